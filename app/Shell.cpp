@@ -1,0 +1,205 @@
+#include "app/Shell.h"
+
+#include <cstring>
+
+#include "app/AppContext.h"
+#include "app/Game.h"
+#include "app/Platform.h"
+
+namespace {
+
+struct ShellState {
+    uint16_t* frameBits = nullptr;
+    uint32_t lastTick = 0;
+    bool outOfFocus = false;
+    bool landscapeWarning = false;
+    uint32_t quitCode = 0;
+    bool windowMade = false;
+};
+
+ShellState shell;
+
+host::Host& hostRef() { return *host::current(); }
+
+void pushTap(uint32_t virtualKey) {
+    gPlatform.keys.onKey(true, virtualKey);
+    gPlatform.keys.onKey(false, virtualKey);
+}
+
+}  // namespace
+
+const char* landscapeWarningText(int language) {
+    static const char* const texts[] = {
+        "This game cannot run in\nlandscape mode.\nPlease switch your screen\nback to portrait mode.",
+        "Ce jeu ne peut fonctionner\nen mode paysage. Veuillez\nchanger la configuration de "
+        "votre\n\xC3\xA9"
+        "cran pour le mode portrait.",
+        "Dieses Spiel funktioniert\nnicht im Querformat.\nStelle das Display\nauf Hochformat um.",
+        "El juego no funciona\nen modo horizontal.\nPor favor, pon tu pantalla\nen modo vertical.",
+        "Questo gioco non pu\xC3\xB2\nfunzionare in mod. laterale.\nUsa il telefono in "
+        "modalit\xC3\xA0\npieghevole aperto.",
+    };
+    if (language < 0 || language >= static_cast<int>(sizeof texts / sizeof texts[0])) return nullptr;
+    return texts[language];
+}
+
+bool shellOutOfFocus() { return shell.outOfFocus; }
+bool shellLandscapeWarning() { return shell.landscapeWarning; }
+
+void Platform::presentFrame() {
+    if (!shell.frameBits || !gPlatform.backBuffer) return;
+    int w = gPlatform.game ? gPlatform.game->screenWidth : kScreenWidth;
+    int h = gPlatform.game ? gPlatform.game->screenHeight : kScreenHeight;
+    std::memcpy(shell.frameBits, gPlatform.backBuffer, static_cast<size_t>(w) * h * 2);
+    hostRef().presentFrameBitmap();
+}
+
+void Platform::checkOrientation() {
+    host::Host& h = hostRef();
+    int w = 0, ht = 0;
+    h.screenMetrics(w, ht);
+    if (w <= ht) {
+        if (shell.landscapeWarning) {
+            if (gPlatform.game) gPlatform.game->resume();
+            h.setFullScreen();
+        }
+        shell.landscapeWarning = false;
+        return;
+    }
+    if (shell.landscapeWarning) return;
+    shell.landscapeWarning = true;
+    if (gPlatform.game) gPlatform.game->pause();
+    h.moveWindow(0, 0, w, ht);
+    int language = gPlatform.game ? gPlatform.game->warningLanguage() : 0;
+    const char* text = landscapeWarningText(language);
+    h.drawWarning(w, ht, ht / 2 - 30, text ? text : "");
+}
+
+intptr_t windowProc(const host::Message& m) {
+    using host::MessageType;
+    switch (m.type) {
+        case MessageType::Create:
+            shell.frameBits = hostRef().createFrameBitmap(kScreenWidth, kScreenHeight);
+            return 0;
+        case MessageType::FocusGained:
+            shell.outOfFocus = false;
+            if (gPlatform.game) gPlatform.game->resume();
+            hostRef().setFullScreen();
+            return 0;
+        case MessageType::FocusLost:
+            shell.landscapeWarning = false;
+            if (gPlatform.game) gPlatform.game->pause();
+            shell.outOfFocus = true;
+            return 0;
+        case MessageType::KeyDown: {
+            uint32_t vk = m.wParam & 0xFF;
+            gPlatform.keys.onKey(true, vk);
+            if (vk == host::VkEscape) gPlatform.quitRequested = 1;
+            return 0;
+        }
+        case MessageType::KeyUp:
+            gPlatform.keys.onKey(false, m.wParam & 0xFF);
+            return 0;
+        case MessageType::Close:
+            gPlatform.quitRequested = 1;
+            return 0;
+        case MessageType::StylusDown: {
+            int x = static_cast<int16_t>(m.lParam & 0xFFFF);
+            int y = static_cast<int16_t>(m.lParam >> 16);
+            if (y >= 300 && y <= 320) {
+                if (x >= 0 && x <= 40) pushTap(host::VkDelete);
+                else if (x >= 200 && x <= 240) pushTap(host::VkPageDown);
+            }
+            return 0;
+        }
+        case MessageType::StylusUp:
+        case MessageType::StylusMove:
+        case MessageType::Size:
+        case MessageType::Quit:
+        case MessageType::Other:
+            return 0;
+    }
+    return 0;
+}
+
+StartupResult shellStartup(int& exitCode) {
+    host::Host& h = hostRef();
+    exitCode = 0;
+    if (h.activateExistingWindow(kWindowName, kWindowName)) return StartupResult::Exit;
+    shell = ShellState();
+    gPlatform = Platform();
+    if (!h.registerWindowClass(kWindowName, &windowProc)) return StartupResult::Exit;
+    int dw = 0, dh = 0;
+    if (!h.desktopSize(dw, dh)) return StartupResult::Exit;
+    bool made = h.createWindow(kWindowName, kWindowName, 0, 0, kScreenWidth, kScreenHeight);
+    if (made) h.setFullScreen();
+    int ww = 0, wh = 0;
+    if (!made || !h.windowSize(ww, wh)) return StartupResult::Exit;
+    shell.windowMade = true;
+    h.showWindow();
+
+    gPlatform.backBuffer = backBuffer;
+    gPlatform.bitsPerPixel = 16;
+    std::strcpy(gPlatform.pathBuffer, ".\\");
+    gPlatform.pathPrefixLength = 2;
+    gPlatform.tick = h.tickCount() << 8;
+
+    if (!Platform::createGame()) return StartupResult::NoGame;
+    shell.lastTick = h.tickCount();
+    return StartupResult::Run;
+}
+
+void shellPass() {
+    host::Host& h = hostRef();
+    host::Message m;
+    if (h.peekMessage(m)) {
+        if (m.type == host::MessageType::Quit) {
+            gPlatform.quitRequested = 1;
+            shell.quitCode = m.wParam;
+        } else {
+            h.dispatchMessage(m);
+        }
+        return;
+    }
+    uint32_t t = h.tickCount();
+    if (t < shell.lastTick) {
+        // The counter wrapped: skip this pass.
+        shell.lastTick = 0;
+        return;
+    }
+    shell.lastTick = t;
+    gPlatform.tick = t << 8;
+    if (!shell.outOfFocus) {
+        Platform::checkOrientation();
+        if (!shell.landscapeWarning && gPlatform.game) {
+            gPlatform.game->tick();
+            Platform::presentFrame();
+        }
+    }
+    h.sleep(1);
+}
+
+int shellShutdown() {
+    host::Host& h = hostRef();
+    AppContext::destroy();
+    gPlatform.game = nullptr;
+    if (shell.windowMade) {
+        h.destroyFrameBitmap();
+        shell.frameBits = nullptr;
+        h.destroyWindow();
+        h.repaintScreen();
+        shell.windowMade = false;
+    }
+    // The quit message's code; a quit by Escape, close or the game is a normal exit.
+    return static_cast<int>(shell.quitCode);
+}
+
+int winMain() {
+    int exitCode = 0;
+    StartupResult r = shellStartup(exitCode);
+    if (r == StartupResult::Exit) return exitCode;
+    if (r == StartupResult::Run) {
+        while (!gPlatform.quitRequested) shellPass();
+    }
+    return shellShutdown();
+}

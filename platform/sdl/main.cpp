@@ -1,0 +1,11 @@
+// Program entry of the desktop build: the SDL backend runs the game's shell.
+#include "app/Shell.h"
+#include "platform/sdl/SdlHost.h"
+
+int main() {
+    SdlHost sdl;
+    host::setCurrent(&sdl);
+    int rc = winMain();
+    host::setCurrent(nullptr);
+    return rc;
+}

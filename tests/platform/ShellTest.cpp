@@ -1,0 +1,184 @@
+// The real start-up, main loop and shutdown, driven through the headless host.
+#include "app/Shell.h"
+
+#include <gtest/gtest.h>
+
+#include "app/AppContext.h"
+#include "app/Game.h"
+#include "app/Platform.h"
+#include "platform/headless/HeadlessHost.h"
+
+namespace {
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host::setCurrent(&host_);
+        int code = 0;
+        ASSERT_EQ(shellStartup(code), StartupResult::Run);
+        ASSERT_NE(gPlatform.game, nullptr);
+    }
+    void TearDown() override {
+        if (gPlatform.game) shellShutdown();
+        host::setCurrent(nullptr);
+    }
+    // Runs passes until the message queue is empty (message passes never tick).
+    void drainMessages() {
+        while (host_.hasPendingMessages() && !gPlatform.quitRequested) shellPass();
+    }
+    HeadlessHost host_;
+};
+
+TEST_F(ShellTest, CornerTapsGiveSoftKeysInOneMessage) {
+    struct Case {
+        int x, y;
+        int key;  // GameKey expected, 0 for none
+    } cases[] = {
+        {20, 310, kKeySoftLeft}, {220, 300, kKeySoftRight}, {0, 320, kKeySoftLeft},
+        {240, 320, kKeySoftRight}, {41, 310, 0}, {199, 310, 0}, {20, 299, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "tap " << c.x << "," << c.y);
+        KeyState& keys = gPlatform.keys;
+        keys.clear();
+        host_.post({host::MessageType::StylusDown, 0, host::packPoint(c.x, c.y)});
+        shellPass();  // one message: both events land in the ring
+        uint8_t pending = static_cast<uint8_t>((keys.writeIndex - keys.readIndex) & 15);
+        if (c.key == 0) {
+            EXPECT_EQ(pending, 0);
+            continue;
+        }
+        ASSERT_EQ(pending, 2);
+        keys.update();
+        EXPECT_TRUE(keys.wasPressed(c.key));
+        keys.update();
+        EXPECT_FALSE(keys.down & (1u << c.key));
+    }
+}
+
+TEST_F(ShellTest, EscapeQuitsBeforeTheGameSeesTheKey) {
+    size_t frames = host_.framesPresented();
+    host_.postKey(true, host::VkEscape);
+    host_.postKey(true, 'F');
+    shellPass();
+    EXPECT_TRUE(gPlatform.quitRequested);
+    // The loop ends before the next pass: no tick ran and the later key stays queued.
+    EXPECT_EQ(host_.framesPresented(), frames);
+    EXPECT_TRUE(host_.hasPendingMessages());
+}
+
+TEST_F(ShellTest, OutOfFocusNothingTicksAndFocusResumes) {
+    size_t before = host_.framesPresented();
+    shellPass();
+    EXPECT_EQ(host_.framesPresented(), before + 1);
+    host_.postFocus(false);
+    drainMessages();
+    EXPECT_TRUE(shellOutOfFocus());
+    host_.setScreenSize(320, 240);  // not even looked at while out of focus
+    for (int i = 0; i < 5; ++i) shellPass();
+    EXPECT_EQ(host_.framesPresented(), before + 1);
+    EXPECT_EQ(host_.warningsDrawn(), 0);
+    host_.setScreenSize(240, 320);
+    int fullScreen = host_.fullScreenCalls();
+    host_.postFocus(true);
+    drainMessages();
+    EXPECT_FALSE(shellOutOfFocus());
+    EXPECT_EQ(host_.fullScreenCalls(), fullScreen + 1);
+    shellPass();
+    EXPECT_EQ(host_.framesPresented(), before + 2);
+}
+
+TEST_F(ShellTest, LandscapeShowsTheWarningOnceAndPortraitResumes) {
+    shellPass();
+    size_t frames = host_.framesPresented();
+    host_.setScreenSize(320, 240);
+    for (int i = 0; i < 4; ++i) shellPass();
+    EXPECT_TRUE(shellLandscapeWarning());
+    EXPECT_EQ(host_.warningsDrawn(), 1);
+    EXPECT_EQ(host_.lastWarningText(), landscapeWarningText(0));
+    EXPECT_EQ(host_.framesPresented(), frames);  // no tick, no presentation
+    host_.setScreenSize(240, 320);
+    shellPass();
+    EXPECT_FALSE(shellLandscapeWarning());
+    EXPECT_EQ(host_.framesPresented(), frames + 1);
+}
+
+TEST(LandscapeWarning, TextsByLanguage) {
+    EXPECT_STREQ(landscapeWarningText(0),
+                 "This game cannot run in\nlandscape mode.\nPlease switch your screen\nback to "
+                 "portrait mode.");
+    for (int lang = 1; lang <= 4; ++lang) EXPECT_NE(landscapeWarningText(lang), nullptr);
+    EXPECT_EQ(landscapeWarningText(5), nullptr);
+    EXPECT_EQ(landscapeWarningText(6), nullptr);
+}
+
+TEST_F(ShellTest, WrappedTickCountSkipsExactlyOneIdlePass) {
+    host_.setTime(0xFFFFFFF0u);
+    shellPass();
+    size_t frames = host_.framesPresented();
+    uint32_t slept = host_.totalSlept();
+    host_.setTime(5);  // the counter wrapped
+    shellPass();
+    EXPECT_EQ(host_.framesPresented(), frames);  // skipped, without sleeping
+    EXPECT_EQ(host_.totalSlept(), slept);
+    shellPass();
+    EXPECT_EQ(host_.framesPresented(), frames + 1);
+    EXPECT_EQ(gPlatform.tick, 5u << 8);
+}
+
+TEST_F(ShellTest, CloseAndQuitEndTheLoop) {
+    host_.postClose();
+    shellPass();
+    EXPECT_TRUE(gPlatform.quitRequested);
+    EXPECT_EQ(shellShutdown(), 0);
+    EXPECT_EQ(gPlatform.game, nullptr);
+}
+
+// A service that records what it could still reach while the context deleted it.
+struct ProbeService : AppService {
+    static inline bool sawLaterServiceAlive = false;
+    static inline int deleted = 0;
+    ~ProbeService() override { ++deleted; }
+};
+
+struct GameProbe : AppService {
+    ~GameProbe() override {
+        ProbeService::sawLaterServiceAlive = AppContext::existingService(kSlotFontRegistry) != nullptr &&
+                                             ProbeService::deleted == 0;
+    }
+};
+
+TEST(AppContextTest, DeletesInSlotOrderGameFirst) {
+    AppContext::destroy();
+    ProbeService::deleted = 0;
+    AppContext::setService(kSlotFontRegistry, new ProbeService);
+    AppContext::setService(kSlotGame, new GameProbe);
+    AppContext::destroy();
+    EXPECT_TRUE(ProbeService::sawLaterServiceAlive);
+    EXPECT_EQ(ProbeService::deleted, 1);
+    EXPECT_EQ(appContext, nullptr);
+}
+
+TEST(ShellStartup, SecondStartFindsTheFirstWindowAndExitsWithZero) {
+    HeadlessHost first, second;
+    host::setCurrent(&first);
+    int code = -1;
+    ASSERT_EQ(shellStartup(code), StartupResult::Run);
+    host::setCurrent(&second);
+    EXPECT_EQ(winMain(), 0);
+    EXPECT_EQ(first.activations(), 1);
+    EXPECT_FALSE(second.windowExists());
+    host::setCurrent(&first);
+    shellShutdown();
+    host::setCurrent(nullptr);
+}
+
+TEST(ShellStartup, QuitMessageCodeIsTheExitCode) {
+    HeadlessHost h;
+    host::setCurrent(&h);
+    h.postQuit(3);
+    EXPECT_EQ(winMain(), 3);
+    host::setCurrent(nullptr);
+}
+
+}  // namespace
