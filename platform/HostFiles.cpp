@@ -77,6 +77,8 @@ bool mapDevicePath(const char* devicePath, std::string& hostPath) {
         rest += std::char_traits<char>::length(kDeviceDataFolder);
     } else {
         if (devicePath[0] == '\\' || devicePath[0] == '/') return false;
+        // "X:..." is an absolute path of the device; nothing on this host stands for it.
+        if (devicePath[1] == ':') return false;
         base = ".";
     }
     std::vector<std::string> parts;

@@ -17,7 +17,8 @@ void setDataRoot(const std::string& path);
 // Maps a device path onto a host path: names under the device data folder go to
 // the data root, other relative names to the current folder. Backslashes become
 // '/', and each part of the name matches an existing entry whatever its case.
-// Fails (false) for absolute names and names with "..": data never leaves its folder.
+// Fails (false) for absolute names (also drive-letter ones, "X:...") and names with "..":
+// data never leaves its folder.
 bool mapDevicePath(const char* devicePath, std::string& hostPath);
 
 // Per-user folder for run-time files (the single-instance lock), created 0700.

@@ -1,0 +1,62 @@
+#include "app/DataFiles.h"
+
+#include <cstdio>
+#include <new>
+#include <string>
+
+#include "app/ArchiveStream.h"
+#include "app/FileStream.h"
+#include "app/Platform.h"
+#include "platform/HostFiles.h"
+
+namespace {
+
+// The host path of a plain file: under the data folder, or the path itself when it
+// carries a drive letter (which the host mapping refuses).
+bool plainPath(const char* path, std::string& hostPath) {
+    if (!path || !*path) return false;
+    const char* device = path[1] == ':' ? path : Platform::dataPath(path);
+    return host::mapDevicePath(device, hostPath);
+}
+
+Stream* openPlain(const char* path, int flags) {
+    std::string hostPath;
+    if (!plainPath(path, hostPath)) return nullptr;
+    // Text and binary mode are the same on this host.
+    const char* mode = (flags & kStreamRead) ? "rb" : "wb";
+    std::FILE* f = std::fopen(hostPath.c_str(), mode);
+    if (!f) return nullptr;
+    FileStream* s = new (std::nothrow) FileStream(f);
+    if (!s) {
+        std::fclose(f);
+        return nullptr;
+    }
+    if ((flags & kStreamWhole) && !s->loadIntoMemory()) {
+        delete s;
+        return nullptr;
+    }
+    return s;
+}
+
+}  // namespace
+
+Stream* openStream(const char* path, int flags) {
+    if (!path) return nullptr;
+    if (flags & kStreamPlainOnly) return openPlain(path, flags);
+    if (path[0] == 'u') {
+        if (Stream* plain = openPlain(path, flags | kStreamPlainOnly)) return plain;
+    }
+    ArchiveStream* s = ArchiveStream::open(path);
+    if (!s) return nullptr;
+    if ((flags & kStreamWhole) && !s->compressed() && !s->loadIntoMemory()) {
+        delete s;
+        return nullptr;
+    }
+    return s;
+}
+
+bool deleteDataFile(const char* path) {
+    std::string hostPath;
+    if (!plainPath(path, hostPath)) return true;
+    return std::remove(hostPath.c_str()) != 0;
+}
