@@ -1,8 +1,47 @@
 #pragma once
-// The application object: its state machine runs once per main-loop tick.
+// The application object: service slot 0, owner of the long-lived parts of the
+// program, and the state machine that runs once per main-loop pass.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+
 #include "app/AppContext.h"
 
 struct Platform;
+class RaceScene;
+class Surface;
+class Scene;
+class SpriteBank;
+class SpriteFont;
+class LoadingScreen;
+class ConfirmOverlay;
+class ProgressScreen;
+class RootFrame;
+class Widget;
+
+enum GameState : int {
+    kStateLoadLogo = 0,
+    kStateInitScene = 2,
+    kStateShowLogo = 3,
+    kStateLoadConfig = 4,
+    kStateHoldLogo = 5,
+    kStateEnterMenu = 6,
+    kStatePrepareSoundQuestion = 7,
+    kStateSoundQuestion = 8,
+    kStateMenu = 10,
+    kStateLoading = 11,
+    kStateRace = 12,
+    kStateProgress = 13,
+    kStateLoadProfile = 19,
+    kStateSoundQuestionDone = 20,
+    kStatePaused = 26,
+    kStateQuit = 999,
+};
+
+// The ease-out curve, 4097 entries (4096 = 1.0), rising from 0 to 4096.
+extern int16_t EasingTables[4097];
+void buildEasingTables();
 
 class Game : public AppService {
 public:
@@ -13,10 +52,134 @@ public:
     void pause();
     void resume();
 
-    // The language the landscape warning is shown in (the profile's).
-    int warningLanguage() const { return 0; }
+    void enterMenu();
+    void updateMenu();
+    void updateLoading();
+    void updateRace();
+    void endRace();
+    void initScene();
+    // Drains (when poll), feeds the frame the menu actions of new presses and
+    // releases, updates it; true when the frame reports it has closed.
+    bool dispatchMenuKeys(Widget* frame, bool poll);
+    bool saveProfile(bool showMessage);
+    void setSoundEnabled(bool on);
+    void setVolume(int volume);
 
-    Platform& platform;
-    int screenWidth = 240;
-    int screenHeight = 320;
+    void loadFrontEndArt();
+    void drawFrontEndBackground(bool withMenuArt);
+    void unloadFrontEndArt();
+    void ensureLoadingScreen();
+    void beginLoadingScreen();
+    void closeLoadingScreen();
+
+    // Race set-up entry points of the state machine.
+    void startAttractRace();
+
+    // The language the landscape warning is shown in (the profile's).
+    int warningLanguage() const { return language; }
+
+    // --- state machine
+    uint8_t restartTiming = 0;
+    uint8_t attractPending = 1;
+    uint8_t leaveRace = 0;
+    int32_t afterRaceState = -1;
+    uint8_t retryRace = 0;
+    LoadingScreen* loadingScreen = nullptr;
+    SpriteBank* splashBank = nullptr;
+    SpriteBank* menuBank = nullptr;
+    SpriteFont* outlineFont = nullptr;
+    SpriteFont* boldFont = nullptr;
+    std::unique_ptr<RaceScene> raceScene;
+    int32_t raceLoadTrack = -1;
+    int32_t raceLoadCar = -1;
+    int32_t width = 240;
+    int32_t height = 320;
+    Scene* scene = nullptr;
+    Surface* surface = nullptr;
+    Platform* platform;
+    int32_t state = kStateLoadLogo;
+    int32_t pausedState = 0;
+    int32_t elapsedMs = 0;
+    uint8_t firstMenuEntry = 1;
+    uint8_t loadStep = 0;
+    uint8_t loadStepCount = 0;
+    RootFrame* rootFrame = nullptr;
+    std::map<int, int> menuKeyMap;  // GameKey -> menu action
+
+    // --- race choice (the fields the state machine reads)
+    uint8_t nextRace = 0;
+    uint8_t savePending = 0;
+    uint8_t attractRace = 0;
+    uint8_t raceFromGarage = 0;
+    uint8_t quitRaceOnClose = 0;
+    uint8_t unlockAll = 0;
+    int32_t wonCarCount = 0;
+    int32_t raceCity = 0;
+    int32_t raceCar = 0;
+    int32_t raceStake = -1;
+
+    // --- profile, texts and tables
+    int32_t language = 0;
+    int32_t volume = 100;
+    uint32_t rngSeed = 0;
+    void* championData = nullptr;
+
+    ProgressScreen* progressScreen = nullptr;
+    ConfirmOverlay* soundQuestion = nullptr;
+    uint8_t soundQuestionDone = 0;
+    uint32_t lastTick = 0;
+    int32_t attractTimerMs = 0;
+    uint8_t musicPending = 0;
+    int32_t stateAfterLoading = kStateSoundQuestion;
+    uint8_t titleMusicWasPlaying = 0;
+    SpriteBank* logo = nullptr;
+    uint32_t logoStart = 0;
+
+    // A load that fails again and again is not retried for ever.
+    static constexpr int kMaxLoadFailures = 3;
+    int32_t loadFailures = 0;
+
+    // Makes the race object at load step 0 (tests put a fake race here).
+    std::function<RaceScene*(Game&)> raceFactory;
+
+    // Seams to the parts of the program that the state machine calls; each
+    // does nothing until its part is built (see GameSeams.cpp).
+    void loadLogo();
+    void drawLogo();
+    void freeLogo();
+    void loadConfiguration();
+    void loadProfileAndTexts();
+    void reloadStandardFonts(bool full);
+    void stopAllSounds();
+    void playTitleMusic();
+    bool titleMusicPlaying();
+    void loadAllSounds();
+    void applyMasterVolume(int masterVolume);
+    void createSoundQuestion();
+    void drawSoundQuestion();
+    void deleteSoundQuestion();
+    void resetTitleMenu();
+    bool titleMenuStepsAside();
+    void releaseTitleMenuSheets();
+    void createRootFrame();
+    void deleteRootFrame();
+    void drawRootFrame();
+    bool rootFramePagesEmpty();
+    void notifyRootFramePause(bool paused);
+    int updateProgressScreen();
+    void drawProgressScreen();
+    void deleteProgressScreen();
+    void createLoadingScreen();
+    void drawLoadingStep(int step, int lastStep);
+    bool loadingWaitsForKey();
+    void deleteLoadingScreen();
+    void setSceneDrawing(bool enabled);
+    void presentNow();
+    bool writeProfile();
+
+private:
+    void logoFrame();
+    void runState();
+    void failLoad();
+    void releaseRace();
 };

@@ -48,8 +48,8 @@ bool shellLandscapeWarning() { return shell.landscapeWarning; }
 
 void Platform::presentFrame() {
     if (!shell.frameBits || !gPlatform.backBuffer) return;
-    int w = gPlatform.game ? gPlatform.game->screenWidth : kScreenWidth;
-    int h = gPlatform.game ? gPlatform.game->screenHeight : kScreenHeight;
+    int w = gPlatform.game ? gPlatform.game->width : kScreenWidth;
+    int h = gPlatform.game ? gPlatform.game->height : kScreenHeight;
     std::memcpy(shell.frameBits, gPlatform.backBuffer, static_cast<size_t>(w) * h * 2);
     hostRef().presentFrameBitmap();
 }

@@ -1,0 +1,54 @@
+// Where the game's states reach the rest of the program. Each seam calls the
+// part that does the work; a part that is not built yet leaves its seam empty.
+#include "app/Game.h"
+#include "app/Platform.h"
+
+void Game::loadLogo() {}
+void Game::drawLogo() {
+    // A logo frame: the whole surface black, the logo centred.
+    if (platform->backBuffer) {
+        for (int i = 0; i < width * height; ++i) platform->backBuffer[i] = 0;
+    }
+}
+void Game::freeLogo() { logo = nullptr; }
+
+void Game::loadConfiguration() {}
+void Game::loadProfileAndTexts() {}
+void Game::reloadStandardFonts(bool) {}
+
+void Game::stopAllSounds() {}
+void Game::playTitleMusic() {}
+bool Game::titleMusicPlaying() { return false; }
+void Game::loadAllSounds() {}
+void Game::applyMasterVolume(int) {}
+
+void Game::createSoundQuestion() {}
+void Game::drawSoundQuestion() {}
+void Game::deleteSoundQuestion() { soundQuestion = nullptr; }
+
+void Game::resetTitleMenu() {}
+bool Game::titleMenuStepsAside() { return false; }
+void Game::releaseTitleMenuSheets() {}
+
+void Game::createRootFrame() {}
+void Game::deleteRootFrame() { rootFrame = nullptr; }
+void Game::drawRootFrame() {}
+bool Game::rootFramePagesEmpty() { return false; }
+void Game::notifyRootFramePause(bool) {}
+
+int Game::updateProgressScreen() { return 1; }
+void Game::drawProgressScreen() {}
+void Game::deleteProgressScreen() { progressScreen = nullptr; }
+
+void Game::createLoadingScreen() {}
+void Game::drawLoadingStep(int, int) {}
+bool Game::loadingWaitsForKey() { return false; }
+void Game::deleteLoadingScreen() { loadingScreen = nullptr; }
+void Game::setSceneDrawing(bool) {}
+
+void Game::loadFrontEndArt() {}
+void Game::drawFrontEndBackground(bool) {}
+void Game::unloadFrontEndArt() {}
+
+void Game::presentNow() { Platform::presentFrame(); }
+bool Game::writeProfile() { return false; }
