@@ -1,0 +1,275 @@
+#include "gfx/Surface.h"
+
+#include <algorithm>
+
+#include "app/AppContext.h"
+#include "app/Game.h"
+#include "gfx/SurfaceBlend.h"
+
+namespace {
+
+int64_t absDiff(int64_t v) {
+    return v < 0 ? -v : v;
+}
+
+int32_t clampToInt(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
+Surface::Surface(uint16_t* px, int w, int h, Scene* sc) : scene(sc) {
+    AppContext::ensure();
+    game = AppContext::game();
+    if (game) {
+        screenWidth = &game->screenWidth;
+        screenHeight = &game->screenHeight;
+    }
+    setBuffer(px, w, h);
+}
+
+Surface::~Surface() = default;
+
+void Surface::setBuffer(uint16_t* px, int w, int h) {
+    pixels = px;
+    width = static_cast<uint16_t>(w < 0 ? 0 : w);
+    height = static_cast<uint16_t>(h < 0 ? 0 : h);
+    clipStack.clear();
+    clipStack.push_back({0, 0, width, height, width, height});
+}
+
+ClipRect Surface::bounds() const {
+    ClipRect c = clipStack.empty() ? ClipRect{} : clipStack.back();
+    ClipRect b;
+    b.x0 = std::max(c.x0, 0);
+    b.y0 = std::max(c.y0, 0);
+    b.x1 = std::min<int32_t>(c.x1, pixels ? width : 0);
+    b.y1 = std::min<int32_t>(c.y1, pixels ? height : 0);
+    if (b.x1 < b.x0) b.x1 = b.x0;
+    if (b.y1 < b.y0) b.y1 = b.y0;
+    b.width = b.x1 - b.x0;
+    b.height = b.y1 - b.y0;
+    return b;
+}
+
+int Surface::screenW() const {
+    int w = screenWidth ? *screenWidth : width;
+    return std::clamp(w, 0, static_cast<int>(width));
+}
+
+int Surface::screenH() const {
+    int h = screenHeight ? *screenHeight : height;
+    return std::clamp(h, 0, static_cast<int>(height));
+}
+
+void Surface::drawText(int x, int y, const char* text, uint16_t colour, int align) {
+    if (!text || !font || !font->loaded()) return;
+    const BitmapFont& f = *font;
+    int64_t penX = x;
+    if (align == kAlignRight) {
+        penX -= f.textWidth(text);
+    } else if (align == kAlignCentre) {
+        penX -= f.textWidth(text) / 2;
+    }
+    const ClipRect b = bounds();
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+        const uint8_t adv = f.advance[*p];
+        const uint16_t rows = f.rowsOf(*p);
+        // The loader made sure every glyph lies inside the bits.
+        const uint8_t* glyph = f.bits.get() + f.glyphOffset[*p];
+        const unsigned stop = adv >= 8 ? 0u : (0x80u >> adv);
+        for (int64_t i = 0; i < rows; ++i) {
+            const int64_t sy = int64_t{y} + i;
+            if (sy < b.y0 || sy >= b.y1) continue;
+            uint16_t* row = pixels + sy * width;
+            const uint8_t bitsRow = glyph[i];
+            int64_t sx = penX;
+            for (unsigned mask = 0x80; mask > stop; mask >>= 1, ++sx) {
+                if ((bitsRow & mask) && sx >= b.x0 && sx < b.x1) row[sx] = colour;
+            }
+        }
+        penX += adv;
+    }
+}
+
+void Surface::drawRect(int x, int y, int w, int h, uint16_t fill, uint16_t border) {
+    if (w <= 0 || h <= 0) return;
+    const ClipRect b = bounds();
+    const int64_t left = x, top = y;
+    const int64_t right = left + w - 1, bottom = top + h - 1;  // inclusive edges
+    const int64_t cx0 = std::max<int64_t>(left, b.x0), cx1 = std::min<int64_t>(right + 1, b.x1);
+    const int64_t cy0 = std::max<int64_t>(top, b.y0), cy1 = std::min<int64_t>(bottom + 1, b.y1);
+    if (cx0 >= cx1 || cy0 >= cy1) return;
+    if (border == kNoColour) {
+        for (int64_t yy = cy0; yy < cy1; ++yy)
+            std::fill(pixels + yy * width + cx0, pixels + yy * width + cx1, fill);
+        return;
+    }
+    for (int64_t yy = cy0; yy < cy1; ++yy) {
+        uint16_t* row = pixels + yy * width;
+        const bool edgeRow = yy == top || yy == bottom;
+        for (int64_t xx = cx0; xx < cx1; ++xx) {
+            if (edgeRow || xx == left || xx == right) {
+                row[xx] = border;
+            } else if (fill != kNoColour) {
+                row[xx] = fill;
+            }
+        }
+    }
+}
+
+void Surface::fillRectBlend(int x, int y, int w, int h, uint16_t colour, int alpha) {
+    const int W = screenW(), H = screenH();
+    if (x >= W || y >= H) return;
+    int64_t rx = x, ry = y, rw = w, rh = h;
+    if (rx < 0) {
+        rw += rx;
+        rx = 0;
+    }
+    if (ry < 0) {
+        rh += ry;
+        ry = 0;
+    }
+    rw = std::min<int64_t>(rw, W - rx);
+    rh = std::min<int64_t>(rh, H - ry);
+    if (rw <= 0 || rh <= 0) return;
+    // The clip rectangle is the whole target in practice; honour it all the same.
+    const ClipRect b = bounds();
+    const int64_t x0 = std::max<int64_t>(rx, b.x0), x1 = std::min<int64_t>(rx + rw, b.x1);
+    const int64_t y0 = std::max<int64_t>(ry, b.y0), y1 = std::min<int64_t>(ry + rh, b.y1);
+    const int wgt = blend565::weightOf(std::clamp(alpha, 0, 15));
+    if (wgt == 0) return;
+    for (int64_t yy = y0; yy < y1; ++yy) {
+        uint16_t* row = pixels + yy * width;
+        for (int64_t xx = x0; xx < x1; ++xx) row[xx] = blend565::blend(colour, row[xx], wgt);
+    }
+}
+
+void Surface::drawBoxArgb(int x, int y, int w, int h, uint16_t fill, uint16_t border) {
+    const ClipRect b = bounds();
+    const int64_t x0 = std::max<int64_t>(x, b.x0), y0 = std::max<int64_t>(y, b.y0);
+    const int64_t x1 = std::min<int64_t>(int64_t{x} + w, b.x1);
+    const int64_t y1 = std::min<int64_t>(int64_t{y} + h, b.y1);
+    if (x1 - x0 <= 0 || y1 - y0 <= 0) return;
+    const uint16_t fillColour = blend565::widen4444(fill);
+    const uint16_t borderColour = blend565::widen4444(border);
+    const int fillW = blend565::weightOf(blend565::alphaNibble(fill));
+    const int borderW = blend565::weightOf(blend565::alphaNibble(border));
+    for (int64_t yy = y0; yy < y1; ++yy) {
+        uint16_t* row = pixels + yy * width;
+        if (yy == y0 || yy == y1 - 1) {
+            for (int64_t xx = x0; xx < x1; ++xx)
+                row[xx] = blend565::blend(borderColour, row[xx], borderW);
+            continue;
+        }
+        row[x0] = blend565::blend(borderColour, row[x0], borderW);
+        for (int64_t xx = x0 + 1; xx < x1 - 1; ++xx)
+            row[xx] = blend565::blend(fillColour, row[xx], fillW);
+        if (x1 - 1 > x0) row[x1 - 1] = blend565::blend(borderColour, row[x1 - 1], borderW);
+    }
+}
+
+// Bresenham walk, both ends included; plot(x, y) is called for every point.
+template <typename Plot>
+void Surface::walkLine(int x0, int y0, int x1, int y1, Plot plot) {
+    int64_t x = x0, y = y0;
+    const int64_t dx = int64_t{x1} - x0, dy = int64_t{y1} - y0;
+    const int64_t ax = absDiff(dx), ay = absDiff(dy);
+    const int64_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+    plot(x, y);
+    if (ay < ax) {
+        int64_t e = 2 * ay - ax;
+        while (x != x1) {
+            x += sx;
+            if (e >= 0) {
+                y += sy;
+                e -= 2 * ax;
+            }
+            e += 2 * ay;
+            plot(x, y);
+        }
+    } else {
+        int64_t e = 2 * ax - ay;
+        while (y != y1) {
+            if (e >= 0) {
+                x += sx;
+                e -= 2 * ay;
+            }
+            e += 2 * ax;
+            y += sy;
+            plot(x, y);
+        }
+    }
+}
+
+void Surface::drawLineBlend(int x0, int y0, int x1, int y1, uint16_t colour) {
+    const int wgt = blend565::weightOf(blend565::alphaNibble(colour));
+    if (wgt == 0) return;
+    const uint16_t c = blend565::widen4444(colour);
+    const ClipRect b = bounds();
+    walkLine(x0, y0, x1, y1, [&](int64_t x, int64_t y) {
+        if (x >= b.x0 && x < b.x1 && y >= b.y0 && y < b.y1) {
+            uint16_t& p = pixels[y * width + x];
+            p = blend565::blend(c, p, wgt);
+        }
+    });
+}
+
+void Surface::drawClippedLine(int x0, int y0, int x1, int y1, uint16_t colour) {
+    const ClipRect b = bounds();
+    walkLine(x0, y0, x1, y1, [&](int64_t x, int64_t y) {
+        if (x >= b.x0 && x < b.x1 && y >= b.y0 && y < b.y1) pixels[y * width + x] = colour;
+    });
+}
+
+void Surface::darkenHalf() {
+    const ClipRect b = bounds();
+    const int x1 = std::min(screenW(), b.x1), y1 = std::min(screenH(), b.y1);
+    for (int y = b.y0; y < y1; ++y) {
+        uint16_t* row = pixels + static_cast<int64_t>(y) * width;
+        for (int x = b.x0; x < x1; ++x) row[x] = blend565::halve(row[x]);
+    }
+}
+
+void Surface::drawArrow(int x, int y, int w, int h, uint16_t colour, int direction) {
+    const int halfW = clampToInt((int64_t{w} + 1) / 2);
+    const int halfH = clampToInt((int64_t{h} + 1) / 2);
+    const int midX = clampToInt(int64_t{x} + w / 2);
+    const int midY = clampToInt(int64_t{y} + h / 2);
+    switch (direction) {
+        case 0:  // point at the top
+            fillHalfTriangle(x, y, halfW, h, 2, colour);
+            fillHalfTriangle(midX, y, halfW, h, 0, colour);
+            break;
+        case 1:  // bottom
+            fillHalfTriangle(x, y, halfW, h, 3, colour);
+            fillHalfTriangle(midX, y, halfW, h, 1, colour);
+            break;
+        case 2:  // left
+            fillHalfTriangle(x, y, w, halfH, 2, colour);
+            fillHalfTriangle(x, midY, w, halfH, 3, colour);
+            break;
+        case 3:  // right
+            fillHalfTriangle(x, y, w, halfH, 0, colour);
+            fillHalfTriangle(x, midY, w, halfH, 1, colour);
+            break;
+        default:
+            break;
+    }
+}
+
+void Surface::fillHalfTriangle(int x, int y, int w, int rows, int mode, uint16_t colour) {
+    if (rows <= 0) return;
+    const ClipRect b = bounds();
+    for (int64_t i = 0; i < rows; ++i) {
+        const int64_t sy = int64_t{y} + i;
+        if (sy < b.y0 || sy >= b.y1) continue;
+        const int64_t step = (mode & 1) ? rows - 1 - i : i;
+        const int64_t run = int64_t{w} * step / rows + 1;
+        const int64_t first = (mode & 2) ? int64_t{w} - run : 0;
+        const int64_t c0 = std::max<int64_t>(int64_t{x} + first, b.x0);
+        const int64_t c1 = std::min<int64_t>(int64_t{x} + first + run, b.x1);
+        uint16_t* row = pixels + sy * width;
+        for (int64_t sx = c0; sx < c1; ++sx) row[sx] = colour;
+    }
+}
