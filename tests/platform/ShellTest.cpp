@@ -6,6 +6,7 @@
 #include "app/AppContext.h"
 #include "app/Game.h"
 #include "app/Platform.h"
+#include "platform/HostFiles.h"
 #include "platform/headless/HeadlessHost.h"
 
 namespace {
@@ -179,6 +180,42 @@ TEST(ShellStartup, QuitMessageCodeIsTheExitCode) {
     h.postQuit(3);
     EXPECT_EQ(winMain(), 3);
     host::setCurrent(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The whole program, headless, for some seconds of fake time over a data folder.
+int runHeadless(const std::string& dataFolder, int passes, HeadlessHost& h) {
+    host::setDataRoot(dataFolder);
+    host::setCurrent(&h);
+    int code = 0;
+    int state = -1;
+    if (shellStartup(code) == StartupResult::Run) {
+        for (int i = 0; i < passes && !gPlatform.quitRequested; ++i) shellPass();
+        state = gPlatform.game ? gPlatform.game->state : -1;
+        shellShutdown();
+    }
+    host::setCurrent(nullptr);
+    host::setDataRoot("");
+    return state;
+}
+
+TEST(HeadlessRun, WalksTheStatesFromAnEmptyDataFolder) {
+    HeadlessHost h;
+    std::string empty = ::testing::TempDir() + "korvane-empty-data";
+    int state = runHeadless(empty, 6000, h);
+    // Past the logo: in the menus, at the sound question or in the attract race.
+    EXPECT_TRUE(state == kStateMenu || state == kStateSoundQuestion || state == kStateRace) << state;
+    EXPECT_GT(h.framesPresented(), 1000u);
+}
+
+TEST(HeadlessRun, WalksTheStatesWithTheBuiltDataSet) {
+    HeadlessHost h;
+    int state = runHeadless(std::string(KORVANE_BINARY_DIR) + "/data", 6000, h);
+    EXPECT_TRUE(state == kStateMenu || state == kStateSoundQuestion || state == kStateRace) << state;
+    h.writeLastFramePng(::testing::TempDir() + "korvane-headless-last.png");
 }
 
 }  // namespace
