@@ -22,8 +22,8 @@ Surface::Surface(uint16_t* px, int w, int h, Scene* sc) : scene(sc) {
     AppContext::ensure();
     game = AppContext::game();
     if (game) {
-        screenWidth = &game->screenWidth;
-        screenHeight = &game->screenHeight;
+        screenWidth = &game->width;
+        screenHeight = &game->height;
     }
     setBuffer(px, w, h);
 }
