@@ -1,24 +1,24 @@
 #include "app/SoundManager.h"
 
-#include <cstdio>
-
+#include "app/DataFiles.h"
 #include "app/WavFormat.h"
-#include "platform/HostFiles.h"
 
 namespace {
+// Far more than the longest playable sample (2^20 16-bit samples); a larger
+// entry is refused rather than allocated.
+constexpr int32_t kMaxSoundFileBytes = 8 << 20;
+
+// The whole file through the game's data streams (archives first).
 bool readDataFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::string hostPath;
-    if (!host::mapDevicePath((std::string(host::kDeviceDataFolder) + path).c_str(), hostPath)) {
-        return false;
+    Stream* stream = openStream(path.c_str(), kOpenDataFile);
+    if (!stream) return false;
+    const int32_t size = stream->size();
+    bool ok = size >= 0 && size <= kMaxSoundFileBytes;
+    if (ok) {
+        bytes.assign(static_cast<size_t>(size), 0);
+        ok = size == 0 || stream->readBytes(bytes.data(), bytes.size());
     }
-    FILE* f = std::fopen(hostPath.c_str(), "rb");
-    if (!f) return false;
-    bytes.clear();
-    uint8_t buf[16384];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
+    closeStream(&stream);
     return ok;
 }
 }  // namespace
