@@ -2,11 +2,16 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <set>
 
-#include "tools/DataRegistry.h"
+#include "app/ArchiveIndex.h"
+#include "app/BarFormat.h"
+#include "tools/BarWriter.h"
 
 namespace {
+
 bool makeDirs(const std::string& path) {
     for (size_t i = 1; i <= path.size(); ++i) {
         if (i == path.size() || path[i] == '/') {
@@ -20,24 +25,116 @@ bool makeDirs(const std::string& path) {
     return true;
 }
 
+// Written beside and renamed over the target, so a failed run leaves no half file.
 bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     size_t slash = path.rfind('/');
     if (slash != std::string::npos && !makeDirs(path.substr(0, slash))) return false;
-    FILE* f = std::fopen(path.c_str(), "wb");
+    std::string tmp = path + ".tmp";
+    FILE* f = std::fopen(tmp.c_str(), "wb");
     if (!f) return false;
     bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
+    ok = std::fclose(f) == 0 && ok;
+    if (ok) ok = std::rename(tmp.c_str(), path.c_str()) == 0;
+    if (!ok) std::remove(tmp.c_str());
+    return ok;
 }
-}  // namespace
 
-bool writeDataSet(const std::string& folder) {
-    if (!makeDirs(folder)) return false;
-    DataSink sink = generateAll();
-    // Until the archive writer exists every file is written plainly.
-    for (const GeneratedFile& file : sink.files()) {
-        std::string rel = file.path;
-        for (char& c : rel) if (c == '\\') c = '/';
-        if (!writeFile(folder + "/" + rel, file.bytes)) return false;
+bool startsWith(const std::string& lower, const char* prefix) {
+    return lower.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
+}
+
+// A name that stays inside the data folder: relative, no drive letter, no "..".
+bool safeName(const std::string& path, std::string& why) {
+    if (path.empty()) return why = "empty name", false;
+    if (path.find('\0') != std::string::npos) return why = "NUL in the name", false;
+    if (path[0] == '\\' || path[0] == '/') return why = "absolute name", false;
+    if (path.size() > 1 && path[1] == ':') return why = "drive letter", false;
+    size_t begin = 0;
+    for (size_t i = 0; i <= path.size(); ++i) {
+        if (i == path.size() || path[i] == '\\' || path[i] == '/') {
+            if (path.compare(begin, i - begin, "..") == 0 && i - begin == 2)
+                return why = "\"..\" in the name", false;
+            begin = i + 1;
+        }
     }
     return true;
+}
+
+}  // namespace
+
+int archiveFor(const std::string& path) {
+    std::string lower = path;
+    lowerAscii(lower);
+    if (startsWith(lower, "sounds\\")) return kArchiveSounds;
+    if (startsWith(lower, "cars\\")) {
+        // Split by the car's name, so a car's files stay together.
+        char first = lower.size() > 5 ? lower[5] : 'a';
+        return kArchiveCarsFirst + (first > 'm' ? 1 : 0);
+    }
+    if (startsWith(lower, "tracks\\")) {
+        // "tracks\trackNN\...": the track number picks the archive.
+        int number = 0;
+        for (size_t i = 7; i < lower.size() && lower[i] != '\\'; ++i)
+            if (lower[i] >= '0' && lower[i] <= '9')
+                number = (number * 10 + (lower[i] - '0')) % 1000;
+        return kArchiveTracksFirst + number % kArchiveTracksCount;
+    }
+    return kArchiveMain;
+}
+
+bool writeDataSet(const std::string& folder, DataSink& sink) {
+    std::vector<BarInput> archives[kArchiveCount];
+    std::vector<const GeneratedFile*> plain;
+    std::set<std::string> seen;
+    bool ok = true;
+    for (const GeneratedFile& file : sink.files()) {
+        std::string why;
+        if (!safeName(file.path, why)) {
+            std::fprintf(stderr, "data builder: %s: %s\n", file.path.c_str(), why.c_str());
+            ok = false;
+            continue;
+        }
+        std::string key = file.path;
+        lowerAscii(key);
+        if (!seen.insert(key).second) {
+            // The reader would silently keep one of them.
+            std::fprintf(stderr, "data builder: %s is made twice\n", file.path.c_str());
+            ok = false;
+            continue;
+        }
+        if (file.placement == Placement::Plain)
+            plain.push_back(&file);
+        else
+            archives[archiveFor(file.path)].push_back({file.path, file.bytes, BarStorage::Auto});
+    }
+    if (!ok || !makeDirs(folder)) return false;
+
+    for (int i = 0; i < kArchiveCount; ++i) {
+        std::vector<BarInput>& inputs = archives[i];
+        std::sort(inputs.begin(), inputs.end(), [](const BarInput& a, const BarInput& b) {
+            std::string la = a.name, lb = b.name;
+            lowerAscii(la);
+            lowerAscii(lb);
+            return la < lb;
+        });
+        std::vector<uint8_t> bar = writeBar(inputs);
+        if (bar.empty() || !writeFile(folder + "/" + kArchiveNames[i], bar)) {
+            std::fprintf(stderr, "data builder: could not write %s\n", kArchiveNames[i]);
+            return false;
+        }
+    }
+    for (const GeneratedFile* file : plain) {
+        std::string rel = file->path;
+        std::replace(rel.begin(), rel.end(), '\\', '/');
+        if (!writeFile(folder + "/" + rel, file->bytes)) {
+            std::fprintf(stderr, "data builder: could not write %s\n", file->path.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool writeDataSet(const std::string& folder) {
+    DataSink sink = generateAll();
+    return writeDataSet(folder, sink);
 }
