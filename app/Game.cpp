@@ -1,6 +1,7 @@
 #include "app/Game.h"
 
 #include "app/Platform.h"
+#include "gfx/Surface.h"
 #include "race/RaceScene.h"
 
 int16_t EasingTables[4097];
@@ -23,6 +24,7 @@ constexpr uint32_t kLogoMinimumTicks = 768000;  // 3000 ms in 1/256 ms
 Game::Game(Platform& p) : platform(&p) {
     AppContext::setService(kSlotGame, this);
     raceFactory = &createRaceScene;
+    surface = std::make_unique<Surface>(p.backBuffer, width, height);
 }
 
 Game::~Game() {
@@ -36,6 +38,7 @@ Game::~Game() {
     deleteSoundQuestion();
     freeLogo();
     menuKeyMap.clear();
+    surface.reset();
     AppContext::clearService(kSlotGame, this);
 }
 

@@ -95,7 +95,7 @@ public:
     int32_t width = 240;
     int32_t height = 320;
     Scene* scene = nullptr;
-    Surface* surface = nullptr;
+    std::unique_ptr<Surface> surface;
     Platform* platform;
     int32_t state = kStateLoadLogo;
     int32_t pausedState = 0;

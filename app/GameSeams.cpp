@@ -2,13 +2,12 @@
 // part that does the work; a part that is not built yet leaves its seam empty.
 #include "app/Game.h"
 #include "app/Platform.h"
+#include "gfx/Surface.h"
 
 void Game::loadLogo() {}
 void Game::drawLogo() {
     // A logo frame: the whole surface black, the logo centred.
-    if (platform->backBuffer) {
-        for (int i = 0; i < width * height; ++i) platform->backBuffer[i] = 0;
-    }
+    surface->drawRect(0, 0, width, height, 0, kNoColour);
 }
 void Game::freeLogo() { logo = nullptr; }
 

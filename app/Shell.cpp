@@ -1,10 +1,13 @@
 #include "app/Shell.h"
 
 #include <cstring>
+#include <memory>
 
 #include "app/AppContext.h"
 #include "app/Game.h"
 #include "app/Platform.h"
+#include "gfx/BitmapFont.h"
+#include "gfx/Surface.h"
 
 namespace {
 
@@ -145,6 +148,11 @@ StartupResult shellStartup(int& exitCode) {
     gPlatform.tick = h.tickCount() << 8;
 
     if (!Platform::createGame()) return StartupResult::NoGame;
+    // The small font of the surface's one-line texts; a font that fails to load
+    // is still handed over, with its loaded flag clear.
+    auto font = std::make_unique<BitmapFont>();
+    font->load("textures\\Fonth5w6.fnt");
+    gPlatform.game->surface->setFont(std::move(font));
     shell.lastTick = h.tickCount();
     return StartupResult::Run;
 }
