@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/AppContext.h"
+#include "app/SoundManager.h"
 
 struct Platform;
 class RaceScene;
@@ -92,6 +93,7 @@ public:
     std::unique_ptr<RaceScene> raceScene;
     int32_t raceLoadTrack = -1;
     int32_t raceLoadCar = -1;
+    SoundManager sound;
     int32_t width = 240;
     int32_t height = 320;
     Scene* scene = nullptr;

@@ -15,11 +15,14 @@ void Game::loadConfiguration() {}
 void Game::loadProfileAndTexts() {}
 void Game::reloadStandardFonts(bool) {}
 
-void Game::stopAllSounds() {}
-void Game::playTitleMusic() {}
-bool Game::titleMusicPlaying() { return false; }
-void Game::loadAllSounds() {}
-void Game::applyMasterVolume(int) {}
+void Game::stopAllSounds() { sound.stopAll(); }
+void Game::playTitleMusic() { sound.play(kSoundMusicTitle, true); }
+bool Game::titleMusicPlaying() { return sound.isPlaying(kSoundMusicTitle); }
+// The samples are loaded once per run, before the first race.
+void Game::loadAllSounds() {
+    if (!sound.loaded()) sound.loadAll();
+}
+void Game::applyMasterVolume(int v) { sound.mixer().setMasterVolume(v); }
 
 void Game::createSoundQuestion() {}
 void Game::drawSoundQuestion() {}
