@@ -2,7 +2,12 @@
 
 #include <lzma.h>
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include "app/BarFormat.h"
 #include "app/ByteReader.h"
@@ -44,29 +49,56 @@ std::vector<uint8_t> compressBarEntry(const std::vector<uint8_t>& bytes) {
     return out;
 }
 
+namespace {
+// The bytes each input is written as, and whether they are compressed. Entries are
+// compressed side by side (each on its own, so the output does not depend on timing).
+void encodeEntries(const std::vector<BarInput>& inputs, std::vector<std::vector<uint8_t>>& data,
+                   std::vector<char>& packed) {
+    data.assign(inputs.size(), {});
+    packed.assign(inputs.size(), 0);
+    std::atomic<size_t> next{0};
+    std::exception_ptr error;
+    std::mutex errorLock;
+    auto work = [&] {
+        for (size_t i; (i = next++) < inputs.size();) {
+            const BarInput& in = inputs[i];
+            try {
+                if (in.storage == BarStorage::Compressed ||
+                    (in.storage == BarStorage::Auto && !in.bytes.empty())) {
+                    std::vector<uint8_t> c = compressBarEntry(in.bytes);
+                    if (in.storage == BarStorage::Compressed || c.size() < in.bytes.size()) {
+                        data[i] = std::move(c);
+                        packed[i] = 1;
+                        continue;
+                    }
+                }
+                data[i] = in.bytes;
+            } catch (...) {
+                std::lock_guard<std::mutex> hold(errorLock);
+                error = std::current_exception();
+            }
+        }
+    };
+    unsigned threads = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads && t < inputs.size(); ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+    if (error) std::rethrow_exception(error);
+}
+}  // namespace
+
 std::vector<uint8_t> writeBar(const std::vector<BarInput>& inputs) {
     std::vector<std::vector<uint8_t>> data;
-    std::vector<bool> packed;
+    std::vector<char> packed;
     size_t directorySize = 0;
-    size_t dataSize = 0;
     for (const BarInput& in : inputs) {
         if (in.name.find('\0') != std::string::npos) return {};
-        std::vector<uint8_t> bytes = in.bytes;
-        bool compress = in.storage == BarStorage::Compressed;
-        if (in.storage == BarStorage::Auto && !in.bytes.empty()) {
-            std::vector<uint8_t> c = compressBarEntry(in.bytes);
-            if (c.size() < in.bytes.size()) {
-                bytes = std::move(c);
-                compress = true;
-            }
-        } else if (compress) {
-            bytes = compressBarEntry(in.bytes);
-        }
         directorySize += in.name.size() + 1 + kBarEntryWordSize;
-        dataSize += bytes.size();
-        data.push_back(std::move(bytes));
-        packed.push_back(compress);
     }
+    encodeEntries(inputs, data, packed);
+    size_t dataSize = 0;
+    for (const std::vector<uint8_t>& d : data) dataSize += d.size();
     // Unreferenced zeros at the start of the data area bring a small archive up to the
     // size below which the reader ignores a file.
     size_t total = kBarHeaderSize + directorySize + dataSize;
