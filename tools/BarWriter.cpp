@@ -15,9 +15,10 @@
 std::vector<uint8_t> compressBarEntry(const std::vector<uint8_t>& bytes) {
     lzma_options_lzma options;
     if (lzma_lzma_preset(&options, 6)) throw std::runtime_error("lzma preset");
-    // A dictionary beyond the file's size only costs memory.
-    uint32_t dict = static_cast<uint32_t>(bytes.size());
-    if (dict < LZMA_DICT_SIZE_MIN) dict = LZMA_DICT_SIZE_MIN;
+    // A dictionary beyond the file's size only costs memory; a power of two keeps the
+    // header in the form common LZMA tools accept.
+    uint32_t dict = LZMA_DICT_SIZE_MIN;
+    while (dict < bytes.size() && dict < options.dict_size) dict <<= 1;
     if (dict < options.dict_size) options.dict_size = dict;
     lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
     lzma_stream strm = LZMA_STREAM_INIT;
