@@ -151,6 +151,7 @@ StartupResult shellStartup(int& exitCode) {
     // The small font of the surface's one-line texts; a font that fails to load
     // is still handed over, with its loaded flag clear.
     auto font = std::make_unique<BitmapFont>();
+    font->load(fnt::kSmallFontPath);
     gPlatform.game->surface->setFont(std::move(font));
     shell.lastTick = h.tickCount();
     return StartupResult::Run;

@@ -1,6 +1,9 @@
 #include "gfx/BitmapFont.h"
 
+#include <memory>
+
 #include "app/ByteReader.h"
+#include "app/DataFiles.h"
 
 void BitmapFont::clear() {
     rowFactorA = rowFactorB = 0;
@@ -42,6 +45,15 @@ bool BitmapFont::loadFromBytes(const uint8_t* data, size_t size) {
     for (uint32_t i = 0; i < n; ++i) bits[i] = glyphBits[i];
     loaded_ = true;
     return true;
+}
+
+bool BitmapFont::load(const char* name) {
+    clear();
+    std::unique_ptr<Stream> stream(openStream(name, kOpenDataFile));
+    if (!stream || !stream->loadIntoMemory()) return false;
+    ByteReader content = stream->contentReader();
+    if (!content.ok()) return false;
+    return loadFromBytes(content.data(), content.size());
 }
 
 int BitmapFont::textWidth(const char* text) const {

@@ -169,36 +169,55 @@ void Surface::drawBoxArgb(int x, int y, int w, int h, uint16_t fill, uint16_t bo
     }
 }
 
-// Bresenham walk, both ends included; plot(x, y) is called for every point.
+// Bresenham walk, both ends included, calling plot(x, y) for the points whose major
+// coordinate lies inside b (plot checks the minor one). The walk starts at the first
+// such step, with the error term it would have reached, so a line with far-away ends
+// costs no more than its visible part and draws exactly the same pixels.
 template <typename Plot>
-void Surface::walkLine(int x0, int y0, int x1, int y1, Plot plot) {
-    int64_t x = x0, y = y0;
+void Surface::walkLine(int x0, int y0, int x1, int y1, const ClipRect& b, Plot plot) {
     const int64_t dx = int64_t{x1} - x0, dy = int64_t{y1} - y0;
     const int64_t ax = absDiff(dx), ay = absDiff(dy);
-    const int64_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
-    plot(x, y);
-    if (ay < ax) {
-        int64_t e = 2 * ay - ax;
-        while (x != x1) {
-            x += sx;
-            if (e >= 0) {
-                y += sy;
-                e -= 2 * ax;
-            }
-            e += 2 * ay;
-            plot(x, y);
-        }
+    const bool xMajor = ay < ax;
+    // Major and minor axes: the walk takes `major` steps; after j steps the minor
+    // coordinate has moved k(j) = floor((2 minor j + major) / (2 major)) times, and the
+    // error term is 2 minor (j + 1) - major - 2 major k(j).
+    const int64_t major = xMajor ? ax : ay, minor = xMajor ? ay : ax;
+    const int64_t start = xMajor ? x0 : y0, minorStart = xMajor ? y0 : x0;
+    const int64_t step = (xMajor ? dx : dy) < 0 ? -1 : 1;
+    const int64_t minorStep = (xMajor ? dy : dx) < 0 ? -1 : 1;
+    const int64_t lo = xMajor ? b.x0 : b.y0, hi = (xMajor ? b.x1 : b.y1) - 1;
+    int64_t jFirst, jLast;
+    if (step > 0) {
+        jFirst = std::max<int64_t>(0, lo - start);
+        jLast = std::min<int64_t>(major, hi - start);
     } else {
-        int64_t e = 2 * ax - ay;
-        while (y != y1) {
-            if (e >= 0) {
-                x += sx;
-                e -= 2 * ay;
-            }
-            e += 2 * ax;
-            y += sy;
-            plot(x, y);
+        jFirst = std::max<int64_t>(0, start - hi);
+        jLast = std::min<int64_t>(major, start - lo);
+    }
+    if (jFirst > jLast) return;
+    int64_t k = 0;
+    int64_t e = 2 * minor - major;
+    if (jFirst > 0 && major > 0) {
+        const __int128 twoMinorJ = static_cast<__int128>(2 * minor) * jFirst;
+        k = static_cast<int64_t>((twoMinorJ + major) / (2 * major));
+        e = static_cast<int64_t>(twoMinorJ + 2 * minor - major -
+                                 static_cast<__int128>(2 * major) * k);
+    }
+    int64_t m = start + step * jFirst, n = minorStart + minorStep * k;
+    for (int64_t j = jFirst;;) {
+        if (xMajor) {
+            plot(m, n);
+        } else {
+            plot(n, m);
         }
+        if (j == jLast) break;
+        ++j;
+        m += step;
+        if (e >= 0) {
+            n += minorStep;
+            e -= 2 * major;
+        }
+        e += 2 * minor;
     }
 }
 
@@ -207,7 +226,7 @@ void Surface::drawLineBlend(int x0, int y0, int x1, int y1, uint16_t colour) {
     if (wgt == 0) return;
     const uint16_t c = blend565::widen4444(colour);
     const ClipRect b = bounds();
-    walkLine(x0, y0, x1, y1, [&](int64_t x, int64_t y) {
+    walkLine(x0, y0, x1, y1, b, [&](int64_t x, int64_t y) {
         if (x >= b.x0 && x < b.x1 && y >= b.y0 && y < b.y1) {
             uint16_t& p = pixels[y * width + x];
             p = blend565::blend(c, p, wgt);
@@ -217,7 +236,7 @@ void Surface::drawLineBlend(int x0, int y0, int x1, int y1, uint16_t colour) {
 
 void Surface::drawClippedLine(int x0, int y0, int x1, int y1, uint16_t colour) {
     const ClipRect b = bounds();
-    walkLine(x0, y0, x1, y1, [&](int64_t x, int64_t y) {
+    walkLine(x0, y0, x1, y1, b, [&](int64_t x, int64_t y) {
         if (x >= b.x0 && x < b.x1 && y >= b.y0 && y < b.y1) pixels[y * width + x] = colour;
     });
 }

@@ -77,5 +77,5 @@ class Surface {
     int screenW() const;
     int screenH() const;
     template <typename Plot>
-    void walkLine(int x0, int y0, int x1, int y1, Plot plot);
+    void walkLine(int x0, int y0, int x1, int y1, const ClipRect& b, Plot plot);
 };
