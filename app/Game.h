@@ -7,7 +7,10 @@
 #include <memory>
 
 #include "app/AppContext.h"
+#include "app/GameConfigFormat.h"
+#include "app/LanguageTexts.h"
 #include "app/SoundManager.h"
+#include "world/RaceEvents.h"
 
 struct Platform;
 class RaceScene;
@@ -178,6 +181,32 @@ public:
     void setSceneDrawing(bool enabled);
     void presentNow();
     bool writeProfile();
+
+    // --- configuration tables ("game\game.cfg", "game\ia.cfg") and language texts
+    void readGameConfig();
+    void readAiConfig();
+    char trackNames[kTrackRoom][kConfigNameSlot] = {};  // not used
+    int32_t trackValues[kTrackRoom] = {};
+    int32_t trackCount = 0;
+    char carNames[kCarRoom][kConfigNameSlot] = {};  // base names of the files under "cars\"
+    int32_t carUnlockLevels[kCarRoom] = {};
+    int32_t carCount = 0;
+    int32_t placePrizes[kPlacePrizeCount] = {};
+    int32_t careerThresholds[kCareerLevelCount] = {};
+    int16_t aiRecords[kAiRecordCount][kAiValueCount] = {};
+    const int16_t* currentAiRecord = aiRecords[0];
+    std::unique_ptr<RaceEvents> raceEvents;  // made by readGameConfig
+    LanguageTexts texts;
+    std::string formatNumber(int32_t value) const { return ::formatNumber(texts, value); }
+    std::string formatMoney(int32_t value) const { return ::formatMoney(texts, value); }
+    template <size_t N>
+    char* formatNumber(char (&out)[N], int32_t value) const {
+        return copyText(out, N, formatNumber(value));
+    }
+    template <size_t N>
+    char* formatMoney(char (&out)[N], int32_t value) const {
+        return copyText(out, N, formatMoney(value));
+    }
 
 private:
     void logoFrame();
