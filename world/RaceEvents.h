@@ -1,0 +1,30 @@
+#pragma once
+// The race reward events: one table for the whole run of the game, filled from
+// "game\game.cfg" at start-up, plus the on-screen message ring of the player's car.
+#include <cstdint>
+
+// The reward of one event id; all four come from signed 16-bit file values.
+struct RaceEventRow {
+    int32_t money = 0;         // cash credited; negative is a loss
+    int32_t nitro = 0;         // nitro added, scaled by the car's nitro rate / 256
+    int32_t wantedPoints = 0;  // counted over the whole race
+    int32_t priority = 0;      // whether the message may replace the one on screen
+};
+
+class RaceEvents {
+public:
+    static constexpr int kEventCount = 37;
+    static constexpr int kNoEvent = 37;
+    static constexpr int kWantedLevels = 6;
+    static constexpr int kMessageRing = 16;
+
+    RaceEventRow rows[kEventCount];
+    int32_t wantedThresholds[kWantedLevels] = {};  // cumulative points for levels 1..6
+    int32_t moneyMultiplier = 1;
+    int32_t lastEvent = kNoEvent;
+    uint32_t lastEventTime = 0;  // frame time of the last award
+    uint32_t messageAge = 0;     // frames the current message has been shown
+    int32_t messageHead = 0;
+    int32_t messagePending = 0;
+    int32_t messages[kMessageRing] = {};  // language text ids
+};
