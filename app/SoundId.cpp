@@ -11,3 +11,8 @@ const char* const kSoundNames[kSoundCount] = {
 }
 
 const char* soundName(int id) { return id >= 0 && id < kSoundCount ? kSoundNames[id] : nullptr; }
+
+std::string soundSamplePath(int id) {
+    const char* name = soundName(id);
+    return name ? std::string("Sounds\\") + name + ".wav" : std::string();
+}

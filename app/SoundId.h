@@ -1,5 +1,6 @@
 #pragma once
 // The game's 38 sounds; each plays the sample "Sounds\" + name + ".wav".
+#include <string>
 
 enum SoundId : int {
     kSoundPickupItem = 0,
@@ -45,3 +46,5 @@ enum SoundId : int {
 
 // The sample name of a sound ("pickup_item", ...); null outside 0..37.
 const char* soundName(int id);
+// "Sounds\" + name + ".wav", the sample file of a sound.
+std::string soundSamplePath(int id);

@@ -43,8 +43,7 @@ bool SoundManager::loadAll(const FileReader& read) {
     bool all = true;
     for (int id = 0; id < kSoundCount; ++id) {
         std::vector<uint8_t> file;
-        std::string path = std::string("Sounds\\") + soundName(id) + ".wav";
-        if (!read(path, file) || !loadSample(id, std::move(file))) all = false;
+        if (!read(soundSamplePath(id), file) || !loadSample(id, std::move(file))) all = false;
     }
     return all;
 }
