@@ -5,7 +5,22 @@
 
 const std::vector<RequiredFile>& requiredFiles() {
     // Each loader adds the names it opens here, as the code spells them.
-    static const std::vector<RequiredFile> names = {};
+    static const std::vector<RequiredFile> names = {
+        // The sound samples (SoundManager::loadAll).
+        {"Sounds\\pickup_item.wav"}, {"Sounds\\pick_up_nitro.wav"}, {"Sounds\\big_crash.wav"},
+        {"Sounds\\brake.wav"}, {"Sounds\\clutch.wav"}, {"Sounds\\drift.wav"},
+        {"Sounds\\helicopter_loop.wav"}, {"Sounds\\impact_wall.wav"}, {"Sounds\\nitro_boost.wav"},
+        {"Sounds\\object_impact_woodblock.wav"}, {"Sounds\\police_siren_slow.wav"},
+        {"Sounds\\superdrift.wav"}, {"Sounds\\hi_rpm.wav"}, {"Sounds\\low_rpm.wav"},
+        {"Sounds\\meddium_rpm.wav"}, {"Sounds\\motor_rpm.wav"}, {"Sounds\\muscle.wav"},
+        {"Sounds\\roar.wav"}, {"Sounds\\start.wav"}, {"Sounds\\back.wav"},
+        {"Sounds\\confirm.wav"}, {"Sounds\\confirm_big.wav"}, {"Sounds\\move.wav"},
+        {"Sounds\\m_debriefing.wav"}, {"Sounds\\m_lose.wav"}, {"Sounds\\m_title.wav"},
+        {"Sounds\\m_win.wav"}, {"Sounds\\switch_on.wav"}, {"Sounds\\1.wav"}, {"Sounds\\1st.wav"},
+        {"Sounds\\2.wav"}, {"Sounds\\2nd.wav"}, {"Sounds\\3.wav"}, {"Sounds\\3rd.wav"},
+        {"Sounds\\go.wav"}, {"Sounds\\lastplace.wav"}, {"Sounds\\grind_loop.wav"},
+        {"Sounds\\landing.wav"},
+    };
     return names;
 }
 

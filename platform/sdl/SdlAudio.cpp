@@ -123,12 +123,6 @@ private:
     size_t offset_ = 0;
 };
 
-// The desktop program plays through the sound card unless it picks another backend.
-[[maybe_unused]] const bool gRegistered = [] {
-    if (!audioBackend()) setAudioBackend(&makeSdlAudio);
-    return true;
-}();
-
 }  // namespace
 
 std::unique_ptr<AudioDevice> makeSdlAudio() { return std::make_unique<SdlAudio>(); }
