@@ -111,3 +111,12 @@ void ArchiveStream::close() {
         decoded_.shrink_to_fit();
     }
 }
+
+bool ArchiveStream::adoptContent(std::vector<uint8_t>& out) {
+    if (!compressed_ || !decodedLive_) return false;
+    out = std::move(decoded_);
+    decoded_.clear();
+    decodedLive_ = false;
+    position_ = start_;
+    return true;
+}

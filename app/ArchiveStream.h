@@ -27,6 +27,9 @@ class ArchiveStream : public Stream {
 
     bool compressed() const { return compressed_ != 0; }
 
+  protected:
+    bool adoptContent(std::vector<uint8_t>& out) override;
+
   private:
     ArchiveStream() = default;
 

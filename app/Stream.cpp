@@ -5,6 +5,14 @@
 
 bool Stream::loadIntoMemory() {
     if (inMemory_) return true;
+    std::vector<uint8_t> whole;
+    if (adoptContent(whole)) {
+        if (whole.empty()) return true;
+        memory_ = std::move(whole);
+        memoryPosition_ = 0;
+        inMemory_ = true;
+        return true;
+    }
     seek(0);
     int32_t n = size();
     if (n < 0) return false;

@@ -51,6 +51,10 @@ class Stream {
     ByteReader contentReader();
 
   protected:
+    // Hands content that is already whole in memory over to the memory buffer without a
+    // copy (a decoded compressed entry); false when there is none.
+    virtual bool adoptContent(std::vector<uint8_t>&) { return false; }
+
     std::vector<uint8_t> memory_;
     bool inMemory_ = false;
     int32_t memoryPosition_ = 0;

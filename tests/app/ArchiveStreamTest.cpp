@@ -223,6 +223,16 @@ TEST_F(ArchiveStreamTest, CompressedEntryIsDecodedPerOpenAndReleasedByClose) {
     uint8_t x;
     EXPECT_FALSE(a->readBytes(&x, 1));
     EXPECT_EQ(readAll(*b), text);
+    // Loading it whole keeps the decoded buffer rather than copying it.
+    const uint8_t* decoded = b->dataPointer();
+    ASSERT_TRUE(b->loadIntoMemory());
+    EXPECT_TRUE(b->inMemory());
+    EXPECT_EQ(b->dataPointer(), decoded);
+    EXPECT_EQ(readAll(*b), text);
+    b->close();
+    ByteReader r = b->contentReader();
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(Bytes(r.data(), r.data() + r.size()), text);
 }
 
 TEST_F(ArchiveStreamTest, LastEntryRunsToTheEndOfTheDataArea) {
