@@ -5,6 +5,7 @@
 #include <cstddef>
 
 class Game;
+class FontRegistry;
 
 // The base of every service kept by the AppContext.
 class AppService {
@@ -46,6 +47,8 @@ public:
     static AppService* existingService(int slot);
 
     static Game* game();
+    // The glyph-sheet font registry, made on first use.
+    static FontRegistry* fontRegistry();
 
     ServiceBlock* block = nullptr;
 };

@@ -1,0 +1,208 @@
+#include "gfx/Font.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/AppContext.h"
+#include "gfx/FontRegistry.h"
+#include "gfx/Surface.h"
+
+namespace {
+
+const uint16_t kWhite = fontWiden4444(0x0FFF);
+
+// A hand-made sheet: row 0 holds the markers, then `rows` rows of glyph pixels.
+struct Sheet {
+    int w, rows;
+    std::vector<uint8_t> px;
+    Sheet(int width, int height) : w(width), rows(height), px(static_cast<size_t>(width) * height * 4) {}
+    void set(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
+        uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+        p[0] = r, p[1] = g, p[2] = b, p[3] = a;
+    }
+    void magenta(int x) { set(x, 0, 255, 0, 255); }
+    void yellow(int x) { set(x, 0, 255, 255, 0); }
+    void green(int y) { set(0, y, 0, 255, 0); }
+};
+
+// Markers: magenta 3 and 7, yellow 9, magenta 11 and 12; glyph height from greens at rows 1 and 4.
+Sheet sampleSheet() {
+    Sheet s(14, 6);
+    s.magenta(3), s.magenta(7), s.yellow(9), s.magenta(11), s.magenta(12);
+    s.green(1), s.green(4);
+    for (int y = 1; y <= 4; ++y) s.set(4, y, 255, 255, 255);  // a bar in glyph 0
+    return s;
+}
+
+Font loaded(const Sheet& s, const std::string& chars, int mode = kFontSheet) {
+    Font f(nullptr, nullptr, mode);
+    f.loadFromBytes(s.px.data(), s.px.size(), reinterpret_cast<const uint8_t*>(chars.data()),
+                    chars.size());
+    return f;
+}
+
+TEST(Font, CutsGlyphsFromTheMarkerRow) {
+    Font f = loaded(sampleSheet(), "AB");
+    ASSERT_EQ(f.glyphCount(), 3);
+    EXPECT_EQ(f.glyphs[0].x0, 3);
+    EXPECT_EQ(f.glyphs[0].width, 5);
+    EXPECT_EQ(f.glyphs[1].x0, 9);
+    EXPECT_EQ(f.glyphs[1].width, 1);
+    EXPECT_EQ(f.glyphs[2].x0, 11);
+    EXPECT_EQ(f.glyphs[2].width, 2);
+    EXPECT_EQ(f.glyphs[0].y0, 1);
+    EXPECT_EQ(f.glyphs[0].height, 4);  // greens 3 rows apart
+    EXPECT_EQ(f.lineHeight, 2);
+    EXPECT_EQ(f.charMap['A'], 0);
+    EXPECT_EQ(f.charMap['B'], 1);
+    EXPECT_EQ(f.charMap['C'], 0);  // unknown characters draw glyph 0
+}
+
+TEST(Font, MalformedSheetsGiveNoGlyphs) {
+    struct Case {
+        const char* name;
+        Sheet sheet;
+    };
+    std::vector<Case> cases;
+    {
+        Sheet s(8, 4);
+        s.magenta(2), s.magenta(3);
+        cases.push_back({"no green marker", s});
+    }
+    {
+        Sheet s(8, 4);
+        s.magenta(2), s.magenta(3), s.green(1);
+        cases.push_back({"no second green down column 0", s});
+    }
+    {
+        Sheet s(8, 4);
+        s.set(0, 0, 0, 255, 0);
+        cases.push_back({"green first pixel: zero width", s});
+    }
+    {
+        Sheet s(300, 4);
+        for (int x = 1; x < 300; ++x) s.yellow(x);
+        s.green(1), s.green(3);
+        cases.push_back({"more than 256 glyphs", s});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Font f = loaded(c.sheet, "abc");
+        EXPECT_FALSE(f.hasGlyphs());
+        EXPECT_EQ(f.textWidth("abc"), 0);
+        EXPECT_EQ(f.textHeight("abc"), 0);
+    }
+    Font truncated(nullptr, nullptr, kFontSheet);
+    Sheet s = sampleSheet();
+    EXPECT_FALSE(truncated.loadFromBytes(s.px.data(), 14 * 4 + 3, nullptr, 0));
+}
+
+TEST(Font, CharactersBeyondTheGlyphsAreNotMapped) {
+    Font f = loaded(sampleSheet(), "ABCDEFG");
+    EXPECT_EQ(f.charMap['C'], 2);
+    EXPECT_EQ(f.charMap['D'], 0);
+}
+
+TEST(Font, MeasuresLinesAndSpacing) {
+    Font f = loaded(sampleSheet(), "AB");
+    EXPECT_EQ(f.textWidth("AB"), 6);
+    EXPECT_EQ(f.textWidth("B\nAA"), 10);  // the wider line
+    f.letterSpacing = 2;
+    EXPECT_EQ(f.textWidth("AB"), 8);  // no spacing after the last glyph
+    EXPECT_EQ(f.textWidth(""), 0);
+    EXPECT_EQ(f.textHeight("A"), 4);
+    f.lineSpacing = 1;
+    EXPECT_EQ(f.textHeight("A\nB\nA"), 14);
+}
+
+TEST(Font, RampsByMode) {
+    Font zero(nullptr, nullptr, kFontRamp);
+    zero.setColours(0x0FFF, 0x0000, true);
+    EXPECT_EQ(zero.ramp[0], 0u);
+    EXPECT_EQ(zero.ramp[63], kWhite);
+    uint32_t before = zero.ramp[10];
+    zero.ramp[10] = 12345;
+    zero.setColours(0x0FFF, 0x0000, false);  // same colours, no force: untouched
+    EXPECT_EQ(zero.ramp[10], 12345u);
+    zero.setColours(0x0FFF, 0x0000, true);
+    EXPECT_EQ(zero.ramp[10], before);
+
+    Font one(nullptr, nullptr, kFontTwoRamps);
+    one.setColours(0x0F00, 0, true);
+    EXPECT_EQ(one.ramp[0], 0u);                         // black
+    EXPECT_EQ(one.ramp[63], kWhite);                      // up to white
+    EXPECT_EQ(one.ramp[31], fontWiden4444(0x0F00));  // the foreground at the middle
+}
+
+TEST(Font, DrawsIntoTheSurfaceWithOpacityAndClips) {
+    std::vector<uint16_t> px(32 * 8, 0);
+    Surface surface(px.data(), 32, 8);
+    Font f(nullptr, &surface, kFontSheet);
+    Sheet s = sampleSheet();
+    f.loadFromBytes(s.px.data(), s.px.size(), reinterpret_cast<const uint8_t*>("AB"), 2);
+    f.setSurface(&surface);
+    f.clipBox = {0, 0, 32, 8, 32, 8};
+    f.drawAt(2, 1, "A");
+    EXPECT_EQ(px[1 * 32 + 3], kWhite);  // the bar at glyph column 1
+    EXPECT_EQ(px[1 * 32 + 2], 0);
+    std::fill(px.begin(), px.end(), 0);
+    f.opacity = 16;
+    f.drawAt(2, 1, "A");
+    EXPECT_EQ(px[1 * 32 + 3], 0);
+    f.opacity = 17;
+    f.drawAt(30, 6, "A");  // mostly outside: cut, never written past the buffer
+    f.skipClippedGlyphs = 1;
+    std::fill(px.begin(), px.end(), 0);
+    f.drawAt(30, 6, "A");
+    EXPECT_EQ(std::count(px.begin(), px.end(), 0), 32 * 8);
+}
+
+TEST(Font, JustifyWidensSpacesOfAllButTheLastLine) {
+    std::vector<uint16_t> px(64 * 16, 0);
+    Surface surface(px.data(), 64, 16);
+    Sheet s(8, 4);
+    s.yellow(2), s.yellow(4);  // glyph 0 'A', glyph 1 ' '
+    s.green(1), s.green(2);
+    s.set(2, 1, 255, 255, 255), s.set(2, 2, 255, 255, 255);
+    Font f(nullptr, &surface, kFontSheet);
+    f.loadFromBytes(s.px.data(), s.px.size(), reinterpret_cast<const uint8_t*>("A "), 2);
+    f.setSurface(&surface);
+    f.clipBox = {0, 0, 64, 16, 64, 16};
+    f.hAlign = 3;
+    f.drawInBox({0, 0, 11, 16, 11, 16}, "A A\nA A");
+    // Line 1: width 3, 8 spare pixels on one space: the second A at x = 10. Line 2 is the last.
+    EXPECT_EQ(px[0 * 64 + 10], kWhite);
+    EXPECT_EQ(px[1 * 64 + 2], kWhite);
+}
+
+TEST(Font, WrapsAndEllipsizes) {
+    Font f = loaded(sampleSheet(), "A ");  // 'A' 5 wide, ' ' 1 wide
+    std::string t = "AA AA AA";
+    f.wrapText(t, 11);
+    EXPECT_EQ(t, "AA\nAA\nAA");
+    std::string fits = "AA";
+    f.ellipsize(fits, 10);
+    EXPECT_EQ(fits, "AA");
+    std::string wide = "AAAA";
+    f.ellipsize(wide, 18);  // "..." is three 5-wide glyphs here (unknown '.' is glyph 0)
+    EXPECT_EQ(wide, "...");
+}
+
+TEST(FontRegistry, SharesFontsAndClears) {
+    AppContext::destroy();
+    FontRegistry* r = AppContext::fontRegistry();
+    EXPECT_EQ(r, AppContext::fontRegistry());
+    r->loadStandardFonts(nullptr, false);
+    EXPECT_EQ(r->size(), 5u);
+    EXPECT_NE(r->find("menufont"), nullptr);
+    EXPECT_EQ(r->find("menu"), nullptr);
+    r->loadStandardFonts(nullptr, true);  // replacing fonts frees the old ones
+    EXPECT_EQ(r->size(), 10u);
+    r->clear();
+    EXPECT_EQ(r->find("menufont"), nullptr);
+    AppContext::destroy();
+}
+
+}  // namespace
