@@ -60,3 +60,9 @@ bool deleteDataFile(const char* path) {
     if (!plainPath(path, hostPath)) return true;
     return std::remove(hostPath.c_str()) != 0;
 }
+
+bool renameDataFile(const char* from, const char* to) {
+    std::string hostFrom, hostTo;
+    if (!plainPath(from, hostFrom) || !plainPath(to, hostTo)) return false;
+    return std::rename(hostFrom.c_str(), hostTo.c_str()) == 0;
+}

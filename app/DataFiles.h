@@ -30,3 +30,7 @@ Stream* openStream(const char* path, int flags);
 
 // Deletes a plain file of the data folder. Returns true when the deletion FAILED.
 bool deleteDataFile(const char* path);
+
+// Renames a plain file of the data folder over another (replacing it at once, so
+// the target is always either the old file or the new one). True when renamed.
+bool renameDataFile(const char* from, const char* to);
