@@ -1,0 +1,325 @@
+#include "gfx/Rasterizer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "gfx/RasterMath.h"
+#include "gfx/Texture.h"
+
+namespace {
+
+using namespace rastermath;
+
+// One edge of the triangle as the walkers step it row by row.
+struct RasterEdge {
+    SpanEdge at;
+    SpanEdge step;
+
+    void advance() {
+        at.x = addw(at.x, step.x);
+        at.u = addw(at.u, step.u);
+        at.v = addw(at.v, step.v);
+        at.i = addw(at.i, step.i);
+    }
+    // Moves the edge from the given (negative) row to row 0.
+    void stepBack(int64_t row) {
+        at.x = subw(at.x, mulw(row, step.x));
+        at.u = subw(at.u, mulw(row, step.u));
+        at.v = subw(at.v, mulw(row, step.v));
+        at.i = subw(at.i, mulw(row, step.i));
+    }
+};
+
+// What every walker derives from the sorted corners before it steps any row.
+struct EdgeSetup {
+    int64_t f = 0;  // 16.16 fraction of the long edge at the middle row
+    int64_t w = 0;  // span width at the middle row, whole pixels
+    int64_t rLong = 0, rTM = 0, rMB = 0;
+    int64_t slopeLong = 0, slopeTM = 0, slopeMB = 0;
+};
+
+// The long edge keeps two more bits when its reciprocal is small (dy > 4).
+int64_t longStep(int64_t delta, int64_t r, int shift) {
+    return r < 65536 ? mulw(delta, r) >> shift : mulw(delta, r >> 2) >> (shift - 2);
+}
+
+// False when the triangle is degenerate (zero middle-row width) or a sliver
+// whose short edge runs parallel to the long one.
+bool setupEdges(const Rasterizer& r, const Rasterizer::Corner* c, int64_t widthRound, int height,
+                EdgeSetup& s) {
+    const Rasterizer::Corner &t = c[0], &m = c[1], &b = c[2];
+    s.rLong = r.recip18At(b.y - t.y);
+    s.rTM = r.recip18At(m.y - t.y);
+    s.rMB = r.recip18At(b.y - m.y);
+    s.f = t.y == m.y ? 0 : mulw(m.y - t.y, s.rLong) >> 2;
+    s.w = (m.x - t.x) - (addw(mulw(s.f, b.x - t.x), widthRound) >> 16);
+    if (s.w == 0) return false;
+    s.slopeLong = longStep(b.x - t.x, s.rLong, 2);
+    s.slopeTM = mulw(m.x - t.x, s.rTM) >> 2;
+    s.slopeMB = mulw(b.x - m.x, s.rMB) >> 2;
+    if (m.y < height && m.y != b.y && s.slopeMB == s.slopeLong) return false;
+    if (m.y >= 0 && m.y != t.y && s.slopeTM == s.slopeLong) return false;
+    return true;
+}
+
+// Steps the rows yT .. min(yB, H) - 1 and hands each non-empty span to the filler.
+// Rows above the screen are skipped by moving the edges straight to row 0.
+template <class Span>
+void walkRows(const Rasterizer::Corner* c, bool longLeft, bool unroundedLongLeftTest,
+              RasterEdge& lng, RasterEdge& tm, RasterEdge& mb, int width, int height,
+              Span&& span) {
+    const int64_t yT = c[0].y, yM = c[1].y, yB = c[2].y;
+    int64_t y = yT;
+    if (y < 0) {
+        lng.stepBack(yT);
+        tm.stepBack(yT);
+        if (yM < 0) mb.stepBack(yM);
+        y = 0;
+    }
+    const int64_t yEnd = std::min<int64_t>(yB, height);
+    for (; y < yEnd; ++y) {
+        RasterEdge& shortEdge = y < yM ? tm : mb;
+        const RasterEdge& left = longLeft ? lng : shortEdge;
+        const RasterEdge& right = longLeft ? shortEdge : lng;
+        const int64_t leftX = addw(left.at.x, 0x7fff) >> 16;
+        const int64_t rightX = addw(right.at.x, 0x7fff) >> 16;
+        const bool leftInside =
+            (longLeft && unroundedLongLeftTest) ? (left.at.x >> 16) < width : leftX < width;
+        if (leftInside && rightX >= 1 && leftX < rightX) span(static_cast<int>(y), left.at, rightX);
+        lng.advance();
+        shortEdge.advance();
+    }
+}
+
+}  // namespace
+
+Rasterizer::Rasterizer(int width, int height)
+    : recip18(new int32_t[kRecip18Size]),
+      recip22(new int32_t[kRecip22Size]),
+      width_(std::max(width, 1)),
+      height_(std::max(height, 1)),
+      storage_(new uint16_t[static_cast<size_t>(width_) * height_ + 2 * kGuardPixels]()),
+      shadowMarks_(new uint8_t[static_cast<size_t>(width_) * height_]()) {
+    colourBuffer = storage_.get() + kGuardPixels;
+    target = colourBuffer;
+    reflectionColours = colourBuffer;
+    reflectionColourCount = static_cast<size_t>(width) * height;
+    div256[0] = 0;
+    for (int n = 1; n < 16; ++n) div256[n] = 256 / n;
+    recip18[0] = recip18[1] = 262144;
+    for (int i = 2; i < kRecip18Size; ++i)
+        recip18[i] = static_cast<int32_t>(262144.0f / static_cast<float>(i));
+    // Entry 0 is read only after the inverse-depth guard has zeroed a bad depth.
+    recip22[0] = 4194304;
+    for (int j = 1; j < kRecip22Size; ++j) recip22[j] = 4194304 / j;
+}
+
+void Rasterizer::clear(uint16_t colour) {
+    std::fill_n(colourBuffer, static_cast<size_t>(width_) * height_, colour);
+}
+
+void Rasterizer::clearShadowMarks() {
+    std::memset(shadowMarks_.get(), 0, static_cast<size_t>(width_) * height_);
+}
+
+bool Rasterizer::bindTexture(const Texture* texture, TexelSource& out) {
+    out = TexelSource();
+    if (!texture || !texture->pixels) return false;
+    const int w = texture->width, h = texture->height;
+    if (w <= 0 || h <= 0 || (w & (w - 1)) != 0 || (h & (h - 1)) != 0) return false;
+    out.texels = &texture->pixels[0];
+    out.width = w;
+    out.height = h;
+    out.widthLog2 = __builtin_ctz(static_cast<unsigned>(w));
+    out.widthMask = static_cast<uint32_t>(w - 1);
+    out.rowMask = static_cast<uint32_t>(std::min(w, h) - 1) << out.widthLog2;
+    out.texelMask = static_cast<uint32_t>(w) * static_cast<uint32_t>(h) - 1;
+    return true;
+}
+
+bool Rasterizer::bindTexels(const uint16_t* pixels, int w, int h) {
+    texels = TexelSource();
+    current = nullptr;
+    if (!pixels || w <= 0 || h <= 0 || (w & (w - 1)) != 0 || (h & (h - 1)) != 0) return false;
+    texels.texels = pixels;
+    texels.width = w;
+    texels.height = h;
+    texels.widthLog2 = __builtin_ctz(static_cast<unsigned>(w));
+    texels.widthMask = static_cast<uint32_t>(w - 1);
+    texels.rowMask = static_cast<uint32_t>(std::min(w, h) - 1) << texels.widthLog2;
+    texels.texelMask = static_cast<uint32_t>(w) * static_cast<uint32_t>(h) - 1;
+    return true;
+}
+
+void Rasterizer::drawTriangle(const Face& face, uint32_t flags) {
+    current = face.texture;
+    currentColour = face.colour;
+    if (flags & FaceFlag::kFlat) {
+        if (face.colour == 0) return;
+    } else if (!bindTexture(face.texture, texels)) {
+        return;
+    }
+    Corner c[3];
+    if (!sortTriangle(face, c)) return;
+    if (shadeMode == 2) bindTexture(envTexture, envTexels);
+    if (flags & FaceFlag::kFlat) {
+        walkFlat(c);
+    } else if (flags & FaceFlag::kPerspective) {
+        walkPerspective(c);
+    } else if (flags & FaceFlag::kAdditive) {
+        walkAdditive(c);
+    } else if (flags & FaceFlag::kShadow) {
+        walkShadow(c);
+    } else {
+        walkAffine(c);
+    }
+}
+
+bool Rasterizer::sortTriangle(const Face& face, Corner sorted[3]) const {
+    Corner k[3];
+    for (int i = 0; i < 3; ++i) {
+        const Vertex* v = face.corners[i].vertex;
+        if (!v) return false;
+        k[i] = {v->screenX, v->screenY, face.corners[i].u, face.corners[i].v, v->depth};
+    }
+    const int64_t minX = std::min({k[0].x, k[1].x, k[2].x});
+    const int64_t maxX = std::max({k[0].x, k[1].x, k[2].x});
+    if (maxX < 0 || minX >= width_) return false;
+    int order[3];
+    if (k[1].y < k[0].y) {
+        if (k[2].y < k[0].y) {
+            if (k[1].y < k[2].y) {
+                order[0] = 1, order[1] = 2, order[2] = 0;
+            } else {
+                order[0] = 2, order[1] = 1, order[2] = 0;
+            }
+        } else {
+            order[0] = 1, order[1] = 0, order[2] = 2;
+        }
+    } else if (k[2].y >= k[1].y) {
+        order[0] = 0, order[1] = 1, order[2] = 2;
+    } else if (k[2].y < k[0].y) {
+        order[0] = 2, order[1] = 0, order[2] = 1;
+    } else {
+        order[0] = 0, order[1] = 2, order[2] = 1;
+    }
+    for (int i = 0; i < 3; ++i) sorted[i] = k[order[i]];
+    if (sorted[0].y >= height_ || sorted[2].y < 0 || sorted[0].y == sorted[2].y) return false;
+    return true;
+}
+
+void Rasterizer::walkFlat(const Corner c[3]) {
+    EdgeSetup s;
+    if (!setupEdges(*this, c, 0x7fff, height_, s)) return;
+    RasterEdge lng, tm, mb;
+    lng.at.x = tm.at.x = c[0].x * 65536;
+    mb.at.x = c[1].x * 65536;
+    lng.step.x = s.slopeLong;
+    tm.step.x = s.slopeTM;
+    mb.step.x = s.slopeMB;
+    walkRows(c, s.w > 0, false, lng, tm, mb, width_, height_,
+             [this](int row, const SpanEdge& left, int64_t end) {
+                 if (useReferenceSpans) {
+                     spanFlatReference(row, left, end);
+                 } else {
+                     spanFlat(row, left, end);
+                 }
+             });
+}
+
+void Rasterizer::walkAffine(const Corner c[3]) { walkTextured(c, TexturedSpan::Affine); }
+void Rasterizer::walkAdditive(const Corner c[3]) { walkTextured(c, TexturedSpan::Additive); }
+void Rasterizer::walkShadow(const Corner c[3]) { walkTextured(c, TexturedSpan::Shadow); }
+
+void Rasterizer::walkTextured(const Corner c[3], TexturedSpan span) {
+    EdgeSetup s;
+    if (!setupEdges(*this, c, 0x7fff, height_, s)) return;
+    const Corner &t = c[0], &m = c[1], &b = c[2];
+
+    // Gradients across the middle row hold for the whole triangle.
+    const int64_t rw = recip18At(absw(s.w));
+    int64_t scale = rw < 65536 ? rw : rw >> 2;
+    const int shift = rw < 65536 ? 6 : 4;
+    if (s.w < 0) scale = -scale;
+    const int64_t acrossU = (m.u - t.u) - (addw(mulw(b.u - t.u, s.f), 0x7fff) >> 16);
+    const int64_t acrossV = (m.v - t.v) - (addw(mulw(b.v - t.v, s.f), 0x7fff) >> 16);
+    gradientU = mulw(acrossU, scale) >> shift;
+    gradientV = mulw(acrossV, scale) >> shift;
+
+    RasterEdge lng, tm, mb;
+    lng.at = {t.x * 65536, t.u * 4096, t.v * 4096, 0};
+    tm.at = lng.at;
+    mb.at = {m.x * 65536, m.u * 4096, m.v * 4096, 0};
+    lng.step = {s.slopeLong, longStep(b.u - t.u, s.rLong, 6), longStep(b.v - t.v, s.rLong, 6), 0};
+    tm.step = {s.slopeTM, mulw(m.u - t.u, s.rTM) >> 6, mulw(m.v - t.v, s.rTM) >> 6, 0};
+    mb.step = {s.slopeMB, mulw(b.u - m.u, s.rMB) >> 6, mulw(b.v - m.v, s.rMB) >> 6, 0};
+    walkRows(c, s.w > 0, false, lng, tm, mb, width_, height_,
+             [this, span](int row, const SpanEdge& left, int64_t end) {
+                 spanTextured(span, row, left, end);
+             });
+}
+
+void Rasterizer::spanTextured(TexturedSpan span, int row, const SpanEdge& left, int64_t end) {
+    switch (span) {
+    case TexturedSpan::Affine:
+        useReferenceSpans ? spanAffineReference(row, left, end) : spanAffine(row, left, end);
+        break;
+    case TexturedSpan::Additive:
+        useReferenceSpans ? spanAdditiveReference(row, left, end) : spanAdditive(row, left, end);
+        break;
+    case TexturedSpan::Shadow:
+        useReferenceSpans ? spanShadowReference(row, left, end) : spanShadow(row, left, end);
+        break;
+    }
+}
+
+void Rasterizer::walkPerspective(const Corner c[3]) {
+    const Corner &t = c[0], &m = c[1], &b = c[2];
+    const int64_t a = recip18At(t.depth), rb = recip18At(m.depth), d = recip18At(b.depth);
+    // Far, nearly flat-on triangles look the same without the perspective terms.
+    if (t.depth >= 501 && (rb - a) * (rb - a) + (d - a) * (d - a) <= 99) {
+        walkAffine(c);
+        return;
+    }
+    EdgeSetup s;
+    if (!setupEdges(*this, c, 0x8000, height_, s)) return;
+
+    const int64_t uT = mulw(t.u, a), vT = mulw(t.v, a), iT = a * 4096;
+    const int64_t uM = mulw(m.u, rb), vM = mulw(m.v, rb), iM = rb * 4096;
+    const int64_t uB = mulw(b.u, d), vB = mulw(b.v, d);
+
+    const int64_t rw = recip18At(absw(s.w) & 0x7fff);
+    const int64_t scale = (s.w > 0 ? rw : -rw) >> 2;
+    gradientI = mulw((rb - a) - (addw(mulw(s.f, d - a), 0x7fff) >> 16), scale) >> 4;
+    gradientU = mulw(subw(subw(uM, uT), mulw(s.f >> 8, subw(uB, uT) >> 8)) >> 8, scale) >> 8;
+    gradientV = mulw(subw(subw(vM, vT), mulw(s.f >> 8, subw(vB, vT) >> 8)) >> 8, scale) >> 8;
+
+    // Short edges: U, V per row with the reciprocal at 8 bits, I at 6.
+    auto shortStep = [](int64_t slope, int64_t r, int64_t u0, int64_t u1, int64_t v0, int64_t v1,
+                        int64_t r0, int64_t r1) {
+        return SpanEdge{slope, mulw(r, subw(u1, u0) >> 10) >> 8, mulw(r, subw(v1, v0) >> 10) >> 8,
+                        mulw(r1 - r0, r) >> 6};
+    };
+    RasterEdge lng, tm, mb;
+    lng.at = {t.x * 65536, uT, vT, iT};
+    tm.at = lng.at;
+    mb.at = {m.x * 65536, uM, vM, iM};
+    if (s.rLong >= 65536) {
+        const int64_t r4 = s.rLong >> 2;
+        lng.step = {s.slopeLong, mulw(r4, subw(uB, uT) >> 10) >> 6,
+                    mulw(r4, subw(vB, vT) >> 10) >> 6, mulw(d - a, r4) >> 4};
+    } else {
+        lng.step = shortStep(s.slopeLong, s.rLong, uT, uB, vT, vB, a, d);
+    }
+    tm.step = shortStep(s.slopeTM, s.rTM, uT, uM, vT, vM, a, rb);
+    mb.step = shortStep(s.slopeMB, s.rMB, uM, uB, vM, vB, rb, d);
+    walkRows(c, s.w > 0, true, lng, tm, mb, width_, height_,
+             [this](int row, const SpanEdge& left, int64_t end) {
+                 if (useReferenceSpans) {
+                     spanPerspectiveReference(row, left, end);
+                 } else {
+                     spanPerspective(row, left, end);
+                 }
+             });
+}

@@ -1,0 +1,115 @@
+#pragma once
+// The software triangle rasteriser of the 3D view: its colour buffer, the
+// reciprocal tables that stand in for division, the edge walkers and the span
+// fillers. There is no depth buffer; later triangles overwrite earlier ones.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "app/Platform.h"
+#include "gfx/SpanFill.h"
+#include "gfx/Vertex.h"
+
+class Texture;
+
+class Rasterizer {
+public:
+    static constexpr int kGuardPixels = 1024;
+    static constexpr int kRecip18Size = 32768;
+    static constexpr int kRecip22Size = 32800;
+    static constexpr int kReflectionRowOffset = 30;  // rows the reflection colours are moved down
+
+    // A corner after sorting, widened so the set-up arithmetic cannot overflow.
+    struct Corner {
+        int64_t x = 0;
+        int64_t y = 0;
+        int64_t u = 0;  // 1/16 texel
+        int64_t v = 0;
+        int64_t depth = 0;
+    };
+
+    explicit Rasterizer(int width = kScreenWidth, int height = kScreenHeight);
+    Rasterizer(const Rasterizer&) = delete;
+    Rasterizer& operator=(const Rasterizer&) = delete;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    void clear(uint16_t colour);
+    // One projected face; flags are the face's flags.
+    void drawTriangle(const Face& face, uint32_t flags);
+    // Shadow marks hold for one frame: clear them before each 3D pass.
+    void clearShadowMarks();
+
+    // Table reads with the index clamped into the table.
+    int32_t recip18At(int64_t i) const {
+        return recip18[i < 0 ? 0 : (i >= kRecip18Size ? kRecip18Size - 1 : i)];
+    }
+    int32_t recip22At(int64_t i) const {
+        return recip22[i <= 0 ? 0 : (i >= kRecip22Size ? kRecip22Size - 1 : i)];
+    }
+
+    // Sorts the face's corners top, middle, bottom; false when the triangle is
+    // wholly off one side of the screen, has zero height or a missing corner.
+    bool sortTriangle(const Face& face, Corner sorted[3]) const;
+
+    void walkFlat(const Corner c[3]);
+    void walkAffine(const Corner c[3]);
+    void walkAdditive(const Corner c[3]);
+    void walkShadow(const Corner c[3]);
+    void walkPerspective(const Corner c[3]);
+
+    // Span fillers: one row from the left edge record to the exclusive end x.
+    void spanFlat(int row, const SpanEdge& left, int64_t end);
+    void spanAffine(int row, const SpanEdge& left, int64_t end);
+    void spanPerspective(int row, const SpanEdge& left, int64_t end);
+    void spanAdditive(int row, const SpanEdge& left, int64_t end);
+    void spanShadow(int row, const SpanEdge& left, int64_t end);
+    // Plain per-pixel forms of the same spans; the fast forms must match them.
+    void spanFlatReference(int row, const SpanEdge& left, int64_t end);
+    void spanAffineReference(int row, const SpanEdge& left, int64_t end);
+    void spanPerspectiveReference(int row, const SpanEdge& left, int64_t end);
+    void spanAdditiveReference(int row, const SpanEdge& left, int64_t end);
+    void spanShadowReference(int row, const SpanEdge& left, int64_t end);
+
+    // Binds a texture for the spans; false (nothing bound) when it has no
+    // pixels or its sides are not powers of two.
+    static bool bindTexture(const Texture* texture, TexelSource& out);
+    // Binds raw texels directly (tests and benchmarks); same checks.
+    bool bindTexels(const uint16_t* texels, int width, int height);
+
+    int32_t div256[16] = {};
+    uint16_t* colourBuffer = nullptr;  // first visible pixel
+    uint16_t* target = nullptr;        // what the spans write: the colour buffer
+    const Texture* current = nullptr;  // texture of the triangle being drawn
+    uint16_t currentColour = 0;        // colour of the flat triangle being drawn
+    const Texture* envTexture = nullptr;
+    const uint16_t* reflectionMap = nullptr;  // shade mode 1, one entry per texel index
+    size_t reflectionMapSize = 0;
+    const uint16_t* reflectionColours = nullptr;  // normally the colour buffer
+    size_t reflectionColourCount = 0;
+    int32_t shadeMode = 0;  // 0 plain, 1 reflection, 2 environment, 3 colour add, 4 plain
+    int32_t envOffset[2] = {0, 0};  // column, row
+    int32_t addColour = 0;
+    // Per-pixel steps of the current triangle: inverse depth, u, v.
+    int64_t gradientI = 0;
+    int64_t gradientU = 0;
+    int64_t gradientV = 0;
+    std::unique_ptr<int32_t[]> recip18;
+    std::unique_ptr<int32_t[]> recip22;
+    bool useReferenceSpans = false;
+
+    // The bound texels of the current triangle (and of the environment texture).
+    TexelSource texels;
+    TexelSource envTexels;
+
+private:
+    enum class TexturedSpan { Affine, Additive, Shadow };
+    void walkTextured(const Corner c[3], TexturedSpan span);
+    void spanTextured(TexturedSpan span, int row, const SpanEdge& left, int64_t end);
+
+    int width_;
+    int height_;
+    std::unique_ptr<uint16_t[]> storage_;
+    std::unique_ptr<uint8_t[]> shadowMarks_;
+};

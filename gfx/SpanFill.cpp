@@ -1,0 +1,309 @@
+// The fast forms of the span fillers. Each draws exactly the pixels of its
+// reference form (SpanFillReference.cpp); the common cases, square textures
+// up to 256 wide, run eight pixels at a time with SSE2.
+#include <cstring>
+
+#include "gfx/RasterMath.h"
+#include "gfx/Rasterizer.h"
+#include "gfx/SpanFillCommon.h"
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+using namespace rastermath;
+
+namespace {
+
+#ifdef __SSE2__
+// Four consecutive values of a 32-bit coordinate.
+inline __m128i lanes(uint32_t x, uint32_t dx) {
+    return _mm_setr_epi32(static_cast<int>(x), static_cast<int>(x + dx),
+                          static_cast<int>(x + 2 * dx), static_cast<int>(x + 3 * dx));
+}
+
+// Gathers the eight texels whose indices are the low halves of the 32-bit lanes.
+inline __m128i gather8(const uint16_t* tex, __m128i i0, __m128i i1) {
+    __m128i t = _mm_cvtsi32_si128(tex[_mm_extract_epi16(i0, 0)]);
+    t = _mm_insert_epi16(t, tex[_mm_extract_epi16(i0, 2)], 1);
+    t = _mm_insert_epi16(t, tex[_mm_extract_epi16(i0, 4)], 2);
+    t = _mm_insert_epi16(t, tex[_mm_extract_epi16(i0, 6)], 3);
+    t = _mm_insert_epi16(t, tex[_mm_extract_epi16(i1, 0)], 4);
+    t = _mm_insert_epi16(t, tex[_mm_extract_epi16(i1, 2)], 5);
+    t = _mm_insert_epi16(t, tex[_mm_extract_epi16(i1, 4)], 6);
+    t = _mm_insert_epi16(t, tex[_mm_extract_epi16(i1, 6)], 7);
+    return t;
+}
+
+// addSaturate565 on four colours held in 32-bit lanes.
+inline __m128i addSaturate4(__m128i a, __m128i b) {
+    __m128i s = _mm_add_epi32(a, b);
+    const __m128i x = _mm_xor_si128(a, b);
+    const __m128i c5 = _mm_and_si128(_mm_xor_si128(x, s), _mm_set1_epi32(0x20));
+    s = _mm_sub_epi32(s, c5);
+    const __m128i c11 = _mm_and_si128(_mm_xor_si128(x, s), _mm_set1_epi32(0x800));
+    s = _mm_sub_epi32(s, c11);
+    const __m128i c = _mm_or_si128(_mm_or_si128(c5, c11), _mm_and_si128(s, _mm_set1_epi32(0x10000)));
+    return _mm_or_si128(s, _mm_sub_epi32(c, _mm_srli_epi32(c, 4)));
+}
+
+// Low 16 bits of each 32-bit lane, packed (sign-extended first so packs keeps them).
+inline __m128i pack16(__m128i lo, __m128i hi) {
+    return _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(lo, 16), 16),
+                           _mm_srai_epi32(_mm_slli_epi32(hi, 16), 16));
+}
+#endif
+
+// Coordinates are kept shifted so that the texel column is the top L bits of
+// u and the row the top L bits of v: one shift (and one mask) per index.
+template <int L>
+struct SquareTexels {
+    static constexpr int kPre = 16 - L;
+    static constexpr uint32_t kRowMask = ((1u << L) - 1) << L;
+    static uint32_t index(uint32_t u, uint32_t v) {
+        return (u >> (32 - L)) | ((v >> (32 - 2 * L)) & kRowMask);
+    }
+#ifdef __SSE2__
+    static __m128i index4(__m128i u, __m128i v) {
+        return _mm_or_si128(_mm_srli_epi32(u, 32 - L),
+                            _mm_and_si128(_mm_srli_epi32(v, 32 - 2 * L),
+                                          _mm_set1_epi32(static_cast<int>(kRowMask))));
+    }
+#endif
+};
+
+// Keyed copy of n texels along a line of the texture (texel 0 keeps the pixel).
+template <int L>
+void keyedRun(uint16_t* p, int n, const uint16_t* tex, uint32_t u, uint32_t du, uint32_t v,
+              uint32_t dv) {
+    using T = SquareTexels<L>;
+    u <<= T::kPre;
+    du <<= T::kPre;
+    v <<= T::kPre;
+    dv <<= T::kPre;
+#ifdef __SSE2__
+    if (n >= 8) {
+        __m128i u0 = lanes(u, du), v0 = lanes(v, dv);
+        const __m128i u4 = _mm_set1_epi32(static_cast<int>(4 * du));
+        const __m128i v4 = _mm_set1_epi32(static_cast<int>(4 * dv));
+        __m128i u1 = _mm_add_epi32(u0, u4), v1 = _mm_add_epi32(v0, v4);
+        const __m128i u8 = _mm_add_epi32(u4, u4), v8 = _mm_add_epi32(v4, v4);
+        const __m128i zero = _mm_setzero_si128();
+        do {
+            const __m128i t = gather8(tex, T::index4(u0, v0), T::index4(u1, v1));
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            // Where the texel is 0 it keeps the pixel; elsewhere t itself is the result.
+            const __m128i keep = _mm_and_si128(_mm_cmpeq_epi16(t, zero), d);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_or_si128(keep, t));
+            u0 = _mm_add_epi32(u0, u8);
+            u1 = _mm_add_epi32(u1, u8);
+            v0 = _mm_add_epi32(v0, v8);
+            v1 = _mm_add_epi32(v1, v8);
+            p += 8;
+            n -= 8;
+        } while (n >= 8);
+        u = static_cast<uint32_t>(_mm_cvtsi128_si32(u0));
+        v = static_cast<uint32_t>(_mm_cvtsi128_si32(v0));
+    }
+#endif
+    for (; n > 0; --n, ++p, u += du, v += dv) {
+        const uint16_t t = tex[T::index(u, v)];
+        if (t != 0) *p = t;
+    }
+}
+
+template <int L>
+void additiveRun(uint16_t* p, int n, const uint16_t* tex, uint32_t u, uint32_t du, uint32_t v,
+                 uint32_t dv) {
+    using T = SquareTexels<L>;
+    u <<= T::kPre;
+    du <<= T::kPre;
+    v <<= T::kPre;
+    dv <<= T::kPre;
+#ifdef __SSE2__
+    if (n >= 8) {
+        __m128i u0 = lanes(u, du), v0 = lanes(v, dv);
+        const __m128i u4 = _mm_set1_epi32(static_cast<int>(4 * du));
+        const __m128i v4 = _mm_set1_epi32(static_cast<int>(4 * dv));
+        __m128i u1 = _mm_add_epi32(u0, u4), v1 = _mm_add_epi32(v0, v4);
+        const __m128i u8 = _mm_add_epi32(u4, u4), v8 = _mm_add_epi32(v4, v4);
+        const __m128i zero = _mm_setzero_si128();
+        do {
+            const __m128i t = gather8(tex, T::index4(u0, v0), T::index4(u1, v1));
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i lo = addSaturate4(_mm_unpacklo_epi16(d, zero), _mm_unpacklo_epi16(t, zero));
+            const __m128i hi = addSaturate4(_mm_unpackhi_epi16(d, zero), _mm_unpackhi_epi16(t, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), pack16(lo, hi));
+            u0 = _mm_add_epi32(u0, u8);
+            u1 = _mm_add_epi32(u1, u8);
+            v0 = _mm_add_epi32(v0, v8);
+            v1 = _mm_add_epi32(v1, v8);
+            p += 8;
+            n -= 8;
+        } while (n >= 8);
+        u = static_cast<uint32_t>(_mm_cvtsi128_si32(u0));
+        v = static_cast<uint32_t>(_mm_cvtsi128_si32(v0));
+    }
+#endif
+    for (; n > 0; --n, ++p, u += du, v += dv) *p = addSaturate565(*p, tex[T::index(u, v)]);
+}
+
+using Run = void (*)(uint16_t*, int, const uint16_t*, uint32_t, uint32_t, uint32_t, uint32_t);
+
+// The fast run for a square (or taller) texture of 2 to 256 texels per row; null otherwise.
+template <template <int> class R>
+Run runFor(const TexelSource& t) {
+    if (!t.wrapsSquare()) return nullptr;
+    switch (t.widthLog2) {
+    case 1: return &R<1>::run;
+    case 2: return &R<2>::run;
+    case 3: return &R<3>::run;
+    case 4: return &R<4>::run;
+    case 5: return &R<5>::run;
+    case 6: return &R<6>::run;
+    case 7: return &R<7>::run;
+    case 8: return &R<8>::run;
+    default: return nullptr;
+    }
+}
+template <int L>
+struct KeyedRun {
+    static void run(uint16_t* p, int n, const uint16_t* tex, uint32_t u, uint32_t du, uint32_t v,
+                    uint32_t dv) {
+        keyedRun<L>(p, n, tex, u, du, v, dv);
+    }
+};
+template <int L>
+struct AdditiveRun {
+    static void run(uint16_t* p, int n, const uint16_t* tex, uint32_t u, uint32_t du, uint32_t v,
+                    uint32_t dv) {
+        additiveRun<L>(p, n, tex, u, du, v, dv);
+    }
+};
+
+}  // namespace
+
+void Rasterizer::spanFlat(int row, const SpanEdge& left, int64_t end) {
+    int64_t start = left.x >> 16;
+    if (start < 0) start = 0;
+    if (end > width_) end = width_;
+    if (start >= end) return;
+    uint16_t* p = target + static_cast<size_t>(row) * width_ + start;
+    size_t n = static_cast<size_t>(end - start);
+    const uint16_t colour = currentColour;
+#ifdef __SSE2__
+    if (n >= 8) {
+        // Whole 8-pixel stores; the last one overlaps the one before it.
+        const __m128i c8 = _mm_set1_epi16(static_cast<short>(colour));
+        uint16_t* last = p + n - 8;
+        for (; p < last; p += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(p), c8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(last), c8);
+        return;
+    }
+#endif
+    const uint64_t c4 = colour * 0x0001000100010001ull;
+    if (n >= 4) {
+        std::memcpy(p, &c4, 8);
+        std::memcpy(p + n - 4, &c4, 8);
+        return;
+    }
+    for (size_t k = 0; k < n; ++k) p[k] = colour;
+}
+
+void Rasterizer::spanAffine(int row, const SpanEdge& left, int64_t end) {
+    const Run run = affineModeFor(shadeMode, texels, envTexels) == AffineMode::Plain
+                        ? runFor<KeyedRun>(texels)
+                        : nullptr;
+    if (!run) {
+        spanAffineReference(row, left, end);
+        return;
+    }
+    const uint32_t du = static_cast<uint32_t>(gradientU), dv = static_cast<uint32_t>(gradientV);
+    uint32_t u = static_cast<uint32_t>(left.u), v = static_cast<uint32_t>(left.v);
+    int64_t start = left.x >> 16;
+    if (start < 0) {
+        const uint32_t skipped = static_cast<uint32_t>(-start);
+        u += skipped * du;
+        v += skipped * dv;
+        start = 0;
+    }
+    if (end > width_) end = width_;
+    if (start >= end) return;
+    run(target + static_cast<size_t>(row) * width_ + start, static_cast<int>(end - start),
+        texels.texels, u, du, v, dv);
+}
+
+void Rasterizer::spanPerspective(int row, const SpanEdge& left, int64_t end) {
+    const Run run = runFor<KeyedRun>(texels);
+    if (!run) {
+        spanPerspectiveReference(row, left, end);
+        return;
+    }
+    int64_t dU = gradientU, dV = gradientV, dI = gradientI;
+    int64_t U = left.u, V = left.v, I = left.i;
+    int64_t start = addw(left.x, 0x7FFF) >> 16;
+    if (start < 0) {
+        U = subw(U, mulw(start, dU));
+        V = subw(V, mulw(start, dV));
+        I = subw(I, mulw(start, dI));
+        start = 0;
+    }
+    if (end > width_) end = width_;
+    if (start >= end) return;
+    if (I < 0 || I > 0x801FFFF) I = dI = 0;
+    uint16_t* p = target + static_cast<size_t>(row) * width_ + start;
+    int64_t count = end - start;
+    const uint16_t* tex = texels.texels;
+    const int64_t dU16 = mulw(16, dU), dV16 = mulw(16, dV), dI16 = mulw(16, dI);
+    int64_t z0 = recip22At(I >> 12);
+    for (; count >= 16; count -= 16, p += 16) {
+        I = addw(I, dI16);
+        const int64_t z1 = recip22At(I >> 12);
+        const int64_t us = mulw(z0, U >> 10), vs = mulw(z0, V >> 10);
+        U = addw(U, dU16);
+        V = addw(V, dV16);
+        const int64_t ue = mulw(z1, U >> 10), ve = mulw(z1, V >> 10);
+        run(p, 16, tex, static_cast<uint32_t>(us), static_cast<uint32_t>(subw(ue, us) >> 4),
+            static_cast<uint32_t>(vs), static_cast<uint32_t>(subw(ve, vs) >> 4));
+        z0 = z1;
+    }
+    if (count >= 2) {
+        const int64_t k = div256[count];
+        const int64_t z1 = recip22At(addw(I, mulw(count, dI)) >> 12);
+        const int64_t us = mulw(U >> 10, z0), vs = mulw(V >> 10, z0);
+        const int64_t ue = mulw(z1, addw(U, mulw(count, dU)) >> 10);
+        const int64_t ve = mulw(z1, addw(V, mulw(count, dV)) >> 10);
+        run(p, static_cast<int>(count), tex, static_cast<uint32_t>(us),
+            static_cast<uint32_t>(mulw(subw(ue, us), k) >> 8), static_cast<uint32_t>(vs),
+            static_cast<uint32_t>(mulw(subw(ve, vs), k) >> 8));
+    } else if (count == 1 && texels.width >= 32) {
+        run(p, 1, tex, static_cast<uint32_t>(mulw(U >> 10, z0)), 0,
+            static_cast<uint32_t>(mulw(V >> 10, z0)), 0);
+    }
+}
+
+void Rasterizer::spanAdditive(int row, const SpanEdge& left, int64_t end) {
+    const Run run = runFor<AdditiveRun>(texels);
+    if (!run) {
+        spanAdditiveReference(row, left, end);
+        return;
+    }
+    const uint32_t du = static_cast<uint32_t>(gradientU), dv = static_cast<uint32_t>(gradientV);
+    uint32_t u = static_cast<uint32_t>(left.u), v = static_cast<uint32_t>(left.v);
+    int64_t start = addw(left.x, 0x7FFF) >> 16;
+    if (start < 0) {
+        const uint32_t skipped = static_cast<uint32_t>(-start);
+        u += skipped * du;
+        v += skipped * dv;
+        start = 0;
+    }
+    if (end > width_) end = width_;
+    if (start >= end) return;
+    run(target + static_cast<size_t>(row) * width_ + start, static_cast<int>(end - start),
+        texels.texels, u, du, v, dv);
+}
+
+// Shadows are few and small; the plain form is the fast form.
+void Rasterizer::spanShadow(int row, const SpanEdge& left, int64_t end) {
+    spanShadowReference(row, left, end);
+}

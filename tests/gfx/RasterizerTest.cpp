@@ -1,0 +1,318 @@
+#include "gfx/Rasterizer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/gfx/RasterTestSupport.h"
+
+using namespace rastertest;
+
+namespace {
+
+constexpr uint16_t kInk = 0xFFFF;
+
+// Rows of '#' (drawn) and '.' (untouched) of the top-left corner of the buffer.
+std::vector<std::string> picture(const Rasterizer& r, int w, int h) {
+    std::vector<std::string> rows;
+    for (int y = 0; y < h; ++y) {
+        std::string s;
+        for (int x = 0; x < w; ++x) s += r.colourBuffer[y * r.width() + x] ? '#' : '.';
+        rows.push_back(s);
+    }
+    return rows;
+}
+
+void drawFlat(Rasterizer& r, Point a, Point b, Point c) {
+    Triangle t(a, b, c, nullptr, kInk);
+    r.drawTriangle(t.face, FaceFlag::kFlat);
+}
+
+}  // namespace
+
+TEST(Rasterizer, TablesHoldTheirDefinedValues) {
+    Rasterizer r;
+    const int32_t div[16] = {0, 256, 128, 85, 64, 51, 42, 36, 32, 28, 25, 23, 21, 19, 18, 17};
+    for (int n = 0; n < 16; ++n) EXPECT_EQ(r.div256[n], div[n]) << n;
+    EXPECT_EQ(r.recip18[0], 262144);
+    EXPECT_EQ(r.recip18[1], 262144);
+    EXPECT_EQ(r.recip18[3], 87381);
+    EXPECT_EQ(r.recip18[32767], 8);
+    EXPECT_EQ(r.recip22[1], 4194304);
+    EXPECT_EQ(r.recip22[3], 1398101);
+    EXPECT_EQ(r.recip22[32799], 127);
+    for (int i = 1; i < Rasterizer::kRecip18Size; i += 97) EXPECT_EQ(r.recip18[i], 262144 / i) << i;
+    // Look-ups by a computed index are clamped into the table.
+    EXPECT_EQ(r.recip18At(40000), 8);
+    EXPECT_EQ(r.recip18At(-3), 262144);
+    EXPECT_EQ(r.recip22At(-1), r.recip22[0]);
+    EXPECT_EQ(r.recip22At(1 << 20), 127);
+}
+
+TEST(Rasterizer, BufferStartsClearedAndClearFillsTheVisiblePartOnly) {
+    Rasterizer r;
+    for (int i = 0; i < 240 * 320; ++i) ASSERT_EQ(r.colourBuffer[i], 0);
+    EXPECT_EQ(r.target, r.colourBuffer);
+    r.clear(0x1234);
+    EXPECT_EQ(r.colourBuffer[0], 0x1234);
+    EXPECT_EQ(r.colourBuffer[240 * 320 - 1], 0x1234);
+    EXPECT_EQ(r.colourBuffer[-1], 0);
+    EXPECT_EQ(r.colourBuffer[240 * 320], 0);
+}
+
+// Each of these draws nothing at all.
+TEST(Rasterizer, RejectedAndDegenerateTrianglesDrawNothing) {
+    struct Case {
+        const char* what;
+        Point a, b, c;
+    };
+    const Case cases[] = {
+        {"all x >= 240", {240, 0}, {300, 10}, {250, 40}},
+        {"all x < 0", {-1, 0}, {-30, 10}, {-5, 40}},
+        {"all y >= 320", {0, 320}, {50, 330}, {20, 400}},
+        {"all y < 0", {0, -40}, {50, -1}, {20, -10}},
+        {"zero height", {0, 10}, {50, 10}, {100, 10}},
+        {"middle corner on the long edge", {0, 0}, {5, 5}, {10, 10}},
+        // Both short edges have the 16.16 slope of the long edge although the
+        // middle-row width is 1: rows 200 to 319 would get one pixel each.
+        {"sliver with parallel short edges", {0, -3300}, {50, 200}, {100, 3700}},
+    };
+    for (const Case& c : cases) {
+        Rasterizer r;
+        drawFlat(r, c.a, c.b, c.c);
+        EXPECT_EQ(frameHash(r), frameHash(Rasterizer())) << c.what;
+    }
+}
+
+TEST(Rasterizer, MissingTextureOrZeroColourDrawsNothing) {
+    Rasterizer r;
+    Triangle flat({0, 0}, {40, 10}, {10, 40}, nullptr, 0);
+    r.drawTriangle(flat.face, FaceFlag::kFlat);
+    Triangle untextured({0, 0}, {40, 10}, {10, 40});
+    r.drawTriangle(untextured.face, 0);
+    r.drawTriangle(untextured.face, FaceFlag::kPerspective);
+    Texture empty;
+    Triangle emptyTexture({0, 0}, {40, 10}, {10, 40}, &empty);
+    r.drawTriangle(emptyTexture.face, FaceFlag::kAdditive);
+    EXPECT_EQ(frameHash(r), frameHash(Rasterizer()));
+}
+
+// Hand-worked: the short edges step one pixel per row, the long edge is
+// vertical; row 0 has no width and the bottom row 8 is not drawn.
+TEST(Rasterizer, FlatTriangleCoversTheHandWorkedPixels) {
+    Rasterizer left;
+    drawFlat(left, {0, 0}, {4, 4}, {0, 8});
+    EXPECT_EQ(picture(left, 6, 9), (std::vector<std::string>{
+                                       "......", "#.....", "##....", "###...", "####..",
+                                       "###...", "##....", "#.....", "......"}));
+    // The mirror image: the long edge is the right edge.
+    Rasterizer right;
+    drawFlat(right, {4, 0}, {0, 4}, {4, 8});
+    EXPECT_EQ(picture(right, 6, 9), (std::vector<std::string>{
+                                        "......", "...#..", "..##..", ".###..", "####..",
+                                        ".###..", "..##..", "...#..", "......"}));
+}
+
+// Fractional edges: rows start at the floor of the left x (row 3 starts at 0
+// although its left x rounds to 1) and end at the rounded right x.
+TEST(Rasterizer, FlatSpansStartAtTheFloorOfTheLeftEdge) {
+    Rasterizer r;
+    drawFlat(r, {0, 0}, {3, 2}, {1, 5});
+    EXPECT_EQ(picture(r, 5, 6),
+              (std::vector<std::string>{".....", "#....", "###..", "##...", "##...", "....."}));
+}
+
+TEST(Rasterizer, BottomRowIsNeverDrawn) {
+    Rasterizer r;
+    drawFlat(r, {0, 10}, {100, 10}, {20, 20});
+    for (int y = 0; y < 320; ++y) {
+        bool any = false;
+        for (int x = 0; x < 240; ++x) any |= r.colourBuffer[y * 240 + x] != 0;
+        EXPECT_EQ(any, y >= 10 && y < 20) << y;
+    }
+}
+
+// A triangle above the top is moved straight to row 0: the rows that remain
+// are those of the same triangle drawn lower, moved up.
+TEST(Rasterizer, RowsAboveTheScreenArePreStepped) {
+    Rasterizer r;
+    drawFlat(r, {0, -4}, {4, 0}, {0, 4});  // middle row on row 0
+    EXPECT_EQ(picture(r, 6, 5),
+              (std::vector<std::string>{"####..", "###...", "##....", "#.....", "......"}));
+    Rasterizer both;
+    drawFlat(both, {0, -6}, {4, -2}, {0, 2});  // middle corner above the screen too
+    EXPECT_EQ(picture(both, 6, 3), (std::vector<std::string>{"##....", "#.....", "......"}));
+}
+
+// Hand-worked gradients: along x u grows and v shrinks one texel per pixel, so
+// pixel (x, y) shows texel (x, y - x).
+TEST(Rasterizer, AffineTriangleInterpolatesTexels) {
+    auto tex = coordTexture(64, 64);
+    Rasterizer r;
+    Triangle t({0, 0, 0, 0}, {4, 4, 64, 0}, {0, 8, 0, 128}, tex.get());
+    r.drawTriangle(t.face, 0);
+    EXPECT_EQ(r.gradientU, 65536);
+    EXPECT_EQ(r.gradientV, -65536);
+    int drawn = 0;
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 6; ++x) {
+            const uint16_t p = r.colourBuffer[y * 240 + x];
+            if (!p) continue;
+            ++drawn;
+            EXPECT_EQ(p, texelAt(*tex, x, y - x)) << x << "," << y;
+        }
+    EXPECT_EQ(drawn, 16);
+}
+
+// Far triangles with nearly equal depths take the affine walker (and its span).
+TEST(Rasterizer, PerspectiveFallsBackToAffineWhenFarAndFlat) {
+    auto tex = noiseTexture(64, 64, 7);
+    auto draw = [&](int32_t d0, int32_t d1, int32_t d2, uint32_t flags) {
+        Rasterizer r;
+        Triangle t({3, 2, 0, 0, d0}, {97, 41, 900, 100, d1}, {20, 151, 80, 1100, d2}, tex.get());
+        r.drawTriangle(t.face, flags);
+        return frameHash(r);
+    };
+    const uint64_t affine = draw(501, 501, 501, 0);
+    EXPECT_EQ(draw(501, 501, 501, FaceFlag::kPerspective), affine);
+    EXPECT_NE(draw(500, 500, 500, FaceFlag::kPerspective), affine);
+    // recip18: 523 at 501, 520 at 504, 517 at 507: (-3)^2 + (-6)^2 = 45 <= 99.
+    EXPECT_EQ(draw(501, 504, 507, FaceFlag::kPerspective), draw(501, 504, 507, 0));
+    // 523, 516, 516: 49 + 49 = 98 <= 99; 523, 516, 515 gives 113: perspective.
+    EXPECT_EQ(draw(501, 508, 508, FaceFlag::kPerspective), draw(501, 508, 508, 0));
+    EXPECT_NE(draw(501, 508, 509, FaceFlag::kPerspective), draw(501, 508, 509, 0));
+}
+
+// At one depth the perspective span samples the texels of the affine span
+// with the same start, give or take one.
+TEST(Rasterizer, PerspectiveAtConstantDepthMatchesAffineWithinOneTexel) {
+    auto tex = coordTexture(128, 128);
+    std::mt19937 rng(11);
+    int compared = 0;
+    for (int depth : {64, 100, 256, 501, 1000, 3000}) {
+        Rasterizer affine, perspective;
+        ASSERT_TRUE(Rasterizer::bindTexture(tex.get(), affine.texels));
+        ASSERT_TRUE(Rasterizer::bindTexture(tex.get(), perspective.texels));
+        const int64_t r18 = perspective.recip18At(depth);
+        for (int row = 0; row < 320; ++row) {
+            // u, v as a triangle corner gives them: 1/16 texel, the affine span
+            // taking them << 12 and the perspective span times recip18.
+            const int64_t u16 = rng() % 8192, v16 = rng() % 8192;
+            const int64_t du = static_cast<int64_t>(rng() % 262144) - 131072;
+            const int64_t dv = static_cast<int64_t>(rng() % 262144) - 131072;
+            const int64_t x = static_cast<int64_t>(rng() % 100) << 16;
+            const int64_t end = (x >> 16) + 1 + rng() % 140;
+            affine.gradientU = du;
+            affine.gradientV = dv;
+            affine.spanAffine(row, SpanEdge{x, u16 << 12, v16 << 12, 0}, end);
+            perspective.gradientU = du * r18 / 4096;
+            perspective.gradientV = dv * r18 / 4096;
+            perspective.gradientI = 0;
+            perspective.spanPerspective(row, SpanEdge{x, u16 * r18, v16 * r18, r18 << 12}, end);
+        }
+        for (int i = 0; i < 240 * 320; ++i) {
+            const int pa = affine.colourBuffer[i] - 1, pp = perspective.colourBuffer[i] - 1;
+            ASSERT_EQ(pa < 0, pp < 0) << i;
+            if (pa < 0) continue;
+            ++compared;
+            const int du = ((pa & 255) - (pp & 255) + 192) % 128 - 64;
+            const int dv = ((pa >> 8) - (pp >> 8) + 192) % 128 - 64;
+            ASSERT_LE(std::abs(du), 1) << "depth " << depth << " at " << i;
+            ASSERT_LE(std::abs(dv), 1) << "depth " << depth << " at " << i;
+        }
+    }
+    EXPECT_GT(compared, 100000);
+}
+
+// A triangle partly off screen draws exactly the visible part of the same
+// triangle drawn into a larger buffer. Two known exceptions: the perspective
+// span cuts its 16-pixel blocks from the first visible pixel, so it is compared
+// across the top and bottom edges only; and the flat and affine spans start at
+// the floor of a left edge whose rounding decides whether the row is drawn, so
+// in the last column a row whose left edge rounds to the screen width is skipped.
+TEST(Rasterizer, PartlyOffScreenDrawsTheVisiblePartExactly) {
+    auto tex = noiseTexture(128, 128, 3);
+    auto shadow = noiseTexture(32, 32, 5);
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> x(-150, 390), y(-200, 520), uv(-4000, 4000), d(70, 2000);
+    const struct {
+        uint32_t flags;
+        Texture* texture;
+        bool crossesSides;
+    } kinds[] = {{FaceFlag::kFlat, nullptr, true},
+                 {0, tex.get(), true},
+                 {FaceFlag::kAdditive, tex.get(), true},
+                 {FaceFlag::kShadow, shadow.get(), true},
+                 {FaceFlag::kPerspective, tex.get(), false}};
+    for (const auto& kind : kinds) {
+        for (int n = 0; n < 60; ++n) {
+            Point p[3];
+            for (Point& q : p) q = {x(rng), y(rng), uv(rng), uv(rng), d(rng)};
+            if (!kind.crossesSides)
+                for (Point& q : p) q.x = 20 + (q.x % 200 + 200) % 200;
+            Rasterizer small, big(480, 640);
+            small.clear(0x4208);
+            big.clear(0x4208);
+            Triangle s(p[0], p[1], p[2], kind.texture, 0x07E0);
+            small.drawTriangle(s.face, kind.flags);
+            for (Point& q : p) q.x += 120, q.y += 160;
+            Triangle b(p[0], p[1], p[2], kind.texture, 0x07E0);
+            big.drawTriangle(b.face, kind.flags);
+            const bool floorStart = kind.flags == FaceFlag::kFlat || kind.flags == 0;
+            for (int row = 0; row < 320; ++row)
+                for (int col = 0; col < 240; ++col) {
+                    const uint16_t seen = small.colourBuffer[row * 240 + col];
+                    const uint16_t whole = big.colourBuffer[(row + 160) * 480 + col + 120];
+                    if (floorStart && col == 239 && seen == 0x4208) continue;
+                    ASSERT_EQ(seen, whole)
+                        << "flags " << kind.flags << " triangle " << n << " at " << col << ","
+                        << row;
+                }
+        }
+    }
+}
+
+// Random corners anywhere in the 32-bit range, every fill kind and shade mode,
+// odd texture shapes: nothing is ever written outside the visible buffer.
+TEST(Rasterizer, RandomTrianglesNeverTouchTheGuardPixels) {
+    Rasterizer r;
+    uint16_t* storage = r.colourBuffer - Rasterizer::kGuardPixels;
+    const size_t total = 240 * 320 + 2 * Rasterizer::kGuardPixels;
+    for (size_t i = 0; i < total; ++i) storage[i] = 0xA5A5;
+    std::vector<std::unique_ptr<Texture>> textures;
+    for (auto [w, h] : {std::pair{2, 2}, {16, 16}, {32, 32}, {64, 32}, {64, 128}, {128, 128},
+                        {256, 256}, {256, 8}, {512, 512}})
+        textures.push_back(noiseTexture(w, h, w * 31 + h));
+    std::vector<uint16_t> map(65536, 7);
+    r.reflectionMap = map.data();
+    r.reflectionMapSize = map.size();
+    r.envTexture = textures[4].get();
+    const uint32_t flags[] = {FaceFlag::kFlat, FaceFlag::kPerspective, FaceFlag::kAdditive,
+                              FaceFlag::kShadow, 0};
+    std::mt19937 rng(1234);
+    auto coordinate = [&rng]() -> int32_t {
+        switch (rng() % 4) {
+        case 0: return static_cast<int32_t>(rng());
+        case 1: return static_cast<int32_t>(rng() % 2000) - 1000;
+        case 2: return static_cast<int32_t>(rng() % 400) - 40;
+        default: return static_cast<int32_t>(rng() % 70000) - 35000;
+        }
+    };
+    for (int n = 0; n < 20000; ++n) {
+        Point p[3];
+        for (Point& q : p)
+            q = {coordinate(), coordinate(), coordinate(), coordinate(),
+                 rng() % 3 ? static_cast<int32_t>(rng() % 5000) : coordinate()};
+        Triangle t(p[0], p[1], p[2], textures[rng() % textures.size()].get(), 0xF81F);
+        r.shadeMode = static_cast<int32_t>(rng() % 5);
+        r.envOffset[0] = coordinate();
+        r.envOffset[1] = coordinate();
+        r.drawTriangle(t.face, flags[rng() % 5]);
+    }
+    for (int i = 0; i < Rasterizer::kGuardPixels; ++i) {
+        ASSERT_EQ(storage[i], 0xA5A5) << i;
+        ASSERT_EQ(storage[total - 1 - i], 0xA5A5) << i;
+    }
+}

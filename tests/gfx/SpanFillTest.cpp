@@ -1,0 +1,267 @@
+#include "gfx/SpanFill.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "gfx/Rasterizer.h"
+#include "tests/gfx/RasterTestSupport.h"
+
+using namespace rastertest;
+
+namespace {
+
+constexpr int64_t kOne = 65536;  // 16.16
+
+// A one-row span straight into row 0, u and v constant unless steps are given.
+SpanEdge at(double x, double u, double v) {
+    return {static_cast<int64_t>(x * kOne), static_cast<int64_t>(u * kOne),
+            static_cast<int64_t>(v * kOne), 0};
+}
+
+}  // namespace
+
+TEST(SpanFill, ColourOperations) {
+    struct Case {
+        const char* what;
+        uint16_t (*op)(uint32_t, uint32_t);
+        uint32_t a, b;
+        uint16_t expected;
+    };
+    const Case cases[] = {
+        {"saturate: no overflow", addSaturate565, 0x0841, 0x0841, 0x1082},
+        {"saturate: red overflows", addSaturate565, 0xF800, 0x0800, 0xF000},
+        {"saturate: blue overflows", addSaturate565, 0x001F, 0x0001, 0x001E},
+        {"saturate: green overflows, red kept", addSaturate565, 0x07E0 | 0x0800, 0x0020, 0x0F80},
+        {"saturate: white plus white", addSaturate565, 0xFFFF, 0xFFFF, 0xF7DE},
+        {"saturate: adding 0", addSaturate565, 0x1234, 0, 0x1234},
+        {"loose: no overflow", looseAdd565, 0x0841, 0x0841, 0x1082},
+        {"loose: blue carry bumps green", looseAdd565, 0x001F, 0x0001, 0x003E},
+        {"loose: green carry bumps red", looseAdd565, 0x07E0, 0x0020, 0x0F80},
+        {"loose: red overflows", looseAdd565, 0xF800, 0x0800, 0xF000},
+        {"darken: half of white", darken565, 0xFFFF, 8, 0x7BEF},
+        {"darken: k = 16 keeps the pixel", darken565, 0xABCD, 16, 0xABCD},
+        {"darken: k = 0 is black", darken565, 0xFFFF, 0, 0x0000},
+        {"darken: quarter of red", darken565, 0xF800, 4, 0x3800},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.op(c.a, c.b), c.expected) << c.what;
+    EXPECT_EQ(quarter565(0xFFFF), 0x39E7);
+    EXPECT_EQ(quarter565(0x8410), 0x2104);
+}
+
+TEST(SpanFill, AffineWrapsTexelCoordinates) {
+    auto tex = coordTexture(64, 64);
+    Rasterizer r;
+    ASSERT_TRUE(Rasterizer::bindTexture(tex.get(), r.texels));
+    r.gradientU = r.gradientV = 0;
+    r.spanAffine(0, at(0, 70.5, -1), 1);
+    EXPECT_EQ(r.colourBuffer[0], texelAt(*tex, 6, 63));
+}
+
+// The plain span draws only the texture widths it has a form for; colour add
+// only 64 and 256; reflection and environment need 256 and fall back to plain.
+TEST(SpanFill, AffineShadeModesByTextureWidth) {
+    const uint16_t addColour = 0x0841;
+    for (int width : {16, 32, 64, 128, 256}) {
+        auto tex = coordTexture(width, width);
+        for (int mode = 0; mode <= 4; ++mode) {
+            Rasterizer r;
+            ASSERT_TRUE(Rasterizer::bindTexture(tex.get(), r.texels));
+            r.shadeMode = mode;
+            r.addColour = addColour;
+            r.gradientU = kOne;
+            r.gradientV = 0;
+            r.spanAffine(0, at(0, 0, 1), 8);
+            const bool plain = width >= 32;
+            for (int x = 0; x < 8; ++x) {
+                const uint16_t t = texelAt(*tex, x, 1);
+                uint16_t expected = plain ? t : 0;
+                if (mode == 3) expected = (width == 64 || width == 256) ? looseAdd565(t, addColour) : 0;
+                ASSERT_EQ(r.colourBuffer[x], expected) << "width " << width << " mode " << mode;
+            }
+        }
+    }
+}
+
+TEST(SpanFill, ReflectionAddsAQuarterOfTheMappedColourOrCopies) {
+    auto tex = coordTexture(256, 256);
+    Rasterizer r;
+    ASSERT_TRUE(Rasterizer::bindTexture(tex.get(), r.texels));
+    std::vector<uint16_t> map(65536, 0);
+    map[2 * 256 + 1] = 5;  // texel (1, 2)
+    r.reflectionMap = map.data();
+    r.reflectionMapSize = map.size();
+    r.colourBuffer[30 * 240 + 5] = 0xFFFF;  // the colours are read 30 rows down
+    r.shadeMode = 1;
+    r.gradientU = kOne;
+    r.gradientV = 0;
+    r.spanAffine(0, at(0, 0, 2), 3);
+    EXPECT_EQ(r.colourBuffer[0], texelAt(*tex, 0, 2));  // map entry 0: copied
+    EXPECT_EQ(r.colourBuffer[1], looseAdd565(texelAt(*tex, 1, 2), 0x39E7));
+    EXPECT_EQ(r.colourBuffer[2], texelAt(*tex, 2, 2));
+}
+
+TEST(SpanFill, EnvironmentAddsTheOffsetEnvironmentTexel) {
+    auto tex = coordTexture(256, 256);
+    auto env = noiseTexture(128, 128, 9);
+    Rasterizer r;
+    ASSERT_TRUE(Rasterizer::bindTexture(tex.get(), r.texels));
+    ASSERT_TRUE(Rasterizer::bindTexture(env.get(), r.envTexels));
+    r.shadeMode = 2;
+    r.envOffset[0] = 130;  // wrapped by the environment's width: 2
+    r.envOffset[1] = 3;
+    r.gradientU = kOne;
+    r.gradientV = 0;
+    r.spanAffine(0, at(0, 4, 1), 2);
+    for (int x = 0; x < 2; ++x) {
+        const uint32_t i = 256 + 4 + x;
+        const uint16_t e = env->pixels[(i + 2 + 3 * 128) & 0x3FFF];
+        EXPECT_EQ(r.colourBuffer[x], looseAdd565(texelAt(*tex, 4 + x, 1), e)) << x;
+    }
+}
+
+// 16 pixels are one block; the 17th is a single last pixel, drawn only for
+// textures 32 to 256 wide.
+TEST(SpanFill, PerspectiveBlocksAndTheSingleLastPixel) {
+    for (int width : {16, 32}) {
+        auto tex = coordTexture(width, width);
+        Rasterizer r;
+        ASSERT_TRUE(Rasterizer::bindTexture(tex.get(), r.texels));
+        // Inverse depth 1024 << 12 gives z = 4096: texel = (U >> 10) x 4096 / 65536.
+        r.gradientI = 0;
+        r.gradientU = 16 << 10;  // one texel per pixel
+        r.gradientV = 0;
+        SpanEdge e{0, 0, 48 << 10, 1024 << 12};
+        r.spanPerspective(0, e, 17);
+        for (int x = 0; x < 16; ++x) EXPECT_EQ(r.colourBuffer[x], texelAt(*tex, x, 3)) << x;
+        EXPECT_EQ(r.colourBuffer[16], width == 32 ? texelAt(*tex, 16, 3) : 0) << width;
+        EXPECT_EQ(r.colourBuffer[17], 0);
+    }
+}
+
+TEST(SpanFill, PerspectiveResetsABadInverseDepth) {
+    auto tex = coordTexture(64, 64);
+    Rasterizer r;
+    ASSERT_TRUE(Rasterizer::bindTexture(tex.get(), r.texels));
+    r.gradientU = r.gradientV = 12345;
+    r.gradientI = 0;
+    r.spanPerspective(1, SpanEdge{0, 1 << 20, 1 << 21, 0}, 40);
+    for (int64_t i : {int64_t{-1}, int64_t{0x8020000}}) {
+        r.gradientI = 1 << 20;
+        r.spanPerspective(0, SpanEdge{0, 1 << 20, 1 << 21, i}, 40);
+        for (int x = 0; x < 40; ++x) EXPECT_EQ(r.colourBuffer[x], r.colourBuffer[240 + x]) << i;
+    }
+}
+
+TEST(SpanFill, AdditiveSaturatesOverThePixel) {
+    auto tex = noiseTexture(32, 32, 1);
+    Rasterizer r;
+    ASSERT_TRUE(Rasterizer::bindTexture(tex.get(), r.texels));
+    for (int x = 0; x < 20; ++x) r.colourBuffer[x] = static_cast<uint16_t>(x * 3001);
+    r.gradientU = kOne;
+    r.gradientV = kOne / 2;
+    r.spanAdditive(0, at(-0.4, 0, 0), 20);  // start rounds to 0
+    for (int x = 0; x < 20; ++x)
+        EXPECT_EQ(r.colourBuffer[x],
+                  addSaturate565(static_cast<uint16_t>(x * 3001), texelAt(*tex, x, x / 2)))
+            << x;
+}
+
+// Overlapping shadows darken a pixel once per frame; 16 x 16 shadow textures
+// darken every time.
+TEST(SpanFill, ShadowMarksDarkenOncePerFrame) {
+    for (int width : {16, 32}) {
+        auto tex = std::make_unique<Texture>();
+        tex->allocate(width, width);
+        for (int i = 0; i < width * width; ++i) tex->pixels[i] = 0xFFF8;  // strength 8
+        Rasterizer r;
+        r.clear(0xFFFF);
+        Triangle t({0, 0}, {30, 0}, {0, 30}, tex.get());
+        r.drawTriangle(t.face, FaceFlag::kShadow);
+        r.drawTriangle(t.face, FaceFlag::kShadow);
+        EXPECT_EQ(r.colourBuffer[5 * 240 + 5], width == 16 ? 0x39E7 : 0x7BEF) << width;
+        r.clearShadowMarks();
+        r.drawTriangle(t.face, FaceFlag::kShadow);
+        EXPECT_EQ(r.colourBuffer[5 * 240 + 5], width == 16 ? 0x18E3 : 0x39E7) << width;
+        EXPECT_EQ(r.colourBuffer[40 * 240 + 40], 0xFFFF);
+    }
+}
+
+// The fast forms draw exactly the pixels of the reference forms: span by span
+// with random coordinates, and whole triangles of every kind.
+TEST(SpanFill, FastFormsMatchTheReferenceForms) {
+    std::mt19937 rng(77);
+    std::vector<std::unique_ptr<Texture>> textures;
+    for (auto [w, h] : {std::pair{2, 2}, {4, 4}, {16, 16}, {32, 32}, {64, 64}, {128, 128},
+                        {256, 256}, {64, 16}, {32, 128}})
+        textures.push_back(noiseTexture(w, h, w + 3 * h));
+    auto env = noiseTexture(128, 128, 4);
+    std::vector<uint16_t> map(65536);
+    for (auto& m : map) m = static_cast<uint16_t>(rng() % 3 ? 0 : rng());
+    auto prepare = [&](Rasterizer& r, Texture* tex, int mode) {
+        std::mt19937 fill(3);
+        for (int i = 0; i < 240 * 320; ++i) r.colourBuffer[i] = static_cast<uint16_t>(fill());
+        Rasterizer::bindTexture(tex, r.texels);
+        r.envTexture = env.get();
+        Rasterizer::bindTexture(env.get(), r.envTexels);
+        r.reflectionMap = map.data();
+        r.reflectionMapSize = map.size();
+        r.shadeMode = mode;
+        r.addColour = 0x18E3;
+        r.envOffset[0] = 77;
+        r.envOffset[1] = -5;
+        r.currentColour = 0xBEEF;
+    };
+    using Span = void (Rasterizer::*)(int, const SpanEdge&, int64_t);
+    const std::pair<Span, Span> spans[] = {
+        {&Rasterizer::spanFlat, &Rasterizer::spanFlatReference},
+        {&Rasterizer::spanAffine, &Rasterizer::spanAffineReference},
+        {&Rasterizer::spanPerspective, &Rasterizer::spanPerspectiveReference},
+        {&Rasterizer::spanAdditive, &Rasterizer::spanAdditiveReference},
+        {&Rasterizer::spanShadow, &Rasterizer::spanShadowReference}};
+    Rasterizer fast, reference;
+    for (auto& tex : textures) {
+        for (int mode = 0; mode <= 4; ++mode) {
+            prepare(fast, tex.get(), mode);
+            prepare(reference, tex.get(), mode);
+            for (int n = 0; n < 300; ++n) {
+                const auto& span = spans[n % 5];
+                const int row = static_cast<int>(rng() % 320);
+                const int64_t x = static_cast<int64_t>(rng() % (300 << 16)) - (40 << 16);
+                const int64_t end = (x >> 16) + 1 + static_cast<int64_t>(rng() % 260);
+                const SpanEdge e{x, static_cast<int32_t>(rng()), static_cast<int32_t>(rng()),
+                                 static_cast<int64_t>(rng() % 0x1000000)};
+                fast.gradientU = static_cast<int32_t>(rng() % 400000) - 200000;
+                fast.gradientV = static_cast<int32_t>(rng() % 400000) - 200000;
+                fast.gradientI = static_cast<int32_t>(rng() % 4000) - 2000;
+                reference.gradientU = fast.gradientU;
+                reference.gradientV = fast.gradientV;
+                reference.gradientI = fast.gradientI;
+                (fast.*span.first)(row, e, end);
+                (reference.*span.second)(row, e, end);
+                ASSERT_EQ(0, std::memcmp(fast.colourBuffer + row * 240,
+                                         reference.colourBuffer + row * 240, 240 * 2))
+                    << "span " << n % 5 << " width " << tex->width << " mode " << mode;
+            }
+        }
+    }
+    // Whole triangles through the walkers.
+    const uint32_t flags[] = {FaceFlag::kFlat, FaceFlag::kPerspective, FaceFlag::kAdditive,
+                              FaceFlag::kShadow, 0};
+    std::uniform_int_distribution<int> x(-60, 300), y(-60, 380), uv(-9000, 9000), d(64, 3000);
+    for (int n = 0; n < 400; ++n) {
+        Point p[3];
+        for (Point& q : p) q = {x(rng), y(rng), uv(rng), uv(rng), d(rng)};
+        Texture* tex = textures[rng() % textures.size()].get();
+        const int mode = static_cast<int>(rng() % 5);
+        const uint32_t f = flags[rng() % 5];
+        prepare(fast, tex, mode);
+        prepare(reference, tex, mode);
+        reference.useReferenceSpans = true;
+        Triangle t(p[0], p[1], p[2], tex, 0x1234);
+        fast.drawTriangle(t.face, f);
+        reference.drawTriangle(t.face, f);
+        ASSERT_EQ(frameHash(fast), frameHash(reference)) << "triangle " << n << " flags " << f;
+    }
+}
