@@ -19,8 +19,8 @@ int trailingZeros(uint32_t v) {
 }
 
 // Writes the packed indices into texels [0, limit); false when they would run past it.
-bool unpack(ByteReader packed, uint32_t packing, const uint16_t* palette, uint16_t* texels,
-            size_t limit) {
+bool unpack(const uint8_t* packed, size_t length, uint32_t packing, const uint16_t* palette,
+            uint16_t* texels, size_t limit) {
     size_t at = 0;
     auto run = [&](size_t count, uint16_t colour) {
         if (count > limit - at) return false;
@@ -28,8 +28,8 @@ bool unpack(ByteReader packed, uint32_t packing, const uint16_t* palette, uint16
         at += count;
         return true;
     };
-    while (!packed.atEnd()) {
-        const uint8_t b = packed.u8();
+    for (size_t i = 0; i < length; ++i) {
+        const uint8_t b = packed[i];
         bool ok = false;
         switch (packing) {
             case rle::kNibblePairs:
@@ -139,9 +139,11 @@ bool Texture::decode(ByteReader in, const ByteReader* paletteFile, bool allowMir
     if (header.packedLength < 0 || static_cast<size_t>(header.packedLength) > in.remaining()) {
         return false;
     }
-    ByteReader packed = in.sub(in.pos(), static_cast<size_t>(header.packedLength));
+    const size_t length = static_cast<size_t>(header.packedLength);
+    const uint8_t* packed = in.view(length);
+    if (!packed && length) return false;
     allocate(w, h);
-    if (!unpack(packed, packing, palette, pixels, static_cast<size_t>(w) * h)) {
+    if (!unpack(packed, length, packing, palette, pixels, static_cast<size_t>(w) * h)) {
         clear();
         return false;
     }
