@@ -9,6 +9,7 @@
 #include "app/AppContext.h"
 #include "app/GameConfigFormat.h"
 #include "app/LanguageTexts.h"
+#include "app/Profile.h"
 #include "app/SoundManager.h"
 #include "world/RaceEvents.h"
 
@@ -124,6 +125,8 @@ public:
     int32_t raceStake = -1;
 
     // --- profile, texts and tables
+    Profile profile;
+    CarCatalogue carCatalogue() const { return CarCatalogue{carNames, carCount}; }
     int32_t language = 0;
     int32_t volume = 100;
     uint32_t rngSeed = 0;

@@ -12,7 +12,12 @@ void Game::drawLogo() {
 void Game::freeLogo() { logo = nullptr; }
 
 void Game::loadConfiguration() {}
-void Game::loadProfileAndTexts() {}
+void Game::loadProfileAndTexts() {
+    profile.load(carCatalogue(), true);
+    language = profile.language;
+    volume = profile.volume;
+    platform->keys.bindings = profile.keyBindings[0];  // the portrait table is the one in use
+}
 void Game::reloadStandardFonts(bool) {}
 
 void Game::stopAllSounds() { sound.stopAll(); }
@@ -53,4 +58,8 @@ void Game::drawFrontEndBackground(bool) {}
 void Game::unloadFrontEndArt() {}
 
 void Game::presentNow() { Platform::presentFrame(); }
-bool Game::writeProfile() { return false; }
+bool Game::writeProfile() {
+    profile.language = language;
+    profile.volume = static_cast<uint8_t>(volume);
+    return profile.save();
+}
