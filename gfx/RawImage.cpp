@@ -3,6 +3,19 @@
 #include <algorithm>
 
 #include "gfx/SurfaceBlend.h"
+#include "gfx/Texture.h"
+
+RawImage::RawImage(const char* path) {
+    Texture texture(path, false);
+    if (!texture.pixels || texture.width == 0 || texture.height == 0) return;
+    const size_t count = size_t{texture.width} * texture.height;
+    storage_.reset(new uint16_t[count]);
+    for (size_t i = 0; i < count; ++i) storage_[i] = texture.pixels[i];
+    owned = 1;
+    width = texture.width;
+    height = texture.height;
+    pixels = storage_.get();
+}
 
 void RawImage::wrap(uint16_t* px, int32_t w, int32_t h) {
     storage_.reset();

@@ -1,5 +1,6 @@
 #include "gfx/RawImageLines.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "gfx/RawImage.h"
@@ -62,13 +63,28 @@ int fractionSixteenths(int64_t m) {
     return static_cast<int>((static_cast<uint64_t>(m) >> 12) & 15);
 }
 
+// The steps k in [first, last] of a walk whose coordinate start + k * step (step -1,
+// 0 or 1) stays inside [0, extent); narrows the range it is given.
+void keepInside(int64_t start, int64_t step, int64_t extent, int64_t& first, int64_t& last) {
+    if (step > 0) {
+        first = std::max(first, -start);
+        last = std::min(last, extent - 1 - start);
+    } else if (step < 0) {
+        first = std::max(first, start - (extent - 1));
+        last = std::min(last, start);
+    } else if (start < 0 || start >= extent) {
+        last = first - 1;
+    }
+}
+
 // Walks a clipped segment the way both anti-aliased lines do. plain(x, y, k) is
 // called for the pixels of vertical, horizontal and exact diagonal lines;
 // split(x, y, nx, ny, f, k) for the two pixels of every step of the others, (nx, ny)
 // being the next pixel along the minor axis and f the fraction in sixteenths.
-// k counts the steps from 0; returns the number of steps.
+// k counts the steps from 0. Steps whose pixels all lie outside the w x h target are
+// skipped, so far-away ends cost nothing. Returns the number of steps of the whole walk.
 template <typename Plain, typename Split>
-int64_t walkAA(Point2D p0, Point2D p1, Plain plain, Split split, bool countOnly = false) {
+int64_t walkAA(Point2D p0, Point2D p1, int64_t w, int64_t h, Plain plain, Split split) {
     const int64_t dx = int64_t{p1.x} - p0.x, dy = int64_t{p1.y} - p0.y;
     const int64_t ax = std::llabs(dx), ay = std::llabs(dy);
     if (dx == 0 || dy == 0 || ax == ay) {
@@ -77,9 +93,10 @@ int64_t walkAA(Point2D p0, Point2D p1, Plain plain, Split split, bool countOnly 
         const int64_t stepX = dy == 0 ? 1 : (dx == 0 ? 0 : (other.x > top.x ? 1 : -1));
         const int64_t stepY = dy == 0 ? 0 : 1;
         const int64_t n = dy == 0 ? ax : ay;
-        if (!countOnly) {
-            for (int64_t k = 0; k < n; ++k) plain(top.x + k * stepX, top.y + k * stepY, k);
-        }
+        int64_t first = 0, last = n - 1;
+        keepInside(top.x, stepX, w, first, last);
+        keepInside(top.y, stepY, h, first, last);
+        for (int64_t k = first; k <= last; ++k) plain(top.x + k * stepX, top.y + k * stepY, k);
         return n;
     }
     const bool xMajor = ax > ay;
@@ -87,10 +104,12 @@ int64_t walkAA(Point2D p0, Point2D p1, Plain plain, Split split, bool countOnly 
     const Point2D e = (s.x == p0.x && s.y == p0.y) ? p1 : p0;
     const int64_t major = xMajor ? int64_t{e.x} - s.x : int64_t{e.y} - s.y;
     const int64_t minorDiff = xMajor ? int64_t{e.y} - s.y : int64_t{e.x} - s.x;
+    // |slope| < 1.0, so k * slope stays far inside 64 bits.
     const int64_t slope = minorDiff * 65536 / major;
-    if (countOnly) return major;
-    int64_t m = (xMajor ? int64_t{s.y} : int64_t{s.x}) * 65536;
-    for (int64_t k = 0; k < major; ++k, m += slope) {
+    int64_t first = 0, last = major - 1;
+    keepInside(xMajor ? s.x : s.y, 1, xMajor ? w : h, first, last);
+    int64_t m = (xMajor ? int64_t{s.y} : int64_t{s.x}) * 65536 + first * slope;
+    for (int64_t k = first; k <= last; ++k, m += slope) {
         const int64_t whole = floorShift16(m);
         const int f = fractionSixteenths(m);
         if (xMajor) {
@@ -100,6 +119,12 @@ int64_t walkAA(Point2D p0, Point2D p1, Plain plain, Split split, bool countOnly 
         }
     }
     return major;
+}
+
+// The number of steps of the walk of a clipped segment.
+int64_t walkLength(Point2D p0, Point2D p1) {
+    const int64_t ax = std::llabs(int64_t{p1.x} - p0.x), ay = std::llabs(int64_t{p1.y} - p0.y);
+    return ax == 0 ? ay : (ay == 0 ? ax : std::max(ax, ay));
 }
 
 uint16_t* pixelAt(RawImage& t, int64_t x, int64_t y) {
@@ -125,7 +150,7 @@ int drawLineAA(RawImage& target, Point2D p0, Point2D p1, Point2D min, Point2D ma
     if (!clipSegment(p0, p1, min, max)) return 0;
     if (target.empty()) return 1;
     walkAA(
-        p0, p1,
+        p0, p1, target.width, target.height,
         [&](int64_t x, int64_t y, int64_t) {
             if (uint16_t* p = pixelAt(target, x, y)) *p = colour;
         },
@@ -140,13 +165,12 @@ int drawGradientLineAdditive(RawImage& target, Point2D p0, Point2D p1, Point2D m
                              const uint16_t* colours, int count) {
     if (!clipSegment(p0, p1, min, max)) return 0;
     if (target.empty() || !colours || count <= 0) return 1;
-    auto none = [](auto...) {};
-    const int64_t length = walkAA(p0, p1, none, none, true);
+    const int64_t length = walkLength(p0, p1);
     if (length <= 0) return 1;
     const int64_t step = (int64_t{count} << 16) / length;
     auto colourAt = [&](int64_t k) { return colours[(k * step) >> 16]; };
     walkAA(
-        p0, p1,
+        p0, p1, target.width, target.height,
         [&](int64_t x, int64_t y, int64_t k) {
             if (uint16_t* p = pixelAt(target, x, y))
                 *p = addSpread(*p, blend565::spread(colourAt(k)));

@@ -20,6 +20,8 @@ const std::vector<RequiredFile>& requiredFiles() {
         {"Sounds\\2.wav"}, {"Sounds\\2nd.wav"}, {"Sounds\\3.wav"}, {"Sounds\\3rd.wav"},
         {"Sounds\\go.wav"}, {"Sounds\\lastplace.wav"}, {"Sounds\\grind_loop.wav"},
         {"Sounds\\landing.wav"},
+        // The small one-line font (BitmapFont::load).
+        {"textures\\Fonth5w6.fnt"},
     };
     return names;
 }
