@@ -2,6 +2,7 @@
 // part that does the work; a part that is not built yet leaves its seam empty.
 #include "app/Game.h"
 #include "app/Platform.h"
+#include "gfx/FontRegistry.h"
 #include "gfx/Surface.h"
 
 void Game::loadLogo() {}
@@ -18,7 +19,11 @@ void Game::loadProfileAndTexts() {
     volume = profile.volume;
     platform->keys.bindings = profile.keyBindings[0];  // the portrait table is the one in use
 }
-void Game::reloadStandardFonts(bool) {}
+void Game::reloadStandardFonts(bool full) {
+    FontRegistry* fonts = AppContext::fontRegistry();
+    fonts->clear();
+    fonts->loadStandardFonts(surface.get(), full);
+}
 
 void Game::stopAllSounds() { sound.stopAll(); }
 void Game::playTitleMusic() { sound.play(kSoundMusicTitle, true); }

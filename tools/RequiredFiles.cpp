@@ -22,6 +22,17 @@ const std::vector<RequiredFile>& requiredFiles() {
         {"Sounds\\landing.wav"},
         // The small one-line font (BitmapFont::load).
         {"textures\\Fonth5w6.fnt"},
+        // Glyph-sheet fonts of the menus and the HUD.
+        {"fonts\\conversation.raw"}, {"fonts\\conversation.string"},
+        {"fonts\\menu.raw"}, {"fonts\\menu.string"},
+        {"fonts\\congratsfont.raw"}, {"fonts\\congratsfont.string"},
+        {"fonts\\menucashfont.raw"}, {"fonts\\menucashfont.string"},
+        {"fonts\\padkeys.raw"}, {"fonts\\padkeys.string"},
+        {"fonts\\menufont.raw"}, {"fonts\\menufont.string"},
+        {"fonts\\submenufont.raw"}, {"fonts\\submenufont.string"},
+        {"fonts\\menucashfont2.raw"}, {"fonts\\menucashfont2.string"},
+        {"fonts\\radarfont.raw"}, {"fonts\\radarfont.string"},
+        {"fonts\\radarbigfont_red.raw"}, {"fonts\\radarbigfont_red.string"},
     };
     return names;
 }
