@@ -7,6 +7,7 @@
 
 #include "app/AppContext.h"
 #include "gfx/FontRegistry.h"
+#include "gfx/SmallFont.h"
 #include "gfx/Surface.h"
 
 namespace {
@@ -203,6 +204,21 @@ TEST(FontRegistry, SharesFontsAndClears) {
     r->clear();
     EXPECT_EQ(r->find("menufont"), nullptr);
     AppContext::destroy();
+}
+
+TEST(StripImage, BlendModesMixPerChannel) {
+    EXPECT_EQ(mix565Eighths(0xF800, 0x001F, 4), 0x780F);
+    EXPECT_EQ(mix565Eighths(0xFFFF, 0x0000, 8), 0xFFFF);
+    EXPECT_EQ(mix565Eighths(0xFFFF, 0x0000, 2), (7 << 11) | (15 << 5) | 7);
+}
+
+TEST(SmallFont, MetricsMustBeTheWholeTable) {
+    SmallFont f;
+    std::vector<uint8_t> bytes(smallfont::kMetricsSize, 0);
+    bytes[0] = 7;
+    EXPECT_TRUE(f.loadMetrics(bytes.data(), bytes.size()));
+    EXPECT_EQ(f.glyphHeight, 7u);
+    EXPECT_FALSE(f.loadMetrics(bytes.data(), bytes.size() - 1));
 }
 
 }  // namespace

@@ -1,0 +1,104 @@
+#include "gfx/SmallFont.h"
+
+#include <string>
+
+#include "app/ByteReader.h"
+#include "app/DataFiles.h"
+
+SmallFont::SmallFont(const char* baseName) : sheet((std::string(baseName) + "2.rle").c_str()) {
+    Stream* s = openStream((std::string(baseName) + ".fnt").c_str(), kOpenDataWhole);
+    if (!s) return;
+    ByteReader r = s->contentReader();
+    if (r.ok()) loadMetrics(r.data(), r.size());
+    closeStream(&s);
+}
+
+bool SmallFont::loadMetrics(const uint8_t* data, size_t size) {
+    metricsLoaded = false;
+    if (size != smallfont::kMetricsSize) return false;
+    ByteReader r(data, size);
+    glyphHeight = r.u32();
+    for (SmallGlyph& g : glyphs) {
+        g.x = r.u16();
+        g.y = r.u16();
+        g.width = r.u32();
+    }
+    metricsLoaded = r.ok();
+    return metricsLoaded;
+}
+
+void SmallFont::drawText(RawImage& target, const char* text, int32_t x, int32_t y) const {
+    if (!ready() || !text || target.empty()) return;
+    for (const char* p = text; *p; ++p) {
+        const SmallGlyph& g = glyphs[static_cast<uint8_t>(*p)];
+        for (uint32_t i = 0; i < glyphHeight; ++i) {
+            int64_t row = static_cast<int64_t>(sheet.height) - 1 - g.y - i;
+            int64_t ty = static_cast<int64_t>(y) + i;
+            if (row < 0 || row >= sheet.height || ty < 0 || ty >= target.height) continue;
+            for (uint32_t c = 0; c < g.width; ++c) {
+                int64_t sx = static_cast<int64_t>(g.x) + c;
+                int64_t tx = static_cast<int64_t>(x) + c;
+                if (sx >= sheet.width || tx < 0 || tx >= target.width) continue;
+                uint16_t v = sheet.pixels[row * sheet.width + sx];
+                if (v) target.pixels[ty * target.width + tx] = v;
+            }
+        }
+        x += static_cast<int32_t>(g.width) + spacing;
+    }
+}
+
+uint16_t mix565Eighths(uint16_t s, uint16_t t, int w8) {
+    auto mix = [&](int shift, int mask) {
+        int a = (s >> shift) & mask, b = (t >> shift) & mask;
+        return ((a * w8 + b * (8 - w8)) / 8) << shift;
+    };
+    return static_cast<uint16_t>(mix(11, 31) | mix(5, 63) | mix(0, 31));
+}
+
+StripImage::StripImage(const char* path, int frameCount) : image(path) {
+    frameWidth = frameCount > 0 ? static_cast<int32_t>(static_cast<uint32_t>(image.width) /
+                                                       static_cast<uint32_t>(frameCount))
+                                : 0;
+    height = image.height;
+}
+
+template <typename Put>
+void StripImage::walk(RawImage& target, int frame, int32_t x, int32_t y, Put put) const {
+    if (image.empty() || target.empty() || frame < 0 || frameWidth <= 0) return;
+    int64_t left = static_cast<int64_t>(frame) * frameWidth;
+    if (left + frameWidth > image.width) return;
+    for (int32_t k = 0; k < height; ++k) {
+        int64_t ty = static_cast<int64_t>(y) + height - 1 - k;  // stored row 0 at the bottom
+        if (ty < 0 || ty >= target.height) continue;
+        const uint16_t* src = image.pixels + static_cast<int64_t>(k) * image.width + left;
+        uint16_t* dst = target.pixels + ty * target.width;
+        for (int32_t c = 0; c < frameWidth; ++c) {
+            int64_t tx = static_cast<int64_t>(x) + c;
+            if (tx < 0 || tx >= target.width || src[c] == 0) continue;
+            dst[tx] = put(src[c], dst[tx], static_cast<int32_t>(tx), k);
+        }
+    }
+}
+
+void StripImage::drawFrameBlended(RawImage& target, int frame, int32_t x, int32_t y, int mode) const {
+    static const int kWeights[8] = {0, 2, 3, 4, 5, 6, 7, 8};  // source share in eighths
+    if (mode < 1 || mode > 7) return;
+    int w8 = kWeights[mode];
+    walk(target, frame, x, y, [w8](uint16_t s, uint16_t t, int32_t, int32_t) {
+        return w8 == 8 ? s : mix565Eighths(s, t, w8);
+    });
+}
+
+void StripImage::drawFrameHighlighted(RawImage& target, int frame, int32_t x, int32_t y,
+                                      int32_t bandX) const {
+    walk(target, frame, x, y, [bandX](uint16_t s, uint16_t, int32_t tx, int32_t k) -> uint16_t {
+        if (!(bandX - k < tx && tx < bandX - k + 7)) return s;
+        // White added per channel; an overflowing channel keeps its wrapped value
+        // with its top four bits forced on.
+        int r = ((s >> 11) & 31) + 31, g = ((s >> 5) & 63) + 63, b = (s & 31) + 31;
+        if (r > 31) r = (r & 31) | 0x1E;
+        if (g > 63) g = (g & 63) | 0x3C;
+        if (b > 31) b = (b & 31) | 0x1E;
+        return static_cast<uint16_t>(r << 11 | g << 5 | b);
+    });
+}

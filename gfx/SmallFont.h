@@ -1,0 +1,55 @@
+#pragma once
+// The HUD's small proportional font: one ".rle" sheet cut by a metrics file of
+// 256 glyph entries; and StripImage, a picture of equal frames side by side.
+#include <cstdint>
+#include <vector>
+
+#include "gfx/RawImage.h"
+
+namespace smallfont {
+constexpr size_t kMetricsSize = 4 + 256 * 8;  // u32 glyph height, 256 x {u16 x, u16 y, u32 width}
+}
+
+struct SmallGlyph {
+    uint16_t x = 0;
+    uint16_t y = 0;  // counted from the sheet's bottom
+    uint32_t width = 0;
+};
+
+class SmallFont {
+public:
+    // Sheet baseName + "2.rle", metrics baseName + ".fnt".
+    explicit SmallFont(const char* baseName);
+    SmallFont() = default;
+    // Parses the 2052-byte metrics; false (and no glyphs) for anything else.
+    bool loadMetrics(const uint8_t* data, size_t size);
+    // Draws into target; glyphs that would leave the sheet or the target are cut.
+    void drawText(RawImage& target, const char* text, int32_t x, int32_t y) const;
+    bool ready() const { return metricsLoaded && !sheet.empty(); }
+
+    RawImage sheet;
+    int32_t spacing = 1;
+    uint32_t glyphHeight = 0;
+    SmallGlyph glyphs[256];
+    bool metricsLoaded = false;
+};
+
+class StripImage {
+public:
+    StripImage(const char* path, int frameCount);
+    // The frame's rows bottom-up, zero pixels skipped, mixed with the target by mode 1..7.
+    void drawFrameBlended(RawImage& target, int frame, int32_t x, int32_t y, int mode) const;
+    // The same copy with a near-white band running up and to the left from bandX.
+    void drawFrameHighlighted(RawImage& target, int frame, int32_t x, int32_t y, int32_t bandX) const;
+
+    int32_t frameWidth = 0;
+    int32_t height = 0;
+    RawImage image;
+
+private:
+    template <typename Put>
+    void walk(RawImage& target, int frame, int32_t x, int32_t y, Put put) const;
+};
+
+// Per-channel mix of source over target in eighths (w8 = weight of the source).
+uint16_t mix565Eighths(uint16_t source, uint16_t target, int w8);
