@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "gfx/Font.h"
+#include "gfx/RawImage.h"
+#include "gfx/SmallFont.h"
+#include "platform/HostFiles.h"
+#include <algorithm>
 #include "gfx/Surface.h"
 #include "platform/PngWriter.h"
 #include "tools/DataRegistry.h"
@@ -61,6 +65,24 @@ TEST(GlyphFonts, EveryStandardFontLoadsWithEveryCharacter) {
         keep.push_back(std::move(font));
     }
     EXPECT_TRUE(host::writePng565(::testing::TempDir() + "korvane-standard-fonts.png", px.data(), 240, 320));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HudSmallFont, BuiltSheetAndMetricsDrawText) {
+    const std::string root = std::string(KORVANE_BINARY_DIR) + "/data";
+    host::setDataRoot(root);
+    SmallFont font("textures\\interf\\font_small");
+    host::setDataRoot("");
+    ASSERT_TRUE(font.ready());
+    EXPECT_GT(font.glyphHeight, 6u);
+    std::vector<uint16_t> px(120 * 20, 0x0010);
+    RawImage target(px.data(), 120, 20);
+    font.drawText(target, "LAP 2/3 123km/h", 2, 2);
+    EXPECT_GT(std::count_if(px.begin(), px.end(), [](uint16_t p) { return p >= 0xE000; }), 20);
+    host::writePng565(::testing::TempDir() + "korvane-hud-small-font.png", px.data(), 120, 20);
 }
 
 }  // namespace
