@@ -12,12 +12,15 @@ void Game::drawLogo() {
 }
 void Game::freeLogo() { logo = nullptr; }
 
-void Game::loadConfiguration() {}
+void Game::loadConfiguration() { readGameConfig(); }
 void Game::loadProfileAndTexts() {
     profile.load(carCatalogue(), true);
     language = profile.language;
     volume = profile.volume;
     platform->keys.bindings = profile.keyBindings[0];  // the portrait table is the one in use
+    texts.clear();
+    loadLanguage(profile.language, texts);
+    readAiConfig();
 }
 void Game::reloadStandardFonts(bool full) {
     FontRegistry* fonts = AppContext::fontRegistry();
