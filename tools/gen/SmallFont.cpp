@@ -1,7 +1,7 @@
 // The default "textures\Fonth5w6.fnt": a 5 x 6 pixel font of our own design.
 // Capitals and digits stand on rows 0-4, small letters have their x-height on rows
 // 1-4, and row 5 holds descenders and cedillas. Accented letters are composed from
-// a body and a one-row mark on row 0; accented capitals use four-row bodies.
+// a body and a one-row mark on row 0.
 #include "tools/gen/SmallFont.h"
 
 #include <cstring>
@@ -140,20 +140,18 @@ const char* markRow(Mark m, int width) {
     return rows[m][width - 3];
 }
 
-// Bodies that take a mark on row 0: the small letters' own x-height rows 1-4 and
-// four-row forms of the capitals.
+// Bodies that take a mark on row 0: three-row forms on rows 2-4, so that a blank row
+// keeps the mark apart from the letter and an accented letter is as tall as a capital.
 struct Body {
     char letter;
-    const char* rows;  // rows 1-4
+    const char* rows;  // from row 1
 };
 const Body kBodies[] = {
-    {'A', ".##./#..#/####/#..#"},     {'E', "####/###./#.../####"},
-    {'I', "###/.#./.#./###"},         {'N', "#..#/##.#/#.##/#..#"},
-    {'O', ".###./#...#/#...#/.###."}, {'U', "#..#/#..#/#..#/.##."},
-    {'Y', "#...#/.#.#./..#../..#.."}, {'a', ".###/#..#/#..#/.###"},
-    {'e', ".##./####/#.../.###"},     {'i', ".#./.#./.#./.#."},
-    {'n', "###./#..#/#..#/#..#"},     {'o', ".##./#..#/#..#/.##."},
-    {'u', "#..#/#..#/#..#/.###"},     {'y', "#..#/#..#/#..#/.###/###."},
+    {'A', "/.##./####/#..#"},    {'E', "####/###./#.../####"},  {'I', "/###/.#./###"},
+    {'N', "/##.#/#.##/#..#"},    {'O', "/.###./#...#/.###."},   {'U', "/#..#/#..#/.##."},
+    {'Y', "/#...#/.#.#./..#.."}, {'a', "/.###/#..#/.###"},      {'e', "/###/##./###"},
+    {'i', "/.#./.#./.#."},       {'n', "/###./#..#/#..#"},      {'o', "/.##./#..#/.##."},
+    {'u', "/#..#/#..#/.###"},    {'y', "/#..#/#..#/.###/###."},
 };
 
 struct Composed {
@@ -209,8 +207,8 @@ FntFont makeSmallFont() {
     for (const Composed& c : kComposed) {
         for (const Body& b : kBodies) {
             if (b.letter != c.letter) continue;
-            const char* firstRowEnd = std::strchr(b.rows, '/');
-            const int width = static_cast<int>(firstRowEnd - b.rows);
+            const char* firstRow = b.rows[0] == '/' ? b.rows + 1 : b.rows;
+            const int width = static_cast<int>(std::strchr(firstRow, '/') - firstRow);
             putGlyph(font, c.code, std::string(markRow(c.mark, width)) + "/" + b.rows);
         }
     }
