@@ -141,7 +141,8 @@ const char* markRow(Mark m, int width) {
 }
 
 // Bodies that take a mark on row 0: three-row forms on rows 2-4, so that a blank row
-// keeps the mark apart from the letter and an accented letter is as tall as a capital.
+// keeps the mark apart from the letter and an accented letter is as tall as a capital
+// (the capital E keeps four rows: three full rows would read as a block).
 struct Body {
     char letter;
     const char* rows;  // from row 1
