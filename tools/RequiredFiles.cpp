@@ -35,6 +35,8 @@ const std::vector<RequiredFile>& requiredFiles() {
         {"fonts\\menucashfont2.raw"}, {"fonts\\menucashfont2.string"},
         {"fonts\\radarfont.raw"}, {"fonts\\radarfont.string"},
         {"fonts\\radarbigfont_red.raw"}, {"fonts\\radarbigfont_red.string"},
+        // The tuning table (loadTuningConfig).
+        {"game\\tuning.cfg"},
     };
     return names;
 }
