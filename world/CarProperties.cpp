@@ -6,6 +6,7 @@
 
 #include "app/ByteReader.h"
 #include "app/DataFiles.h"
+#include "app/LanguageTexts.h"
 
 namespace {
 
@@ -204,8 +205,7 @@ int CarProperties::itemTextId(const std::string& name) {
 }
 
 std::string CarProperties::itemText(int id) {
-    // TODO(jon): the language text once getText lands.
-    return std::to_string(id);
+    return getText(id);
 }
 
 std::string CarProperties::itemDisplayName(int i) const {
