@@ -316,3 +316,68 @@ TEST(Rasterizer, RandomTrianglesNeverTouchTheGuardPixels) {
         ASSERT_EQ(storage[total - 1 - i], 0xA5A5) << i;
     }
 }
+
+namespace {
+
+std::unique_ptr<Texture> checkerTexture(int w, uint16_t a, uint16_t b) {
+    auto t = std::make_unique<Texture>();
+    t->allocate(w, w);
+    for (int v = 0; v < w; ++v)
+        for (int u = 0; u < w; ++u) t->pixels[v * w + u] = ((u / 8 + v / 8) & 1) ? a : b;
+    return t;
+}
+
+// A blob whose colour fades to black at the rim, for additive glows; a disc of
+// shadow strength 10 for shadows. Texel 0 outside both.
+std::unique_ptr<Texture> roundTexture(int w, bool shadow) {
+    auto t = std::make_unique<Texture>();
+    t->allocate(w, w);
+    for (int v = 0; v < w; ++v)
+        for (int u = 0; u < w; ++u) {
+            const int dx = 2 * u - w + 1, dy = 2 * v - w + 1;
+            const int k = 16 - 16 * (dx * dx + dy * dy) / (w * w);
+            t->pixels[v * w + u] =
+                k <= 0 ? 0 : shadow ? 10 : static_cast<uint16_t>((k << 11) | ((2 * k) << 5) | k);
+        }
+    return t;
+}
+
+}  // namespace
+
+// A frame of every fill kind, looked at as a picture (rasterizer-frame.png in
+// the build folder) and kept as a hash.
+TEST(Rasterizer, SceneFrameMatchesTheFrameThatWasLookedAt) {
+    Rasterizer r;
+    r.clear(0x2945);
+    auto floor = checkerTexture(64, 0xC618, 0x8410);
+    auto wall = checkerTexture(128, 0xF800, 0xFFE0);
+    auto glow = roundTexture(32, false);
+    auto shadow = roundTexture(32, true);
+    auto draw = [&r](Point a, Point b, Point c, Texture* t, uint32_t flags, uint16_t colour = 0) {
+        Triangle tri(a, b, c, t, colour);
+        r.drawTriangle(tri.face, flags);
+    };
+    // Sky down to the far end of the floor.
+    draw({0, 0}, {240, 0}, {0, 170}, nullptr, FaceFlag::kFlat, 0x3B9F);
+    draw({240, 0}, {240, 170}, {0, 170}, nullptr, FaceFlag::kFlat, 0x3B9F);
+    // A floor 640 units wide seen from 100 units above it, from depth 100 at the
+    // bottom of the screen to 1600, in perspective.
+    const int32_t s = 64 * 16 * 8;  // eight repeats of the checker
+    draw({-200, 320, 0, 0, 100}, {440, 320, s, 0, 100}, {100, 170, 0, s, 1600}, floor.get(),
+         FaceFlag::kPerspective);
+    draw({440, 320, s, 0, 100}, {140, 170, s, s, 1600}, {100, 170, 0, s, 1600}, floor.get(),
+         FaceFlag::kPerspective);
+    // An affine wall on the left, partly off screen.
+    draw({-30, 40, 0, 0}, {90, 90, 128 * 16, 0}, {-30, 250, 0, 128 * 16}, wall.get(), 0);
+    // A shadow under a glow on the right.
+    draw({140, 230, 0, 0}, {220, 230, 32 * 16, 0}, {140, 290, 0, 32 * 16}, shadow.get(),
+         FaceFlag::kShadow);
+    draw({220, 230, 32 * 16, 0}, {220, 290, 32 * 16, 32 * 16}, {140, 290, 0, 32 * 16}, shadow.get(),
+         FaceFlag::kShadow);
+    draw({150, 120, 0, 0}, {230, 120, 32 * 16, 0}, {150, 200, 0, 32 * 16}, glow.get(),
+         FaceFlag::kAdditive);
+    draw({230, 120, 32 * 16, 0}, {230, 200, 32 * 16, 32 * 16}, {150, 200, 0, 32 * 16}, glow.get(),
+         FaceFlag::kAdditive);
+    writePng(r, std::string(KORVANE_BINARY_DIR) + "/rasterizer-frame.png", 2);
+    EXPECT_EQ(frameHash(r), 3002227260091657356ull) << frameHash(r);
+}
