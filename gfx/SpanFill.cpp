@@ -35,22 +35,21 @@ inline __m128i gather8(const uint16_t* tex, __m128i i0, __m128i i1) {
     return t;
 }
 
-// addSaturate565 on four colours held in 32-bit lanes.
-inline __m128i addSaturate4(__m128i a, __m128i b) {
-    __m128i s = _mm_add_epi32(a, b);
+// addSaturate565 on eight colours. The blue and green carries are found as in
+// the scalar form; the red carry out of 16 bits from the red fields alone,
+// which is what is left of it once the lower carries are taken out.
+inline __m128i addSaturate8(__m128i a, __m128i b) {
+    __m128i s = _mm_add_epi16(a, b);
     const __m128i x = _mm_xor_si128(a, b);
-    const __m128i c5 = _mm_and_si128(_mm_xor_si128(x, s), _mm_set1_epi32(0x20));
-    s = _mm_sub_epi32(s, c5);
-    const __m128i c11 = _mm_and_si128(_mm_xor_si128(x, s), _mm_set1_epi32(0x800));
-    s = _mm_sub_epi32(s, c11);
-    const __m128i c = _mm_or_si128(_mm_or_si128(c5, c11), _mm_and_si128(s, _mm_set1_epi32(0x10000)));
-    return _mm_or_si128(s, _mm_sub_epi32(c, _mm_srli_epi32(c, 4)));
-}
-
-// Low 16 bits of each 32-bit lane, packed (sign-extended first so packs keeps them).
-inline __m128i pack16(__m128i lo, __m128i hi) {
-    return _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(lo, 16), 16),
-                           _mm_srai_epi32(_mm_slli_epi32(hi, 16), 16));
+    const __m128i c5 = _mm_and_si128(_mm_xor_si128(x, s), _mm_set1_epi16(0x20));
+    s = _mm_sub_epi16(s, c5);
+    const __m128i c11 = _mm_and_si128(_mm_xor_si128(x, s), _mm_set1_epi16(0x800));
+    s = _mm_sub_epi16(s, c11);
+    const __m128i red = _mm_add_epi16(_mm_srli_epi16(a, 11), _mm_srli_epi16(b, 11));
+    const __m128i redTop = _mm_and_si128(_mm_cmpgt_epi16(red, _mm_set1_epi16(31)),
+                                         _mm_set1_epi16(static_cast<short>(0xF000)));
+    const __m128i c = _mm_or_si128(c5, c11);
+    return _mm_or_si128(_mm_or_si128(s, redTop), _mm_sub_epi16(c, _mm_srli_epi16(c, 4)));
 }
 #endif
 
@@ -74,7 +73,7 @@ struct SquareTexels {
 
 // Keyed copy of n texels along a line of the texture (texel 0 keeps the pixel).
 template <int L>
-void keyedRun(uint16_t* p, int n, const uint16_t* tex, uint32_t u, uint32_t du, uint32_t v,
+inline __attribute__((always_inline)) void keyedRun(uint16_t* p, int n, const uint16_t* tex, uint32_t u, uint32_t du, uint32_t v,
               uint32_t dv) {
     using T = SquareTexels<L>;
     u <<= T::kPre;
@@ -127,13 +126,10 @@ void additiveRun(uint16_t* p, int n, const uint16_t* tex, uint32_t u, uint32_t d
         const __m128i v4 = _mm_set1_epi32(static_cast<int>(4 * dv));
         __m128i u1 = _mm_add_epi32(u0, u4), v1 = _mm_add_epi32(v0, v4);
         const __m128i u8 = _mm_add_epi32(u4, u4), v8 = _mm_add_epi32(v4, v4);
-        const __m128i zero = _mm_setzero_si128();
         do {
             const __m128i t = gather8(tex, T::index4(u0, v0), T::index4(u1, v1));
             const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            const __m128i lo = addSaturate4(_mm_unpacklo_epi16(d, zero), _mm_unpacklo_epi16(t, zero));
-            const __m128i hi = addSaturate4(_mm_unpackhi_epi16(d, zero), _mm_unpackhi_epi16(t, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), pack16(lo, hi));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), addSaturate8(d, t));
             u0 = _mm_add_epi32(u0, u8);
             u1 = _mm_add_epi32(u1, u8);
             v0 = _mm_add_epi32(v0, v8);
@@ -180,6 +176,40 @@ struct AdditiveRun {
         additiveRun<L>(p, n, tex, u, du, v, dv);
     }
 };
+
+// The perspective span after its start and guard: whole 16-pixel blocks
+// between two exact texel positions, then the remainder.
+template <int L>
+void perspectiveBlocks(const Rasterizer& r, uint16_t* p, int64_t count, int64_t U, int64_t V,
+                       int64_t I, int64_t dU, int64_t dV, int64_t dI) {
+    const uint16_t* tex = r.texels.texels;
+    const int64_t dU16 = mulw(16, dU), dV16 = mulw(16, dV), dI16 = mulw(16, dI);
+    int64_t z0 = r.recip22At(I >> 12);
+    for (; count >= 16; count -= 16, p += 16) {
+        I = addw(I, dI16);
+        const int64_t z1 = r.recip22At(I >> 12);
+        const int64_t us = mulw(z0, U >> 10), vs = mulw(z0, V >> 10);
+        U = addw(U, dU16);
+        V = addw(V, dV16);
+        const int64_t ue = mulw(z1, U >> 10), ve = mulw(z1, V >> 10);
+        keyedRun<L>(p, 16, tex, static_cast<uint32_t>(us), static_cast<uint32_t>(subw(ue, us) >> 4),
+                    static_cast<uint32_t>(vs), static_cast<uint32_t>(subw(ve, vs) >> 4));
+        z0 = z1;
+    }
+    if (count >= 2) {
+        const int64_t k = r.div256[count];
+        const int64_t z1 = r.recip22At(addw(I, mulw(count, dI)) >> 12);
+        const int64_t us = mulw(U >> 10, z0), vs = mulw(V >> 10, z0);
+        const int64_t ue = mulw(z1, addw(U, mulw(count, dU)) >> 10);
+        const int64_t ve = mulw(z1, addw(V, mulw(count, dV)) >> 10);
+        keyedRun<L>(p, static_cast<int>(count), tex, static_cast<uint32_t>(us),
+                    static_cast<uint32_t>(mulw(subw(ue, us), k) >> 8), static_cast<uint32_t>(vs),
+                    static_cast<uint32_t>(mulw(subw(ve, vs), k) >> 8));
+    } else if (count == 1 && L >= 5) {
+        keyedRun<L>(p, 1, tex, static_cast<uint32_t>(mulw(U >> 10, z0)), 0,
+                    static_cast<uint32_t>(mulw(V >> 10, z0)), 0);
+    }
+}
 
 }  // namespace
 
@@ -234,8 +264,23 @@ void Rasterizer::spanAffine(int row, const SpanEdge& left, int64_t end) {
 }
 
 void Rasterizer::spanPerspective(int row, const SpanEdge& left, int64_t end) {
-    const Run run = runFor<KeyedRun>(texels);
-    if (!run) {
+    using Span = void (*)(const Rasterizer&, uint16_t*, int64_t, int64_t, int64_t, int64_t, int64_t,
+                          int64_t, int64_t);
+    Span span = nullptr;
+    if (texels.wrapsSquare()) {
+        switch (texels.widthLog2) {
+        case 1: span = &perspectiveBlocks<1>; break;
+        case 2: span = &perspectiveBlocks<2>; break;
+        case 3: span = &perspectiveBlocks<3>; break;
+        case 4: span = &perspectiveBlocks<4>; break;
+        case 5: span = &perspectiveBlocks<5>; break;
+        case 6: span = &perspectiveBlocks<6>; break;
+        case 7: span = &perspectiveBlocks<7>; break;
+        case 8: span = &perspectiveBlocks<8>; break;
+        default: break;
+        }
+    }
+    if (!span) {
         spanPerspectiveReference(row, left, end);
         return;
     }
@@ -251,35 +296,8 @@ void Rasterizer::spanPerspective(int row, const SpanEdge& left, int64_t end) {
     if (end > width_) end = width_;
     if (start >= end) return;
     if (I < 0 || I > 0x801FFFF) I = dI = 0;
-    uint16_t* p = target + static_cast<size_t>(row) * width_ + start;
-    int64_t count = end - start;
-    const uint16_t* tex = texels.texels;
-    const int64_t dU16 = mulw(16, dU), dV16 = mulw(16, dV), dI16 = mulw(16, dI);
-    int64_t z0 = recip22At(I >> 12);
-    for (; count >= 16; count -= 16, p += 16) {
-        I = addw(I, dI16);
-        const int64_t z1 = recip22At(I >> 12);
-        const int64_t us = mulw(z0, U >> 10), vs = mulw(z0, V >> 10);
-        U = addw(U, dU16);
-        V = addw(V, dV16);
-        const int64_t ue = mulw(z1, U >> 10), ve = mulw(z1, V >> 10);
-        run(p, 16, tex, static_cast<uint32_t>(us), static_cast<uint32_t>(subw(ue, us) >> 4),
-            static_cast<uint32_t>(vs), static_cast<uint32_t>(subw(ve, vs) >> 4));
-        z0 = z1;
-    }
-    if (count >= 2) {
-        const int64_t k = div256[count];
-        const int64_t z1 = recip22At(addw(I, mulw(count, dI)) >> 12);
-        const int64_t us = mulw(U >> 10, z0), vs = mulw(V >> 10, z0);
-        const int64_t ue = mulw(z1, addw(U, mulw(count, dU)) >> 10);
-        const int64_t ve = mulw(z1, addw(V, mulw(count, dV)) >> 10);
-        run(p, static_cast<int>(count), tex, static_cast<uint32_t>(us),
-            static_cast<uint32_t>(mulw(subw(ue, us), k) >> 8), static_cast<uint32_t>(vs),
-            static_cast<uint32_t>(mulw(subw(ve, vs), k) >> 8));
-    } else if (count == 1 && texels.width >= 32) {
-        run(p, 1, tex, static_cast<uint32_t>(mulw(U >> 10, z0)), 0,
-            static_cast<uint32_t>(mulw(V >> 10, z0)), 0);
-    }
+    span(*this, target + static_cast<size_t>(row) * width_ + start, end - start, U, V, I, dU, dV,
+         dI);
 }
 
 void Rasterizer::spanAdditive(int row, const SpanEdge& left, int64_t end) {
