@@ -101,8 +101,20 @@ inline __attribute__((always_inline)) void keyedRun(uint16_t* p, int n, const ui
             p += 8;
             n -= 8;
         } while (n >= 8);
-        u = static_cast<uint32_t>(_mm_cvtsi128_si32(u0));
-        v = static_cast<uint32_t>(_mm_cvtsi128_si32(v0));
+        if (n > 0) {
+            // The last few pixels: redraw the eight that end the run. A keyed copy
+            // is idempotent, so the pixels drawn twice get the same texels again.
+            const int back = 8 - n;
+            const __m128i bu = _mm_set1_epi32(static_cast<int>(back * du));
+            const __m128i bv = _mm_set1_epi32(static_cast<int>(back * dv));
+            p -= back;
+            const __m128i t = gather8(tex, T::index4(_mm_sub_epi32(u0, bu), _mm_sub_epi32(v0, bv)),
+                                      T::index4(_mm_sub_epi32(u1, bu), _mm_sub_epi32(v1, bv)));
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i keep = _mm_and_si128(_mm_cmpeq_epi16(t, zero), d);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_or_si128(keep, t));
+        }
+        return;
     }
 #endif
     for (; n > 0; --n, ++p, u += du, v += dv) {
@@ -111,9 +123,13 @@ inline __attribute__((always_inline)) void keyedRun(uint16_t* p, int n, const ui
     }
 }
 
+// Eight lanes set, then eight clear: loaded from kLeadingLanes + 8 - n, the first n lanes are set.
+const uint16_t kLeadingLanes[16] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+
+// room: pixels of the same row after the run that may be read and written back.
 template <int L>
 void additiveRun(uint16_t* p, int n, const uint16_t* tex, uint32_t u, uint32_t du, uint32_t v,
-                 uint32_t dv) {
+                 uint32_t dv, int room) {
     using T = SquareTexels<L>;
     u <<= T::kPre;
     du <<= T::kPre;
@@ -137,6 +153,17 @@ void additiveRun(uint16_t* p, int n, const uint16_t* tex, uint32_t u, uint32_t d
             p += 8;
             n -= 8;
         } while (n >= 8);
+        if (n > 0 && room >= 8 - n) {
+            // The last few pixels as eight, the lanes past the end adding 0: the
+            // pixels after the run (still in its row) are written back unchanged.
+            const __m128i valid =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLeadingLanes + 8 - n));
+            const __m128i t =
+                _mm_and_si128(gather8(tex, T::index4(u0, v0), T::index4(u1, v1)), valid);
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), addSaturate8(d, t));
+            return;
+        }
         u = static_cast<uint32_t>(_mm_cvtsi128_si32(u0));
         v = static_cast<uint32_t>(_mm_cvtsi128_si32(v0));
     }
@@ -144,7 +171,7 @@ void additiveRun(uint16_t* p, int n, const uint16_t* tex, uint32_t u, uint32_t d
     for (; n > 0; --n, ++p, u += du, v += dv) *p = addSaturate565(*p, tex[T::index(u, v)]);
 }
 
-using Run = void (*)(uint16_t*, int, const uint16_t*, uint32_t, uint32_t, uint32_t, uint32_t);
+using Run = void (*)(uint16_t*, int, const uint16_t*, uint32_t, uint32_t, uint32_t, uint32_t, int);
 
 // The fast run for a square (or taller) texture of 2 to 256 texels per row; null otherwise.
 template <template <int> class R>
@@ -165,15 +192,15 @@ Run runFor(const TexelSource& t) {
 template <int L>
 struct KeyedRun {
     static void run(uint16_t* p, int n, const uint16_t* tex, uint32_t u, uint32_t du, uint32_t v,
-                    uint32_t dv) {
+                    uint32_t dv, int) {
         keyedRun<L>(p, n, tex, u, du, v, dv);
     }
 };
 template <int L>
 struct AdditiveRun {
     static void run(uint16_t* p, int n, const uint16_t* tex, uint32_t u, uint32_t du, uint32_t v,
-                    uint32_t dv) {
-        additiveRun<L>(p, n, tex, u, du, v, dv);
+                    uint32_t dv, int room) {
+        additiveRun<L>(p, n, tex, u, du, v, dv, room);
     }
 };
 
@@ -260,7 +287,7 @@ void Rasterizer::spanAffine(int row, const SpanEdge& left, int64_t end) {
     if (end > width_) end = width_;
     if (start >= end) return;
     run(target + static_cast<size_t>(row) * width_ + start, static_cast<int>(end - start),
-        texels.texels, u, du, v, dv);
+        texels.texels, u, du, v, dv, static_cast<int>(width_ - end));
 }
 
 void Rasterizer::spanPerspective(int row, const SpanEdge& left, int64_t end) {
@@ -318,7 +345,7 @@ void Rasterizer::spanAdditive(int row, const SpanEdge& left, int64_t end) {
     if (end > width_) end = width_;
     if (start >= end) return;
     run(target + static_cast<size_t>(row) * width_ + start, static_cast<int>(end - start),
-        texels.texels, u, du, v, dv);
+        texels.texels, u, du, v, dv, static_cast<int>(width_ - end));
 }
 
 // Shadows are few and small; the plain form is the fast form.
