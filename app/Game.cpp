@@ -1,6 +1,8 @@
 #include "app/Game.h"
 
+#include "app/ChampionData.h"
 #include "app/Platform.h"
+#include "gfx/Texture.h"
 #include "gfx/Surface.h"
 #include "race/RaceScene.h"
 
@@ -321,6 +323,7 @@ void Game::updateRace() {
 
 void Game::endRace() {
     releaseRace();
+    freeSkidMarkTextures();
     if (leaveRace && afterRaceState != -1) {
         state = afterRaceState;
         afterRaceState = -1;
@@ -408,11 +411,4 @@ void Game::beginLoadingScreen() {
 void Game::closeLoadingScreen() {
     setSceneDrawing(true);
     deleteLoadingScreen();
-}
-
-void Game::startAttractRace() {
-    if (!retryRace) attractRace = 1;
-    retryRace = 0;
-    state = kStateLoading;
-    beginLoadingScreen();
 }

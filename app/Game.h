@@ -24,6 +24,10 @@ class ConfirmOverlay;
 class ProgressScreen;
 class RootFrame;
 class Widget;
+class Texture;
+struct ChampionData;
+struct CarSetup;
+class CarProperties;
 
 enum GameState : int {
     kStateLoadLogo = 0,
@@ -77,8 +81,22 @@ public:
     void beginLoadingScreen();
     void closeLoadingScreen();
 
-    // Race set-up entry points of the state machine.
+    // --- race set-up and career (RaceSetup.cpp)
+    void startRace(int car, int paint, const CarProperties* properties, CarSetup* setup);
+    void restartRace();
     void startAttractRace();
+    void setupAttractRace();
+    void pickOpponents(int raceType);
+    void prepareEventList();
+    // The race's skid-mark texture, loaded on the first request of a race.
+    Texture* skidMarkTexture(bool dark);
+    void freeSkidMarkTextures();
+    int32_t completionPercent() const;
+    void refreshUpgradeLocks();
+    void openProgressScreen();
+    void playCueAtMasterVolume();
+    // A model drawn from the main class list: the car pool of races.
+    int drawClassListModel();
 
     // The language the landscape warning is shown in (the profile's).
     int warningLanguage() const { return language; }
@@ -120,9 +138,21 @@ public:
     uint8_t quitRaceOnClose = 0;
     uint8_t unlockAll = 0;
     int32_t wonCarCount = 0;
+    int32_t wonCar = 0;
     int32_t raceCity = 0;
+    int32_t raceEvent = 0;
     int32_t raceCar = 0;
+    int32_t racePaint = 0;
+    int32_t raceBody = -1;
+    CarSetup* raceSetup = nullptr;
+    int32_t raceType = 20;
     int32_t raceStake = -1;
+    int32_t raceLaps = 3;
+    int32_t classListIndex = 10;
+    uint8_t raceSetupPending = 0;
+    uint8_t raceReversed = 0;
+    int32_t racerSlots[8] = {-1, 0, 0, 0, 0, 0, 0, 0};
+    std::unique_ptr<Texture> skidMarks[2];  // the race's skid-mark texture (first request wins)
 
     // --- profile, texts and tables
     Profile profile;
@@ -130,7 +160,7 @@ public:
     int32_t language = 0;
     int32_t volume = 100;
     uint32_t rngSeed = 0;
-    void* championData = nullptr;
+    std::unique_ptr<ChampionData> championData;
 
     ProgressScreen* progressScreen = nullptr;
     ConfirmOverlay* soundQuestion = nullptr;

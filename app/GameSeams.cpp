@@ -1,6 +1,7 @@
 // Where the game's states reach the rest of the program. Each seam calls the
 // part that does the work; a part that is not built yet leaves its seam empty.
 #include "app/Game.h"
+#include "app/ChampionData.h"
 #include "app/Platform.h"
 #include "gfx/FontRegistry.h"
 #include "gfx/Surface.h"
@@ -12,9 +13,13 @@ void Game::drawLogo() {
 }
 void Game::freeLogo() { logo = nullptr; }
 
-void Game::loadConfiguration() { readGameConfig(); }
+void Game::loadConfiguration() {
+    championData = loadChampionConfig();
+    readGameConfig();
+}
 void Game::loadProfileAndTexts() {
     profile.load(carCatalogue(), true);
+    refreshUpgradeLocks();
     language = profile.language;
     volume = profile.volume;
     platform->keys.bindings = profile.keyBindings[0];  // the portrait table is the one in use

@@ -22,6 +22,8 @@ const std::vector<RequiredFile>& requiredFiles() {
         {"Sounds\\landing.wav"},
         // The small one-line font (BitmapFont::load).
         {"textures\\Fonth5w6.fnt"},
+        // Championship data and the race's skid marks.
+        {"game\\champion.cfg"}, {"textures\\skidmark_dark.rle"}, {"textures\\skidmark_light.rle"},
         // The HUD's small font and its sheet.
         {"textures\\interf\\font_small.fnt"}, {"textures\\interf\\font_small2.rle"},
         // Glyph-sheet fonts of the menus and the HUD.
