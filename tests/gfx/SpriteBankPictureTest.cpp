@@ -1,0 +1,121 @@
+// Draws the built sprite fonts and the maker's logo screen into screen-sized
+// buffers and writes them out as PNG for a person to look at; checks only what a
+// glance would: the text is inside its measured box, the logo is centred.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "gfx/SpriteBank.h"
+#include "gfx/SpriteFont.h"
+#include "gfx/Surface.h"
+#include "tests/gfx/TestPng.h"
+#include "tools/DataRegistry.h"
+
+namespace {
+
+constexpr int kW = 240, kH = 320;
+
+std::unique_ptr<SpriteBank> builtBank(const std::string& path) {
+    static DataSink all = generateAll();
+    for (const GeneratedFile& f : all.files()) {
+        if (f.path == path) {
+            auto bank = std::make_unique<SpriteBank>();
+            EXPECT_TRUE(bank->loadFromBytes(f.bytes.data(), f.bytes.size())) << path;
+            return bank;
+        }
+    }
+    ADD_FAILURE() << "not built: " << path;
+    return std::make_unique<SpriteBank>();
+}
+
+}  // namespace
+
+TEST(SpriteBankPicture, BuiltFontsReadWell) {
+    std::vector<uint16_t> px(kW * kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            // Black at the top, then a sky-like gradient and a light band, as the menus have.
+            px[y * kW + x] = y < 100 ? 0 : y < 250 ? static_cast<uint16_t>(((y - 100) / 10) << 11 | ((x / 8) << 5) | 12)
+                                               : 0xC618;
+    Surface s(px.data(), kW, kH);
+    SpriteFont outline(builtBank("textures\\font_arial_12pt_outline.bsp"));
+    SpriteFont bold(builtBank("textures\\font_arial_12pt_outline_bold.bsp"));
+    ASSERT_EQ(outline.bank->spriteCount, 1);
+    ASSERT_GE(outline.bank->paletteCount, 3);
+
+    int y = 2;
+    for (SpriteFont* f : {&outline, &bold}) {
+        SpriteBank& b = *f->bank;
+        for (int pal = 0; pal < b.paletteCount; ++pal) {
+            b.currentPalette = static_cast<int16_t>(pal);
+            b.drawText(s, 3, y, "Race 3: $12,500 - 1st!", 0);
+            y += b.lineHeight() - 2;
+        }
+        b.currentPalette = 0;
+        b.drawText(s, 3, y, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 0);
+        y += b.lineHeight() - 2;
+        b.drawText(s, 3, y, "abcdefghijklmnopqrstuvwxyz", 0);
+        y += b.lineHeight() - 2;
+        b.drawText(s, 3, y, "0123456789 .,:;!?'\"()[]+-*/=%&@#$", 0);
+        y += b.lineHeight() - 2;
+    }
+    const char* latin =
+        "\xC0\xC2\xC4\xC7\xC8\xC9\xCA\xCB\xCE\xCF\xD4\xD6\xD9\xDB\xDC\xD1\xDF\x8C\xA1\xBF"
+        "\n\xE0\xE2\xE4\xE7\xE8\xE9\xEA\xEB\xEE\xEF\xF4\xF6\xF9\xFB\xFC\xF1\xFF\x9C\xE1\xED\xF3\xFA\xEC\xF2"
+        "\n\xA9 \x99 \xB0 \xBA \x92";
+    bold.bank->currentPalette = 2;
+    bold.bank->drawText(s, 3, y, latin, 0);
+    bold.bank->currentPalette = 0;
+    outline.bank->letterSpacing = -1;
+    y += 3 * bold.bank->lineHeight();
+    outline.drawWrapped(s, 3, y,
+                        "\xC9t\xE9 \xE0 No\xEBl: la course la plus rapide de la ville. "
+                        "Gr\xFC\xDF"
+                        "e aus M\xFCnchen! \xBFQui\xE9n gana la carrera? Citt\xE0 di notte.",
+                        234, false, 0);
+    outline.bank->letterSpacing = 0;
+    bold.drawFitted(s, 120, 266, "SQUEEZED INTO 120 PIXELS", 120, kSpriteCentreX);
+    bold.bank->drawText(s, 237, 280, "Right-aligned", kSpriteRight);
+    outline.bank->currentPalette = 2;
+    outline.bank->drawText(s, 120, 318, "\xA9 2026 Drenmoor. Version 1.0",
+                           kSpriteCentreX | kSpriteBottom);
+
+    const std::string dir = KORVANE_BINARY_DIR;
+    ASSERT_TRUE(testpng::write565(dir + "/sprite_fonts_1x.png", px.data(), kW, kH, 1));
+    ASSERT_TRUE(testpng::write565(dir + "/sprite_fonts_3x.png", px.data(), kW, kH, 3));
+    // A capital and a small letter fit the line; the line holds the descenders.
+    SpriteBank& b = *bold.bank;
+    b.measureText("Hg", nullptr);
+    EXPECT_GE(b.lineHeight(), 12);
+    EXPECT_LE(b.lineHeight(), 16);
+    EXPECT_GT(b.measuredWidth, 10);
+}
+
+TEST(SpriteBankPicture, MakersLogoIsCentredOnBlack) {
+    std::vector<uint16_t> px(kW * kH, 0x1234);
+    Surface s(px.data(), kW, kH);
+    auto logo = builtBank("textures\\drenmoor.bsp");
+    ASSERT_GE(logo->spriteCount, 1);
+    // The logo frame of the start-up.
+    s.drawRect(0, 0, kW, kH, 0, kNoColour);
+    logo->drawSprite(s, kW / 2, kH / 2, 0);
+    const std::string dir = KORVANE_BINARY_DIR;
+    ASSERT_TRUE(testpng::write565(dir + "/logo_1x.png", px.data(), kW, kH, 1));
+    ASSERT_TRUE(testpng::write565(dir + "/logo_3x.png", px.data(), kW, kH, 3));
+    // The lit area is centred within a pixel or two both ways and well inside the screen.
+    int x0 = kW, x1 = -1, y0 = kH, y1 = -1;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            if (px[y * kW + x] != 0) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+    ASSERT_GE(x1, 0);
+    EXPECT_LE(std::abs((x0 + x1) - (kW - 1)), 3);
+    EXPECT_LE(std::abs((y0 + y1) - (kH - 1)), 3);
+    EXPECT_GT(x0, 20);
+    EXPECT_GT(y0, 60);
+}
