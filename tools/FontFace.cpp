@@ -75,6 +75,19 @@ int FontFace::draw(Canvas& canvas, int x, int baselineY, const std::string& text
     return static_cast<int>(pen >> 6);
 }
 
+int FontFace::drawCodePoint(Canvas& canvas, int x, int baselineY, uint32_t codePoint,
+                            const Rgba& colour) const {
+    if (!ok() || FT_Load_Char(impl_->face, codePoint, FT_LOAD_RENDER) != 0) return x;
+    const FT_GlyphSlot g = impl_->face->glyph;
+    const FT_Bitmap& bm = g->bitmap;
+    for (unsigned row = 0; row < bm.rows; ++row)
+        for (unsigned col = 0; col < bm.width; ++col)
+            if (const uint8_t cover = bm.buffer[row * bm.pitch + col])
+                canvas.blend(x + g->bitmap_left + static_cast<int>(col),
+                             baselineY - g->bitmap_top + static_cast<int>(row), colour, cover / 255.0f);
+    return x + static_cast<int>((g->advance.x + 32) >> 6);
+}
+
 void FontFace::drawCentred(Canvas& canvas, float cx, float cy, const std::string& text,
                            const Rgba& colour) const {
     if (!ok()) return;

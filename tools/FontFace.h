@@ -1,6 +1,7 @@
 #pragma once
 // Text from a real TrueType font, rendered through FreeType onto a Canvas, for
 // the content generators (labels on textures, glyph sheets).
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,10 @@ class FontFace {
     // x after the last glyph.
     int draw(Canvas& canvas, int x, int baselineY, const std::string& text,
              const Rgba& colour) const;
+    // One character by its Unicode code point (for the letters beyond Latin-1 that the
+    // game's 8-bit texts hold); returns the x after it, the advance rounded.
+    int drawCodePoint(Canvas& canvas, int x, int baselineY, uint32_t codePoint,
+                      const Rgba& colour) const;
     // The text centred horizontally on cx, its capital letters centred vertically on cy.
     void drawCentred(Canvas& canvas, float cx, float cy, const std::string& text,
                      const Rgba& colour) const;

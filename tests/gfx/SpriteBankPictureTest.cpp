@@ -70,15 +70,17 @@ TEST(SpriteBankPicture, BuiltFontsReadWell) {
     bold.bank->drawText(s, 3, y, latin, 0);
     bold.bank->currentPalette = 0;
     outline.bank->letterSpacing = -1;
-    y += 3 * bold.bank->lineHeight();
+    y += 3 * (bold.bank->lineHeight() - 2) + 2;
+    outline.bank->letterSpacing = -1;
     outline.drawWrapped(s, 3, y,
-                        "\xC9t\xE9 \xE0 No\xEBl: la course la plus rapide de la ville. "
-                        "Gr\xFC\xDF"
-                        "e aus M\xFCnchen! \xBFQui\xE9n gana la carrera? Citt\xE0 di notte.",
+                        "\xC9t\xE9 \xE0 No\xEBl, Gr\xFC\xDF"
+                        "e aus M\xFCnchen! \xBFQui\xE9n gana? Citt\xE0 di notte.",
                         234, false, 0);
     outline.bank->letterSpacing = 0;
-    bold.drawFitted(s, 120, 266, "SQUEEZED INTO 120 PIXELS", 120, kSpriteCentreX);
-    bold.bank->drawText(s, 237, 280, "Right-aligned", kSpriteRight);
+    y += 2 * (outline.bank->lineHeight() - 1) + 2;
+    bold.drawFitted(s, 120, y, "SQUEEZED INTO 150 PIXELS", 150, kSpriteCentreX);
+    y += bold.bank->lineHeight();
+    bold.bank->drawText(s, 237, y, "Right-aligned", kSpriteRight);
     outline.bank->currentPalette = 2;
     outline.bank->drawText(s, 120, 318, "\xA9 2026 Drenmoor. Version 1.0",
                            kSpriteCentreX | kSpriteBottom);

@@ -1,105 +1,116 @@
 #include "tools/gen/LogoBank.h"
 
+#include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
+#include "tools/Canvas.h"
 #include "tools/DataRegistry.h"
-#include "tools/gen/ArtCanvas.h"
+#include "tools/FontFace.h"
+#include "tools/gen/BspArt.h"
 
 namespace {
 
 constexpr int kEmblem = 72;  // emblem frame side
-constexpr float kRing = 34.0f, kRingInner = 30.5f;
+constexpr int kScale = 4;    // drawn large, then downsampled
 
+float clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
+
+// A moon over three ridges of moorland in a gold ring.
 BspFrame emblem() {
-    ArtCanvas c(kEmblem, kEmblem);
-    const float cx = kEmblem / 2.0f, cy = kEmblem / 2.0f;
-    auto radius = [=](float x, float y) { return std::hypot(x - cx, y - cy); };
-    auto inDisc = [=](float x, float y) { return radius(x, y) < kRingInner; };
+    const float s = kScale, side = kEmblem * s, cx = side / 2, cy = side / 2;
+    const float inner = 30.5f * s, outer = 34.0f * s;
+    Canvas c(static_cast<int>(side), static_cast<int>(side));
     // Night sky, lighter towards the horizon.
-    c.fill(inDisc, [&](float, float y) {
-        return mix(rgb8(8, 14, 44), rgb8(64, 92, 150), (y - 4) / 50.0f);
-    });
-    // The moon with a soft halo.
-    const float mx = 47, my = 22;
-    for (int y = 0; y < kEmblem; ++y)
-        for (int x = 0; x < kEmblem; ++x) {
-            const float d = std::hypot(x + 0.5f - mx, y + 0.5f - my);
-            if (d > 8 && d < 17 && inDisc(x + 0.5f, y + 0.5f))
-                c.blend(x, y, rgb8(255, 240, 190), 0.28f * (1 - (d - 8) / 9) * (1 - (d - 8) / 9));
-        }
-    c.fill([&](float x, float y) { return std::hypot(x - mx, y - my) < 8 && inDisc(x, y); },
-           [&](float x, float y) {
-               return mix(rgb8(255, 246, 214), rgb8(236, 206, 140), (x - mx + y - my + 12) / 24);
-           });
-    // Three ridges of moorland, far to near.
+    c.linearGradient({0, 4 * s}, {0, 54 * s}, Rgba::rgb(8, 14, 44), Rgba::rgb(70, 98, 156));
+    const Point moon{47 * s, 22 * s};
+    c.radialGradient(moon, 17 * s, Rgba::rgb(255, 240, 190, 0.32f), Rgba::rgb(255, 240, 190, 0.0f), 0.7f);
+    c.fillCircle(moon.x, moon.y, 8 * s, Rgba::rgb(248, 232, 182));
+    c.fillCircle(moon.x - 1.5f * s, moon.y - 1.5f * s, 5.5f * s, Rgba::rgb(255, 247, 220, 0.6f));
+    const float stars[][2] = {{20, 14}, {30, 9}, {14, 25}, {36, 18}, {25, 31}, {60, 34}, {42, 8}};
+    for (const auto& st : stars) c.fillCircle((st[0] + 0.5f) * s, (st[1] + 0.5f) * s, 0.6f * s, Rgba::rgb(230, 236, 255));
     struct Ridge {
         float base, amp, freq, phase;
-        Colour colour;
+        Rgba colour;
     } ridges[] = {
-        {43, 4.0f, 0.09f, 1.0f, rgb8(42, 64, 98)},
-        {50, 5.0f, 0.07f, 3.2f, rgb8(26, 42, 66)},
-        {57, 3.0f, 0.12f, 0.3f, rgb8(12, 21, 34)},
+        {43, 4.0f, 0.09f, 1.0f, Rgba::rgb(38, 60, 96)},
+        {50, 5.0f, 0.07f, 3.2f, Rgba::rgb(24, 40, 64)},
+        {57, 3.0f, 0.12f, 0.3f, Rgba::rgb(11, 19, 32)},
     };
-    for (const Ridge& r : ridges)
-        c.fill([&](float x, float y) {
-            return inDisc(x, y) && y > r.base + r.amp * std::sin(x * r.freq + r.phase);
-        }, r.colour);
-    // A few stars.
-    const int stars[][2] = {{20, 14}, {30, 9}, {14, 25}, {36, 18}, {25, 30}, {58, 34}, {42, 8}};
-    for (const auto& s : stars) c.blend(s[0], s[1], rgb8(230, 236, 255), 0.85f);
+    for (const Ridge& r : ridges) {
+        std::vector<Point> pts;
+        for (int x = 0; x <= kEmblem; ++x)
+            pts.push_back({x * s, (r.base + r.amp * std::sin(x * r.freq + r.phase)) * s});
+        pts.push_back({side, side});
+        pts.push_back({0, side});
+        c.fillPolygon(pts, r.colour);
+    }
+    // Everything so far lives inside the ring.
+    for (int y = 0; y < c.height(); ++y)
+        for (int x = 0; x < c.width(); ++x) {
+            const float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy);
+            c.at(x, y).a *= clamp01(inner - d + 0.5f);
+        }
     // The gold ring, lit from above, with a dark inner edge.
-    c.fill([&](float x, float y) {
-        const float d = radius(x, y);
-        return d >= kRingInner - 0.8f && d < kRingInner;
-    }, rgb8(10, 8, 4));
-    c.fill([&](float x, float y) {
-        const float d = radius(x, y);
-        return d >= kRingInner && d < kRing;
-    }, [&](float, float y) { return mix(rgb8(255, 222, 128), rgb8(176, 112, 40), y / kEmblem); });
-    return c.toFrame(true);
+    c.ring(cx, cy, inner, 1.2f * s, Rgba::rgb(12, 8, 2));
+    for (int y = 0; y < c.height(); ++y)
+        for (int x = 0; x < c.width(); ++x) {
+            const float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy);
+            const float cover = clamp01(std::min(d - inner, outer - d) + 0.5f);
+            if (cover > 0)
+                c.blend(x, y, mix(Rgba::rgb(255, 224, 132), Rgba::rgb(170, 106, 36), y / side), cover);
+        }
+    return frameFromCanvas(c.downsample(kScale), true);
 }
 
 // The name in spaced capitals, white fading to gold downwards.
-BspFrame lettering(int& width) {
-    FreeTypeFace face(kSansBoldFont, 19);
-    const TextMask m = renderLine(face, "DRENMOOR", 4);
-    const int pad = 1;
-    ArtCanvas c(m.width + 2 * pad, m.height + 2 * pad);
-    const std::vector<uint8_t> edge = dilate(m.coverage, m.width, m.height, 1);
-    // A faint dark edge keeps the letters crisp where the halo of the screen is not black.
-    c.paintMask(edge, m.width, m.height, pad, pad, [](float, float) { return rgb8(20, 12, 0, 0.6f); });
-    const float top = pad + m.baseline - 14.0f, bottom = pad + m.baseline;
-    c.paintMask(m.coverage, m.width, m.height, pad, pad, [&](float, float y) {
-        return mix(rgb8(255, 252, 240), rgb8(232, 184, 96), (y - top) / (bottom - top));
-    });
-    width = c.width();
-    return c.toFrame(true);
+BspFrame lettering() {
+    const std::string path = findFontFile("DejaVuSans-Bold.ttf");
+    FontFace face(path, 19);
+    if (!face.ok()) throw std::runtime_error("DejaVuSans-Bold.ttf not found (fonts-dejavu-core)");
+    const std::string name = "DRENMOOR";
+    constexpr int kTracking = 4, kPad = 1;
+    int width = -kTracking;
+    for (char ch : name) width += face.textWidth(std::string(1, ch)) + kTracking;
+    Canvas c(width + 2 * kPad, face.ascent() + face.descent() + 2 * kPad);
+    const int baseline = kPad + face.ascent();
+    int x = kPad;
+    for (char ch : name) x = face.draw(c, x, baseline, std::string(1, ch), Rgba::rgb(255, 255, 255)) + kTracking;
+    const float top = baseline - 14.0f;
+    for (int y = 0; y < c.height(); ++y)
+        for (int px = 0; px < c.width(); ++px) {
+            Rgba& p = c.at(px, y);
+            const Rgba ink = mix(Rgba::rgb(255, 252, 240), Rgba::rgb(232, 182, 92), clamp01((y - top) / 14.0f));
+            p = ink.withAlpha(p.a);
+        }
+    return frameFromCanvas(c, true);
 }
 
 // A thin gold rule that fades out at both ends.
 BspFrame rule(int width) {
-    ArtCanvas c(width, 3);
+    Canvas c(width, 3);
     for (int x = 0; x < width; ++x) {
         const float t = std::fabs((x + 0.5f) / width * 2 - 1);
         const float fade = 1 - t * t;
-        c.blend(x, 1, rgb8(230, 180, 90), fade);
-        c.blend(x, 0, rgb8(230, 180, 90), 0.25f * fade);
-        c.blend(x, 2, rgb8(230, 180, 90), 0.25f * fade);
+        c.blend(x, 1, Rgba::rgb(230, 180, 90), fade);
+        c.blend(x, 0, Rgba::rgb(230, 180, 90), 0.25f * fade);
+        c.blend(x, 2, Rgba::rgb(230, 180, 90), 0.25f * fade);
     }
-    return c.toFrame(true);
+    return frameFromCanvas(c, true);
 }
 
 }  // namespace
 
 BspBank makeMakerLogo() {
     BspBank bank;
-    int wordWidth = 0;
     bank.frames.push_back(emblem());
-    bank.frames.push_back(lettering(wordWidth));
+    bank.frames.push_back(lettering());
+    const int wordWidth = bank.frames[1].width, wordHeight = bank.frames[1].height;
     const int ruleWidth = wordWidth + 24;
     bank.frames.push_back(rule(ruleWidth));
-    const int wordHeight = bank.frames[1].height;
-    // Emblem, gap, lettering, gap, rule: centred as a block on the drawing point.
+    // Emblem, gap, lettering, gap, rule: centred as one block on the drawing point.
     const int total = kEmblem + 10 + wordHeight + 4 + 3;
     const int top = -total / 2;
     BspSprite logo;

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 #include "gfx/SpriteBank.h"
 #include "tools/DataRegistry.h"
-#include "tools/gen/FreeTypeText.h"
+#include "tools/Canvas.h"
+#include "tools/FontFace.h"
 
 namespace {
 
@@ -39,6 +42,38 @@ int quantise15(float v) {
     return std::clamp(static_cast<int>(std::lround(v * 15.0f)), 0, 15);
 }
 
+struct Glyph {
+    int width = 0, height = 0;
+    int left = 0;     // from the pen to the first inked column
+    int top = 0;      // from the baseline up to the first inked row
+    int advance = 0;  // pen advance in whole pixels
+    std::vector<float> coverage;  // width x height, 0..1
+};
+
+// One glyph as the font's rasteriser inks it, cut to its inked box.
+Glyph renderGlyph(const FontFace& face, uint32_t cp, int pixelSize) {
+    const int pad = pixelSize;
+    Canvas c(3 * pixelSize + 2 * pad, face.ascent() + face.descent() + 2 * pad);
+    const int baseline = pad + face.ascent();
+    Glyph g;
+    g.advance = face.drawCodePoint(c, pad, baseline, cp, Rgba::rgb(255, 255, 255)) - pad;
+    int x0 = c.width(), x1 = -1, y0 = c.height(), y1 = -1;
+    for (int y = 0; y < c.height(); ++y)
+        for (int x = 0; x < c.width(); ++x)
+            if (c.at(x, y).a > 0) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+    if (x1 < 0) return g;
+    g.width = x1 - x0 + 1;
+    g.height = y1 - y0 + 1;
+    g.left = x0 - pad;
+    g.top = baseline - y0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) g.coverage.push_back(c.at(x, y).a);
+    return g;
+}
+
 }  // namespace
 
 uint32_t codePointOf(uint8_t code) {
@@ -47,10 +82,13 @@ uint32_t codePointOf(uint8_t code) {
 }
 
 BspBank makeSpriteFont(const SpriteFontStyle& style) {
-    FreeTypeFace face(style.fontPath, style.pixelSize);
+    const std::string path = findFontFile(style.fontFile);
+    FontFace face(path, style.pixelSize);
+    if (!face.ok())
+        throw std::runtime_error(std::string(style.fontFile) + " not found (fonts-dejavu-core)");
     const int o = style.outline;
-    const int asc = face.ascender();
-    const int lineHeight = asc + face.descender() + 2 * o;
+    const int asc = face.ascent();
+    const int lineHeight = asc + face.descent() + 2 * o;
 
     BspBank bank;
     for (const SpriteFontInk& ink : style.palettes) {
@@ -64,7 +102,7 @@ BspBank makeSpriteFont(const SpriteFontStyle& style) {
 
     // Frame 0: the space, as wide as the face's space and one line high, all clear.
     BspFrame space;
-    space.width = static_cast<uint16_t>(face.glyph(' ').advance + o);
+    space.width = static_cast<uint16_t>(face.textWidth(" ") + o);
     space.height = static_cast<uint16_t>(lineHeight);
     space.flags = bsp::kFrameIndexed | bsp::kFrameFourBit | bsp::kFrameAlpha;
     space.indices.assign(size_t{space.width} * space.height, 0);
@@ -75,11 +113,11 @@ BspBank makeSpriteFont(const SpriteFontStyle& style) {
     const auto chars = partCharacters();
     for (int part = 0; part < kFontParts; ++part) {
         const uint32_t cp = chars[part];
-        if (cp == 0 || !face.hasGlyph(cp)) {
+        const Glyph g = cp ? renderGlyph(face, cp, style.pixelSize) : Glyph{};
+        if (g.advance <= 0) {
             font.parts.push_back({0, 0, 0, 0});
             continue;
         }
-        const GlyphBitmap g = face.glyph(cp);
         // The frame is the pen advance wide (plus any overhang) and the inked rows high,
         // with room for the outline all round; neighbouring outlines share a column.
         const int left = std::min(0, g.left);
@@ -90,7 +128,7 @@ BspBank makeSpriteFont(const SpriteFontStyle& style) {
         std::vector<float> fill(static_cast<size_t>(w) * h, 0.0f);
         for (int y = 0; y < g.height; ++y)
             for (int x = 0; x < g.width; ++x)
-                fill[(y + o) * w + x + gx] = g.coverage[y * g.width + x] / 255.0f;
+                fill[(y + o) * w + x + gx] = g.coverage[y * g.width + x];
         BspFrame f;
         f.width = static_cast<uint16_t>(w);
         f.height = static_cast<uint16_t>(h);
@@ -139,7 +177,7 @@ const std::vector<SpriteFontInk> kOutlineInks = {
 
 KORVANE_GENERATOR(frontEndSpriteFonts) {
     out.add("textures\\font_arial_12pt_outline.bsp",
-            writeBsp(makeSpriteFont({kSansFont, 11, 1, kOutlineInks})));
+            writeBsp(makeSpriteFont({"DejaVuSans.ttf", 11, 1, kOutlineInks})));
     out.add("textures\\font_arial_12pt_outline_bold.bsp",
-            writeBsp(makeSpriteFont({kSansBoldFont, 11, 1, kOutlineInks})));
+            writeBsp(makeSpriteFont({"DejaVuSans-Bold.ttf", 11, 1, kOutlineInks})));
 }

@@ -17,12 +17,13 @@ struct SpriteFontInk {
 };
 
 struct SpriteFontStyle {
-    const char* fontPath;
+    const char* fontFile;  // a TrueType file name, found by findFontFile
     int pixelSize;
     int outline;  // outline width in pixels: 0 plain, 1 outlined
     std::vector<SpriteFontInk> palettes;
 };
 
+// Throws std::runtime_error when the font file is not installed.
 BspBank makeSpriteFont(const SpriteFontStyle& style);
 
 // The Unicode character a code of the game's 8-bit texts stands for (Windows-1252).
