@@ -20,6 +20,9 @@ const std::vector<RequiredFile>& requiredFiles() {
         {"Sounds\\2.wav"}, {"Sounds\\2nd.wav"}, {"Sounds\\3.wav"}, {"Sounds\\3rd.wav"},
         {"Sounds\\go.wav"}, {"Sounds\\lastplace.wav"}, {"Sounds\\grind_loop.wav"},
         {"Sounds\\landing.wav"},
+        // The maker's logo and the front-end art of the Game (sprite banks).
+        {"textures\\drenmoor.bsp"}, {"textures\\splash.bsp"}, {"textures\\menu.bsp"},
+        {"textures\\font_arial_12pt_outline.bsp"}, {"textures\\font_arial_12pt_outline_bold.bsp"},
         // The small one-line font (BitmapFont::load).
         {"textures\\Fonth5w6.fnt"},
         // Championship data and the race's skid marks.

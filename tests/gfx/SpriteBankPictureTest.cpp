@@ -12,23 +12,20 @@
 #include "gfx/SpriteFont.h"
 #include "gfx/Surface.h"
 #include "tests/gfx/TestPng.h"
-#include "tools/DataRegistry.h"
+#include "tools/gen/FrontEndBanks.h"
+#include "tools/gen/LogoBank.h"
+#include "tools/gen/SpriteFontBanks.h"
 
 namespace {
 
 constexpr int kW = 240, kH = 320;
 
-std::unique_ptr<SpriteBank> builtBank(const std::string& path) {
-    static DataSink all = generateAll();
-    for (const GeneratedFile& f : all.files()) {
-        if (f.path == path) {
-            auto bank = std::make_unique<SpriteBank>();
-            EXPECT_TRUE(bank->loadFromBytes(f.bytes.data(), f.bytes.size())) << path;
-            return bank;
-        }
-    }
-    ADD_FAILURE() << "not built: " << path;
-    return std::make_unique<SpriteBank>();
+// The bank a generator of the data builder makes, as the game loads it.
+std::unique_ptr<SpriteBank> built(const BspBank& b) {
+    const std::vector<uint8_t> bytes = writeBsp(b);
+    auto bank = std::make_unique<SpriteBank>();
+    EXPECT_TRUE(bank->loadFromBytes(bytes.data(), bytes.size()));
+    return bank;
 }
 
 }  // namespace
@@ -41,8 +38,8 @@ TEST(SpriteBankPicture, BuiltFontsReadWell) {
             px[y * kW + x] = y < 100 ? 0 : y < 250 ? static_cast<uint16_t>(((y - 100) / 10) << 11 | ((x / 8) << 5) | 12)
                                                : 0xC618;
     Surface s(px.data(), kW, kH);
-    SpriteFont outline(builtBank("textures\\font_arial_12pt_outline.bsp"));
-    SpriteFont bold(builtBank("textures\\font_arial_12pt_outline_bold.bsp"));
+    SpriteFont outline(built(makeOutlineFont(false)));
+    SpriteFont bold(built(makeOutlineFont(true)));
     ASSERT_EQ(outline.bank->spriteCount, 1);
     ASSERT_GE(outline.bank->paletteCount, 3);
 
@@ -99,7 +96,7 @@ TEST(SpriteBankPicture, BuiltFontsReadWell) {
 TEST(SpriteBankPicture, MakersLogoIsCentredOnBlack) {
     std::vector<uint16_t> px(kW * kH, 0x1234);
     Surface s(px.data(), kW, kH);
-    auto logo = builtBank("textures\\drenmoor.bsp");
+    auto logo = built(makeMakerLogo());
     ASSERT_GE(logo->spriteCount, 1);
     // The logo frame of the start-up.
     s.drawRect(0, 0, kW, kH, 0, kNoColour);
@@ -120,4 +117,27 @@ TEST(SpriteBankPicture, MakersLogoIsCentredOnBlack) {
     EXPECT_LE(std::abs((y0 + y1) - (kH - 1)), 3);
     EXPECT_GT(x0, 20);
     EXPECT_GT(y0, 60);
+}
+
+TEST(SpriteBankPicture, FrontEndBackground) {
+    std::vector<uint16_t> px(kW * kH, 0x1234);
+    Surface s(px.data(), kW, kH);
+    auto splash = built(makeSplashBank());
+    auto menu = built(makeMenuBank());
+    SpriteFont outline(built(makeOutlineFont(false)));
+    ASSERT_EQ(splash->spriteCount, 1);
+    ASSERT_EQ(menu->spriteCount, 2);
+    // As the Game draws it: splash, top logo at (120, 11), the bottom line of text.
+    splash->drawSprite(s, 0, 0, 0);
+    for (uint16_t p : px) ASSERT_NE(p, 0x1234);  // the splash covers the screen
+    menu->drawSprite(s, 120, 11, 0);
+    menu->drawSprite(s, 120, 250, 1);
+    outline.bank->currentPalette = 2;
+    outline.bank->drawText(s, kW / 2, kH - 2, "\xA9 2026 Drenmoor", kSpriteCentreX | kSpriteBottom);
+    const std::string dir = KORVANE_BINARY_DIR;
+    ASSERT_TRUE(testpng::write565(dir + "/front_end_1x.png", px.data(), kW, kH, 1));
+    ASSERT_TRUE(testpng::write565(dir + "/front_end_3x.png", px.data(), kW, kH, 3));
+    // The logos fit the screen's width.
+    EXPECT_LE(menu->frames[0].width, kW - 8);
+    EXPECT_EQ(menu->sprites[0].parts[0].x, -(menu->frames[0].width / 2));
 }

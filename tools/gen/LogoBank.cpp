@@ -39,14 +39,14 @@ BspFrame emblem() {
         {50, 5.0f, 0.07f, 3.2f, Rgba::rgb(24, 40, 64)},
         {57, 3.0f, 0.12f, 0.3f, Rgba::rgb(11, 19, 32)},
     };
-    for (const Ridge& r : ridges) {
-        std::vector<Point> pts;
-        for (int x = 0; x <= kEmblem; ++x)
-            pts.push_back({x * s, (r.base + r.amp * std::sin(x * r.freq + r.phase)) * s});
-        pts.push_back({side, side});
-        pts.push_back({0, side});
-        c.fillPolygon(pts, r.colour);
-    }
+    // Drawn large, so a hard edge per pixel is smooth once downsampled.
+    for (const Ridge& r : ridges)
+        for (int x = 0; x < c.width(); ++x) {
+            const float fx = (x + 0.5f) / s;
+            const float top = (r.base + r.amp * std::sin(fx * r.freq + r.phase)) * s;
+            for (int y = std::max(0, static_cast<int>(std::ceil(top - 0.5f))); y < c.height(); ++y)
+                c.blend(x, y, r.colour, 1.0f);
+        }
     // Everything so far lives inside the ring.
     for (int y = 0; y < c.height(); ++y)
         for (int x = 0; x < c.width(); ++x) {

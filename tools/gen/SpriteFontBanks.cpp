@@ -175,9 +175,11 @@ const std::vector<SpriteFontInk> kOutlineInks = {
 
 }  // namespace
 
+BspBank makeOutlineFont(bool bold) {
+    return makeSpriteFont({bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf", 11, 1, kOutlineInks});
+}
+
 KORVANE_GENERATOR(frontEndSpriteFonts) {
-    out.add("textures\\font_arial_12pt_outline.bsp",
-            writeBsp(makeSpriteFont({"DejaVuSans.ttf", 11, 1, kOutlineInks})));
-    out.add("textures\\font_arial_12pt_outline_bold.bsp",
-            writeBsp(makeSpriteFont({"DejaVuSans-Bold.ttf", 11, 1, kOutlineInks})));
+    out.add("textures\\font_arial_12pt_outline.bsp", writeBsp(makeOutlineFont(false)));
+    out.add("textures\\font_arial_12pt_outline_bold.bsp", writeBsp(makeOutlineFont(true)));
 }

@@ -26,5 +26,9 @@ struct SpriteFontStyle {
 // Throws std::runtime_error when the font file is not installed.
 BspBank makeSpriteFont(const SpriteFontStyle& style);
 
+// The outlined 12 pt front-end fonts ("textures\font_arial_12pt_outline.bsp" and its
+// bold form): a clean sans in four palettes (white, light blue, gold, grey) on black.
+BspBank makeOutlineFont(bool bold);
+
 // The Unicode character a code of the game's 8-bit texts stands for (Windows-1252).
 uint32_t codePointOf(uint8_t code);
