@@ -131,39 +131,40 @@ void Mixer::mixLocked(int16_t* out, size_t samples) {
         std::memset(out, 0, samples * sizeof(int16_t));
         return;
     }
-    for (size_t n = 0; n < samples; ++n) {
-        // 64-bit: loud voices at a high master volume cannot overflow the sum.
-        int64_t sum = 0;
-        for (MixerVoice& v : voices_) {
-            const SampleInfo* s = v.sample;
-            if (!s) continue;
+    // Voice by voice into a 64-bit sum (integer sums do not depend on the order),
+    // so that loud voices at a high master volume cannot overflow.
+    if (sum_.size() < samples) sum_.resize(samples);
+    std::fill(sum_.begin(), sum_.begin() + samples, 0);
+    for (MixerVoice& v : voices_) {
+        const SampleInfo* s = v.sample;
+        if (!s) continue;
+        const uint32_t count = static_cast<uint32_t>(s->count);
+        for (size_t n = 0; n < samples; ++n) {
             const uint32_t i = v.position >> kPositionShift;
-            const uint32_t j = i + 1 >= static_cast<uint32_t>(s->count) ? 0 : i + 1;
+            const uint32_t j = i + 1 >= count ? 0 : i + 1;
             const int32_t f = static_cast<int32_t>(v.position & (kPitchOne - 1));
             if (s->is16) {
                 const int32_t a = s->data16[i];
                 const int32_t b = s->data16[j];
-                const int32_t x = a + (((b - a) * f) >> kPositionShift);
-                sum += static_cast<int64_t>(x) * v.volume;
+                sum_[n] += static_cast<int64_t>(a + (((b - a) * f) >> kPositionShift)) * v.volume;
             } else {
                 const int32_t a = s->data8[i];
                 const int32_t b = s->data8[j];
-                const int32_t x = a + (((b - a) * f) >> kPositionShift);
-                sum += static_cast<int64_t>(x) * v.volume * 256;
+                sum_[n] += static_cast<int64_t>(a + (((b - a) * f) >> kPositionShift)) * v.volume * 256;
             }
             // 64-bit so that a position near the end of a long sample cannot wrap past it.
             const uint64_t next = static_cast<uint64_t>(v.position) + v.step;
-            if (next >= s->end) {
-                if (v.loop) {
-                    v.position = 0;
-                } else {
-                    v = MixerVoice{};
-                }
-            } else {
+            if (next < s->end) {
                 v.position = static_cast<uint32_t>(next);
+            } else if (v.loop) {
+                v.position = 0;
+            } else {
+                v = MixerVoice{};
+                break;
             }
         }
-        const int64_t value = sum >> 8;
-        out[n] = static_cast<int16_t>(std::clamp<int64_t>(value, -32768, 32767));
+    }
+    for (size_t n = 0; n < samples; ++n) {
+        out[n] = static_cast<int16_t>(std::clamp<int64_t>(sum_[n] >> 8, -32768, 32767));
     }
 }

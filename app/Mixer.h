@@ -82,4 +82,5 @@ private:
     int32_t voiceIdCounter_ = 0;
     std::vector<SampleInfo> samples_;
     int32_t masterVolume_ = 128;
+    std::vector<int64_t> sum_;  // the feeder's accumulator, sized once
 };

@@ -199,7 +199,7 @@ void ping(Buffer& out, int at, float hz, float t60, float level) {
     const int n = samplesFor(t60);
     for (int i = 0; i < n && at + i < static_cast<int>(out.size()); ++i) {
         const float t = static_cast<float>(i) / kRate;
-        out[at + i] += level * decay(t, t60) * std::sin(kTwoPi * hz * t);
+        out[at + i] += level * hit(t, 0.0005f, t60) * std::sin(kTwoPi * hz * t);
     }
 }
 
@@ -269,11 +269,14 @@ Buffer bigCrash() {
         ping(out, samplesFor(at), hz, 0.12f + 0.2f * std::fabs(rng.next()), 0.25f);
         ping(out, samplesFor(at), hz * 2.43f, 0.08f, 0.12f);
     }
-    // Glass.
-    for (int k = 0; k < 22; ++k) {
-        const float at = 0.08f + 1.1f * std::fabs(rng.next());
-        ping(out, samplesFor(at), 3800.0f + 4500.0f * std::fabs(rng.next()), 0.07f, 0.1f * (1.2f - at));
+    // Glass: bright shards, thinning out.
+    for (int k = 0; k < 30; ++k) {
+        const float at = 0.06f + 1.0f * std::fabs(rng.next()) * std::fabs(rng.next());
+        const float hz = 3800.0f + 4500.0f * std::fabs(rng.next());
+        ping(out, samplesFor(at), hz, 0.05f, 0.06f * (1.1f - at));
+        ping(out, samplesFor(at), hz * 1.41f, 0.03f, 0.03f * (1.1f - at));
     }
+    burst(out, samplesFor(0.06f), 0.7f, 9000.0f, 0.12f, 34);  // debris hiss
     for (float& v : out) v = softClip(1.5f * v);
     normalize(out, 0.95f);
     fadeEdges(out, 0, 800);
@@ -427,7 +430,11 @@ Buffer policeSiren() {
                              (hi - lo) * 0.5f * 3.0f * std::sin(kTwoPi * t) / kTwoPi;
         float ph = cycles - std::floor(cycles);
         const float hz = lo + (hi - lo) * 0.5f * (1.0f - std::cos(kTwoPi * t));
-        float x = pulse(ph, hz / kRate, 0.5f) * 0.6f + 0.5f * std::sin(kTwoPi * ph);
+        // A horn's odd harmonics, kept below the top of the band (no aliasing).
+        float x = 0.0f;
+        for (int h = 1; h <= 7; h += 2) {
+            if (h * hz < 6000.0f) x += std::sin(kTwoPi * h * ph) / h;
+        }
         x = lp.process(x);
         return softClip(1.2f * (x + 0.6f * horn.process(x)));
     });
@@ -441,7 +448,7 @@ Buffer helicopterLoop() {
     Noise rng(101);
     std::vector<float> noise(n);
     for (float& v : noise) v = rng.next();
-    Biquad chop(Biquad::LowPass, 500.0f, 0.9f);
+    Biquad chop(Biquad::LowPass, 380.0f, 0.9f);
     Biquad tail(Biquad::BandPass, 1100.0f, 2.0f);
     float env = 0.0f, tailEnv = 0.0f;
     const int passes = 11, tailPasses = 61;
@@ -456,10 +463,10 @@ Buffer helicopterLoop() {
         env *= 0.99965f;
         tailEnv *= 0.9985f;
         const float t = static_cast<float>(i) / kRate;
-        const float whump = env * env * (chop.process(noise[i]) * 2.5f + 0.6f * std::sin(kTwoPi * 66.0f * t));
-        const float buzz = 0.35f * tailEnv * tail.process(noise[i]);
-        const float turbine = 0.05f * std::sin(kTwoPi * 2400.0f * t) + 0.03f * std::sin(kTwoPi * 3600.0f * t);
-        return softClip(1.4f * (whump + buzz + turbine + 0.08f * chop.process(noise[i])));
+        const float whump = env * env * (chop.process(noise[i]) * 3.0f + 0.7f * std::sin(kTwoPi * 66.0f * t));
+        const float buzz = 0.18f * tailEnv * tail.process(noise[i]);
+        const float turbine = 0.015f * std::sin(kTwoPi * 2400.0f * t) + 0.008f * std::sin(kTwoPi * 3600.0f * t);
+        return softClip(1.4f * (whump + buzz + turbine + 0.05f * chop.process(noise[i])));
     });
     normalize(out, 0.85f);
     return out;

@@ -76,6 +76,10 @@ Buffer voice(Instrument inst, float hz, float seconds, float velocity, uint32_t 
     Buffer out(n, 0.0f);
     Noise rng(seed);
     Biquad lp, hp, bp;
+    hp.set(Biquad::HighPass, inst == Instrument::Snare ? 1200.0f : inst == Instrument::Crash ? 3500.0f : 7000.0f, 0.7f);
+    bp.set(Biquad::BandPass, 5200.0f, 0.8f);
+    if (inst == Instrument::Pad) lp.set(Biquad::LowPass, 1300.0f, 0.7f);
+    // Moving filters are retuned every 16 samples: the ear cannot tell, the builder runs faster.
     float ph[3] = {0.0f, 0.33f, 0.67f};
     const float detune[3] = {1.0f, 1.0045f, 0.9956f};
     for (int i = 0; i < n; ++i) {
@@ -88,7 +92,7 @@ Buffer voice(Instrument inst, float hz, float seconds, float velocity, uint32_t 
                 ph[0] += hz / kRate;
                 if (ph[0] >= 1.0f) ph[0] -= 1.0f;
                 const float env = std::exp(-t * 9.0f);
-                lp.set(Biquad::LowPass, 220.0f + 1600.0f * env, 1.2f);
+                if (i % 16 == 0) lp.set(Biquad::LowPass, 220.0f + 1600.0f * env, 1.2f);
                 x = lp.process(saw(ph[0], hz / kRate)) + 0.5f * std::sin(kTwoPi * ph[0]);
                 x *= std::min(1.0f, t / 0.004f) * (0.7f + 0.3f * env) * gate;
                 break;
@@ -100,7 +104,7 @@ Buffer voice(Instrument inst, float hz, float seconds, float velocity, uint32_t 
                     if (ph[k] >= 1.0f) ph[k] -= 1.0f;
                     x += 0.5f * pulse(ph[k], hz / kRate, 0.42f);
                 }
-                lp.set(Biquad::LowPass, 2600.0f + 1500.0f * std::exp(-t * 6.0f), 0.9f);
+                if (i % 16 == 0) lp.set(Biquad::LowPass, 2600.0f + 1500.0f * std::exp(-t * 6.0f), 0.9f);
                 x = lp.process(x) * std::min(1.0f, t / 0.01f) * gate;
                 break;
             }
@@ -110,7 +114,6 @@ Buffer voice(Instrument inst, float hz, float seconds, float velocity, uint32_t 
                     if (ph[k] >= 1.0f) ph[k] -= 1.0f;
                     x += 0.33f * saw(ph[k], hz / kRate);
                 }
-                lp.set(Biquad::LowPass, 1300.0f, 0.7f);
                 x = lp.process(x) * std::min(1.0f, t / 0.15f) * gate;
                 break;
             }
@@ -118,7 +121,7 @@ Buffer voice(Instrument inst, float hz, float seconds, float velocity, uint32_t 
                 ph[0] += hz / kRate;
                 if (ph[0] >= 1.0f) ph[0] -= 1.0f;
                 const float env = std::exp(-t * 7.0f);
-                lp.set(Biquad::LowPass, 900.0f + 3500.0f * env, 0.8f);
+                if (i % 16 == 0) lp.set(Biquad::LowPass, 900.0f + 3500.0f * env, 0.8f);
                 x = lp.process(pulse(ph[0], hz / kRate, 0.3f) + 0.4f * std::sin(kTwoPi * 2.0f * ph[0]));
                 x *= env * std::min(1.0f, t / 0.002f) * std::min(1.0f, (total - t) / 0.02f);
                 break;
@@ -130,7 +133,7 @@ Buffer voice(Instrument inst, float hz, float seconds, float velocity, uint32_t 
                     x += 0.33f * saw(ph[k], hz / kRate);
                 }
                 const float swell = std::min(1.0f, t / 0.05f);
-                lp.set(Biquad::LowPass, 700.0f + 2600.0f * swell * (0.7f + 0.3f * std::exp(-t * 3.0f)), 0.8f);
+                if (i % 16 == 0) lp.set(Biquad::LowPass, 700.0f + 2600.0f * swell * (0.7f + 0.3f * std::exp(-t * 3.0f)), 0.8f);
                 x = lp.process(x) * swell * gate;
                 break;
             }
@@ -141,20 +144,16 @@ Buffer voice(Instrument inst, float hz, float seconds, float velocity, uint32_t 
                 break;
             }
             case Instrument::Snare: {
-                hp.set(Biquad::HighPass, 1200.0f, 0.7f);
                 ph[0] += 185.0f / kRate;
                 x = 0.8f * hp.process(rng.next()) * decay(t, 0.2f) + 0.5f * std::sin(kTwoPi * ph[0]) * decay(t, 0.08f);
                 break;
             }
             case Instrument::Hat:
             case Instrument::OpenHat: {
-                hp.set(Biquad::HighPass, 7000.0f, 0.7f);
                 x = hp.process(rng.next()) * decay(t, total);
                 break;
             }
             case Instrument::Crash: {
-                hp.set(Biquad::HighPass, 3500.0f, 0.7f);
-                bp.set(Biquad::BandPass, 5200.0f, 0.8f);
                 const float noise = rng.next();
                 x = (0.6f * hp.process(noise) + 0.4f * bp.process(noise)) * hit(t, 0.002f, total);
                 break;
@@ -176,12 +175,12 @@ float pitchHz(Instrument inst, int pitch) {
     }
 }
 
-// Renders the tracks. A loop is rendered three times over and its middle kept,
+// Renders the tracks. A loop is rendered twice over and its second round kept,
 // so that every tail (notes, echoes) that runs past the end sounds at the start.
 Buffer render(const std::vector<Track>& tracks, float bpm, float beats, bool loop, float tailSeconds) {
     const float secondsPerBeat = 60.0f / bpm;
     const int length = samplesFor(beats * secondsPerBeat);
-    const int copies = loop ? 3 : 1;
+    const int copies = loop ? 2 : 1;
     Buffer mix(length * copies + samplesFor(tailSeconds), 0.0f);
     uint32_t seed = 1;
     for (const Track& track : tracks) {
