@@ -5,7 +5,10 @@
 
 #include <vector>
 
+#include "app/ChampionData.h"
 #include "app/Platform.h"
+#include "platform/HostFiles.h"
+#include <filesystem>
 #include "platform/Host.h"
 #include "race/RaceScene.h"
 
@@ -189,6 +192,30 @@ TEST(EasingTables, PinnedValuesAndRising) {
     EXPECT_EQ(EasingTables[2048], 2560);
     EXPECT_EQ(EasingTables[4096], 4096);
     for (int i = 1; i <= 4096; ++i) ASSERT_GE(EasingTables[i], EasingTables[i - 1]) << i;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GameShutdown, SavesTheProfileOnlyWithChampionshipData) {
+    for (bool withChampionData : {false, true}) {
+        SCOPED_TRACE(withChampionData);
+        std::string folder = ::testing::TempDir() + "korvane-shutdown-save-" +
+                             std::to_string(withChampionData);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        host::setDataRoot(folder);
+        AppContext::destroy();
+        gPlatform = Platform();
+        gPlatform.backBuffer = backBuffer;
+        Game* game = new Game(gPlatform);
+        if (withChampionData) game->championData = std::make_unique<ChampionData>();
+        game->profile.cash = 4321;
+        AppContext::destroy();  // deletes the Game, which saves first
+        EXPECT_EQ(std::filesystem::exists(folder + "/user.dat"), withChampionData);
+        host::setDataRoot("");
+    }
 }
 
 }  // namespace
