@@ -42,6 +42,11 @@ const std::vector<RequiredFile>& requiredFiles() {
         {"fonts\\radarbigfont_red.raw"}, {"fonts\\radarbigfont_red.string"},
         // The tuning table (loadTuningConfig).
         {"game\\tuning.cfg"},
+        // The configuration tables (Game::readGameConfig, Game::readAiConfig) and the
+        // offered languages (loadLanguage; the Chinese ones fall back to English).
+        {"game\\game.cfg"}, {"game\\ia.cfg"},
+        {"Game\\langen.txt"}, {"Game\\langfr.txt"}, {"Game\\langde.txt"},
+        {"Game\\langsp.txt"}, {"Game\\langit.txt"},
     };
     return names;
 }
