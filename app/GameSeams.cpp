@@ -2,16 +2,25 @@
 // part that does the work; a part that is not built yet leaves its seam empty.
 #include "app/Game.h"
 #include "app/ChampionData.h"
+#include "app/LanguageTexts.h"
 #include "app/Platform.h"
 #include "gfx/FontRegistry.h"
+#include "gfx/SpriteBank.h"
+#include "gfx/SpriteFont.h"
 #include "gfx/Surface.h"
 
-void Game::loadLogo() {}
+void Game::loadLogo() {
+    if (!logo) logo = new SpriteBank("textures\\drenmoor.bsp");
+}
 void Game::drawLogo() {
     // A logo frame: the whole surface black, the logo centred.
     surface->drawRect(0, 0, width, height, 0, kNoColour);
+    if (logo) logo->drawSprite(*surface, width / 2, height / 2, 0);
 }
-void Game::freeLogo() { logo = nullptr; }
+void Game::freeLogo() {
+    delete logo;
+    logo = nullptr;
+}
 
 void Game::loadConfiguration() {
     championData = loadChampionConfig();
@@ -66,9 +75,33 @@ bool Game::loadingWaitsForKey() { return false; }
 void Game::deleteLoadingScreen() { loadingScreen = nullptr; }
 void Game::setSceneDrawing(bool) {}
 
-void Game::loadFrontEndArt() {}
-void Game::drawFrontEndBackground(bool) {}
-void Game::unloadFrontEndArt() {}
+void Game::loadFrontEndArt() {
+    if (!outlineFont) {
+        outlineFont = new SpriteFont("textures\\font_arial_12pt_outline.bsp");
+        outlineFont->bank->currentPalette = 2;
+        outlineFont->bank->letterSpacing = 0;
+    }
+    if (!boldFont) boldFont = new SpriteFont("textures\\font_arial_12pt_outline_bold.bsp");
+    if (!splashBank) splashBank = new SpriteBank("textures\\splash.bsp");
+    if (!menuBank) menuBank = new SpriteBank("textures\\menu.bsp");
+    splashBank->colourEffect = kEffectNone;
+    menuBank->colourEffect = kEffectNone;
+}
+void Game::drawFrontEndBackground(bool withMenuArt) {
+    if (splashBank) splashBank->drawSprite(*surface, 0, 0, 0);
+    if (withMenuArt && menuBank) menuBank->drawSprite(*surface, 120, 11, 0);
+    if (outlineFont)
+        outlineFont->bank->drawText(*surface, width / 2, height - 2, getText(1573),
+                                    kSpriteCentreX | kSpriteBottom);
+}
+void Game::unloadFrontEndArt() {
+    delete splashBank;
+    delete menuBank;
+    delete boldFont;
+    delete outlineFont;
+    splashBank = menuBank = nullptr;
+    boldFont = outlineFont = nullptr;
+}
 
 void Game::presentNow() { Platform::presentFrame(); }
 bool Game::writeProfile() {

@@ -152,7 +152,8 @@ TEST_F(GameTest, PauseAndResumeKeepTheState) {
 
 TEST_F(GameTest, FailedLoadsFreeTheRaceAndDoNotRetryForEver) {
     log_.failTrack = true;
-    for (int i = 0; i < 2000; ++i) tick();
+    // The logo holds the first 3000 ms.
+    for (int i = 0; i < 5000; ++i) tick();
     EXPECT_EQ(log_.made, Game::kMaxLoadFailures) << ::testing::PrintToString(trace_);
     EXPECT_EQ(log_.deleted, log_.made);  // each half-built race freed at once
     EXPECT_EQ(game_->raceScene, nullptr);
@@ -162,7 +163,7 @@ TEST_F(GameTest, FailedLoadsFreeTheRaceAndDoNotRetryForEver) {
 
 TEST_F(GameTest, WithoutARaceTheGameSettlesInTheMenus) {
     game_->raceFactory = nullptr;
-    for (int i = 0; i < 2000; ++i) tick();
+    for (int i = 0; i < 5000; ++i) tick();
     EXPECT_EQ(game_->state, kStateMenu);
 }
 
