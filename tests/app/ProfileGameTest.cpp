@@ -73,7 +73,8 @@ TEST_F(ProfileInGame, ACareerSurvivesARestartAndADamagedSave) {
     EXPECT_EQ(second.profile.careerLevel, 4);
     EXPECT_EQ(second.volume, 40);
     EXPECT_EQ(gPlatform.keys.bindings, second.profile.keyBindings[0]);
-    // That start copied the good save to the backup; now the save gets damaged.
+    // That start copied the good save to the backup; the game ends, then the save gets damaged.
+    AppContext::destroy();
     std::vector<uint8_t> save = read("user.dat");
     ASSERT_EQ(read("user.bak"), save);
     save[30] ^= 0x40;
