@@ -41,21 +41,31 @@ benchmark::internal::Benchmark* iterations(benchmark::internal::Benchmark* b) {
 
 // One batch: a span of the given length on each of the 320 rows.
 extern "C" __attribute__((noinline)) void korvaneMeasuredSpans(Rasterizer& r, int kind,
-                                                                int length) {
+                                                               int length) {
     for (int row = 0; row < kRows; ++row) {
         const SpanEdge left{(row & 7) << 14, row << 14, row << 15, (1000 << 12) + row * 64};
         switch (kind) {
-        case kFlat: r.spanFlat(row, left, length); break;
-        case kAffine: r.spanAffine(row, left, length); break;
-        case kPerspective: r.spanPerspective(row, left, length); break;
-        case kAdditive: r.spanAdditive(row, left, length); break;
-        default: r.spanShadow(row, left, length); break;
+            case kFlat:
+                r.spanFlat(row, left, length);
+                break;
+            case kAffine:
+                r.spanAffine(row, left, length);
+                break;
+            case kPerspective:
+                r.spanPerspective(row, left, length);
+                break;
+            case kAdditive:
+                r.spanAdditive(row, left, length);
+                break;
+            default:
+                r.spanShadow(row, left, length);
+                break;
         }
     }
 }
 
 extern "C" __attribute__((noinline)) void korvaneMeasuredTriangle(Rasterizer& r, const Face& face,
-                                                                   uint32_t flags) {
+                                                                  uint32_t flags) {
     r.drawTriangle(face, flags);
 }
 
@@ -85,9 +95,9 @@ struct TriangleSize {
     int x[3], y[3];
 };
 const TriangleSize kTriangleSizes[] = {
-    {"small", {100, 108, 103}, {100, 104, 109}},       // about 40 pixels
-    {"medium", {60, 120, 80}, {100, 130, 160}},        // about 1,500 pixels
-    {"screen", {-20, 260, 100}, {-10, 140, 340}},      // about 38,000 pixels
+    {"small", {100, 108, 103}, {100, 104, 109}},   // about 40 pixels
+    {"medium", {60, 120, 80}, {100, 130, 160}},    // about 1,500 pixels
+    {"screen", {-20, 260, 100}, {-10, 140, 340}},  // about 38,000 pixels
 };
 
 static void triangleBench(benchmark::State& state, uint32_t flags, const TriangleSize& size) {

@@ -67,8 +67,7 @@ bool setupEdges(const Rasterizer& r, const Rasterizer::Corner* c, int64_t widthR
 // Rows above the screen are skipped by moving the edges straight to row 0.
 template <class Span>
 void walkRows(const Rasterizer::Corner* c, bool longLeft, bool unroundedLongLeftTest,
-              RasterEdge& lng, RasterEdge& tm, RasterEdge& mb, int width, int height,
-              Span&& span) {
+              RasterEdge& lng, RasterEdge& tm, RasterEdge& mb, int width, int height, Span&& span) {
     const int64_t yT = c[0].y, yM = c[1].y, yB = c[2].y;
     int64_t y = yT;
     if (y < 0) {
@@ -135,6 +134,8 @@ bool Rasterizer::bindTexture(const Texture* texture, TexelSource& out) {
     out.widthMask = static_cast<uint32_t>(w - 1);
     out.rowMask = static_cast<uint32_t>(std::min(w, h) - 1) << out.widthLog2;
     out.texelMask = static_cast<uint32_t>(w) * static_cast<uint32_t>(h) - 1;
+    out.squareLog2 =
+        out.wrapsSquare() && out.widthLog2 >= 1 && out.widthLog2 <= 8 ? out.widthLog2 : 0;
     return true;
 }
 
@@ -149,6 +150,9 @@ bool Rasterizer::bindTexels(const uint16_t* pixels, int w, int h) {
     texels.widthMask = static_cast<uint32_t>(w - 1);
     texels.rowMask = static_cast<uint32_t>(std::min(w, h) - 1) << texels.widthLog2;
     texels.texelMask = static_cast<uint32_t>(w) * static_cast<uint32_t>(h) - 1;
+    texels.squareLog2 = texels.wrapsSquare() && texels.widthLog2 >= 1 && texels.widthLog2 <= 8
+                            ? texels.widthLog2
+                            : 0;
     return true;
 }
 
@@ -228,9 +232,15 @@ void Rasterizer::walkFlat(const Corner c[3]) {
              });
 }
 
-void Rasterizer::walkAffine(const Corner c[3]) { walkTextured(c, TexturedSpan::Affine); }
-void Rasterizer::walkAdditive(const Corner c[3]) { walkTextured(c, TexturedSpan::Additive); }
-void Rasterizer::walkShadow(const Corner c[3]) { walkTextured(c, TexturedSpan::Shadow); }
+void Rasterizer::walkAffine(const Corner c[3]) {
+    walkTextured(c, TexturedSpan::Affine);
+}
+void Rasterizer::walkAdditive(const Corner c[3]) {
+    walkTextured(c, TexturedSpan::Additive);
+}
+void Rasterizer::walkShadow(const Corner c[3]) {
+    walkTextured(c, TexturedSpan::Shadow);
+}
 
 void Rasterizer::walkTextured(const Corner c[3], TexturedSpan span) {
     EdgeSetup s;
@@ -262,15 +272,16 @@ void Rasterizer::walkTextured(const Corner c[3], TexturedSpan span) {
 
 void Rasterizer::spanTextured(TexturedSpan span, int row, const SpanEdge& left, int64_t end) {
     switch (span) {
-    case TexturedSpan::Affine:
-        useReferenceSpans ? spanAffineReference(row, left, end) : spanAffine(row, left, end);
-        break;
-    case TexturedSpan::Additive:
-        useReferenceSpans ? spanAdditiveReference(row, left, end) : spanAdditive(row, left, end);
-        break;
-    case TexturedSpan::Shadow:
-        useReferenceSpans ? spanShadowReference(row, left, end) : spanShadow(row, left, end);
-        break;
+        case TexturedSpan::Affine:
+            useReferenceSpans ? spanAffineReference(row, left, end) : spanAffine(row, left, end);
+            break;
+        case TexturedSpan::Additive:
+            useReferenceSpans ? spanAdditiveReference(row, left, end)
+                              : spanAdditive(row, left, end);
+            break;
+        case TexturedSpan::Shadow:
+            useReferenceSpans ? spanShadowReference(row, left, end) : spanShadow(row, left, end);
+            break;
     }
 }
 

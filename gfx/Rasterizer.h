@@ -13,7 +13,7 @@
 class Texture;
 
 class Rasterizer {
-public:
+  public:
     static constexpr int kGuardPixels = 1024;
     static constexpr int kRecip18Size = 32768;
     static constexpr int kRecip22Size = 32800;
@@ -88,7 +88,7 @@ public:
     size_t reflectionMapSize = 0;
     const uint16_t* reflectionColours = nullptr;  // normally the colour buffer
     size_t reflectionColourCount = 0;
-    int32_t shadeMode = 0;  // 0 plain, 1 reflection, 2 environment, 3 colour add, 4 plain
+    int32_t shadeMode = 0;          // 0 plain, 1 reflection, 2 environment, 3 colour add, 4 plain
     int32_t envOffset[2] = {0, 0};  // column, row
     int32_t addColour = 0;
     // Per-pixel steps of the current triangle: inverse depth, u, v.
@@ -103,7 +103,7 @@ public:
     TexelSource texels;
     TexelSource envTexels;
 
-private:
+  private:
     enum class TexturedSpan { Affine, Additive, Shadow };
     void walkTextured(const Corner c[3], TexturedSpan span);
     void spanTextured(TexturedSpan span, int row, const SpanEdge& left, int64_t end);

@@ -16,10 +16,27 @@ using namespace rastermath;
 namespace {
 
 #ifdef __SSE2__
-// Four consecutive values of a 32-bit coordinate.
-inline __m128i lanes(uint32_t x, uint32_t dx) {
-    return _mm_setr_epi32(static_cast<int>(x), static_cast<int>(x + dx),
-                          static_cast<int>(x + 2 * dx), static_cast<int>(x + 3 * dx));
+// The first four values of u and of v along a run, and their steps over four
+// pixels, built with vector operations from one (u, v) pair and one step pair.
+struct Lanes {
+    __m128i u, v, u4, v4;
+};
+inline Lanes lanes(uint32_t u, uint32_t du, uint32_t v, uint32_t dv) {
+    const __m128i x = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(u)),
+                                         _mm_cvtsi32_si128(static_cast<int>(v)));
+    const __m128i s = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(du)),
+                                         _mm_cvtsi32_si128(static_cast<int>(dv)));
+    const __m128i x2 = _mm_unpacklo_epi64(x, x);  // u, v, u, v
+    const __m128i s2 = _mm_unpacklo_epi64(s, s);  // du, dv, du, dv
+    const __m128i a = _mm_add_epi32(x2, _mm_unpacklo_epi64(_mm_setzero_si128(), s));  // pixels 0, 1
+    const __m128i b = _mm_add_epi32(a, _mm_add_epi32(s2, s2));                        // pixels 2, 3
+    const __m128i s4 = _mm_slli_epi32(s2, 2);
+    return {_mm_castps_si128(
+                _mm_shuffle_ps(_mm_castsi128_ps(a), _mm_castsi128_ps(b), _MM_SHUFFLE(2, 0, 2, 0))),
+            _mm_castps_si128(
+                _mm_shuffle_ps(_mm_castsi128_ps(a), _mm_castsi128_ps(b), _MM_SHUFFLE(3, 1, 3, 1))),
+            _mm_shuffle_epi32(s4, _MM_SHUFFLE(0, 0, 0, 0)),
+            _mm_shuffle_epi32(s4, _MM_SHUFFLE(1, 1, 1, 1))};
 }
 
 // Gathers the eight texels whose indices are the low halves of the 32-bit lanes.
@@ -73,8 +90,9 @@ struct SquareTexels {
 
 // Keyed copy of n texels along a line of the texture (texel 0 keeps the pixel).
 template <int L>
-inline __attribute__((always_inline)) void keyedRun(uint16_t* p, int n, const uint16_t* tex, uint32_t u, uint32_t du, uint32_t v,
-              uint32_t dv) {
+inline __attribute__((always_inline)) void keyedRun(uint16_t* p, int n, const uint16_t* tex,
+                                                    uint32_t u, uint32_t du, uint32_t v,
+                                                    uint32_t dv) {
     using T = SquareTexels<L>;
     u <<= T::kPre;
     du <<= T::kPre;
@@ -82,37 +100,45 @@ inline __attribute__((always_inline)) void keyedRun(uint16_t* p, int n, const ui
     dv <<= T::kPre;
 #ifdef __SSE2__
     if (n >= 8) {
-        __m128i u0 = lanes(u, du), v0 = lanes(v, dv);
-        const __m128i u4 = _mm_set1_epi32(static_cast<int>(4 * du));
-        const __m128i v4 = _mm_set1_epi32(static_cast<int>(4 * dv));
+        const Lanes l = lanes(u, du, v, dv);
+        __m128i u0 = l.u, v0 = l.v;
+        const __m128i u4 = l.u4, v4 = l.v4;
         __m128i u1 = _mm_add_epi32(u0, u4), v1 = _mm_add_epi32(v0, v4);
         const __m128i u8 = _mm_add_epi32(u4, u4), v8 = _mm_add_epi32(v4, v4);
         const __m128i zero = _mm_setzero_si128();
-        do {
-            const __m128i t = gather8(tex, T::index4(u0, v0), T::index4(u1, v1));
-            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            // Where the texel is 0 it keeps the pixel; elsewhere t itself is the result.
+        // Where the texel is 0 it keeps the pixel; elsewhere t itself is the result.
+        auto draw8 = [&](uint16_t* q, __m128i a0, __m128i a1, __m128i b0, __m128i b1) {
+            const __m128i t = gather8(tex, T::index4(a0, b0), T::index4(a1, b1));
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
             const __m128i keep = _mm_and_si128(_mm_cmpeq_epi16(t, zero), d);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_or_si128(keep, t));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(q), _mm_or_si128(keep, t));
+        };
+        for (; n >= 16; n -= 16, p += 16) {
+            draw8(p, u0, u1, v0, v1);
+            draw8(p + 8, _mm_add_epi32(u0, u8), _mm_add_epi32(u1, u8), _mm_add_epi32(v0, v8),
+                  _mm_add_epi32(v1, v8));
+            u0 = _mm_add_epi32(u0, _mm_add_epi32(u8, u8));
+            u1 = _mm_add_epi32(u1, _mm_add_epi32(u8, u8));
+            v0 = _mm_add_epi32(v0, _mm_add_epi32(v8, v8));
+            v1 = _mm_add_epi32(v1, _mm_add_epi32(v8, v8));
+        }
+        if (n >= 8) {
+            draw8(p, u0, u1, v0, v1);
             u0 = _mm_add_epi32(u0, u8);
             u1 = _mm_add_epi32(u1, u8);
             v0 = _mm_add_epi32(v0, v8);
             v1 = _mm_add_epi32(v1, v8);
             p += 8;
             n -= 8;
-        } while (n >= 8);
+        }
         if (n > 0) {
             // The last few pixels: redraw the eight that end the run. A keyed copy
             // is idempotent, so the pixels drawn twice get the same texels again.
             const int back = 8 - n;
             const __m128i bu = _mm_set1_epi32(static_cast<int>(back * du));
             const __m128i bv = _mm_set1_epi32(static_cast<int>(back * dv));
-            p -= back;
-            const __m128i t = gather8(tex, T::index4(_mm_sub_epi32(u0, bu), _mm_sub_epi32(v0, bv)),
-                                      T::index4(_mm_sub_epi32(u1, bu), _mm_sub_epi32(v1, bv)));
-            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            const __m128i keep = _mm_and_si128(_mm_cmpeq_epi16(t, zero), d);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_or_si128(keep, t));
+            draw8(p - back, _mm_sub_epi32(u0, bu), _mm_sub_epi32(u1, bu), _mm_sub_epi32(v0, bv),
+                  _mm_sub_epi32(v1, bv));
         }
         return;
     }
@@ -137,9 +163,9 @@ void additiveRun(uint16_t* p, int n, const uint16_t* tex, uint32_t u, uint32_t d
     dv <<= T::kPre;
 #ifdef __SSE2__
     if (n >= 8) {
-        __m128i u0 = lanes(u, du), v0 = lanes(v, dv);
-        const __m128i u4 = _mm_set1_epi32(static_cast<int>(4 * du));
-        const __m128i v4 = _mm_set1_epi32(static_cast<int>(4 * dv));
+        const Lanes l = lanes(u, du, v, dv);
+        __m128i u0 = l.u, v0 = l.v;
+        const __m128i u4 = l.u4, v4 = l.v4;
         __m128i u1 = _mm_add_epi32(u0, u4), v1 = _mm_add_epi32(v0, v4);
         const __m128i u8 = _mm_add_epi32(u4, u4), v8 = _mm_add_epi32(v4, v4);
         do {
@@ -178,24 +204,26 @@ template <template <int> class R>
 Run runFor(const TexelSource& t) {
     if (!t.wrapsSquare()) return nullptr;
     switch (t.widthLog2) {
-    case 1: return &R<1>::run;
-    case 2: return &R<2>::run;
-    case 3: return &R<3>::run;
-    case 4: return &R<4>::run;
-    case 5: return &R<5>::run;
-    case 6: return &R<6>::run;
-    case 7: return &R<7>::run;
-    case 8: return &R<8>::run;
-    default: return nullptr;
+        case 1:
+            return &R<1>::run;
+        case 2:
+            return &R<2>::run;
+        case 3:
+            return &R<3>::run;
+        case 4:
+            return &R<4>::run;
+        case 5:
+            return &R<5>::run;
+        case 6:
+            return &R<6>::run;
+        case 7:
+            return &R<7>::run;
+        case 8:
+            return &R<8>::run;
+        default:
+            return nullptr;
     }
 }
-template <int L>
-struct KeyedRun {
-    static void run(uint16_t* p, int n, const uint16_t* tex, uint32_t u, uint32_t du, uint32_t v,
-                    uint32_t dv, int) {
-        keyedRun<L>(p, n, tex, u, du, v, dv);
-    }
-};
 template <int L>
 struct AdditiveRun {
     static void run(uint16_t* p, int n, const uint16_t* tex, uint32_t u, uint32_t du, uint32_t v,
@@ -238,6 +266,25 @@ void perspectiveBlocks(const Rasterizer& r, uint16_t* p, int64_t count, int64_t 
     }
 }
 
+// The keyed affine span over a square texture 2^L wide.
+template <int L>
+void affinePlain(Rasterizer& r, int row, const SpanEdge& left, int64_t end) {
+    const uint32_t du = static_cast<uint32_t>(r.gradientU), dv = static_cast<uint32_t>(r.gradientV);
+    uint32_t u = static_cast<uint32_t>(left.u), v = static_cast<uint32_t>(left.v);
+    int64_t start = left.x >> 16;
+    if (start < 0) {
+        const uint32_t skipped = static_cast<uint32_t>(-start);
+        u += skipped * du;
+        v += skipped * dv;
+        start = 0;
+    }
+    const int width = r.width();
+    if (end > width) end = width;
+    if (start >= end) return;
+    keyedRun<L>(r.target + static_cast<size_t>(row) * width + start, static_cast<int>(end - start),
+                r.texels.texels, u, du, v, dv);
+}
+
 }  // namespace
 
 void Rasterizer::spanFlat(int row, const SpanEdge& left, int64_t end) {
@@ -268,45 +315,32 @@ void Rasterizer::spanFlat(int row, const SpanEdge& left, int64_t end) {
 }
 
 void Rasterizer::spanAffine(int row, const SpanEdge& left, int64_t end) {
-    const Run run = affineModeFor(shadeMode, texels, envTexels) == AffineMode::Plain
-                        ? runFor<KeyedRun>(texels)
-                        : nullptr;
-    if (!run) {
-        spanAffineReference(row, left, end);
+    using Span = void (*)(Rasterizer&, int, const SpanEdge&, int64_t);
+    static constexpr Span kPlain[4] = {&affinePlain<5>, &affinePlain<6>, &affinePlain<7>,
+                                       &affinePlain<8>};
+    // The plain texture widths 32 to 256, square: the common case takes one test.
+    const uint32_t l = static_cast<uint32_t>(texels.squareLog2) - 5;
+    if (l < 4 && ((shadeMode & ~4) == 0 ||
+                  affineModeFor(shadeMode, texels, envTexels) == AffineMode::Plain)) {
+        kPlain[l](*this, row, left, end);
         return;
     }
-    const uint32_t du = static_cast<uint32_t>(gradientU), dv = static_cast<uint32_t>(gradientV);
-    uint32_t u = static_cast<uint32_t>(left.u), v = static_cast<uint32_t>(left.v);
-    int64_t start = left.x >> 16;
-    if (start < 0) {
-        const uint32_t skipped = static_cast<uint32_t>(-start);
-        u += skipped * du;
-        v += skipped * dv;
-        start = 0;
-    }
-    if (end > width_) end = width_;
-    if (start >= end) return;
-    run(target + static_cast<size_t>(row) * width_ + start, static_cast<int>(end - start),
-        texels.texels, u, du, v, dv, static_cast<int>(width_ - end));
+    spanAffineReference(row, left, end);
 }
 
 void Rasterizer::spanPerspective(int row, const SpanEdge& left, int64_t end) {
     using Span = void (*)(const Rasterizer&, uint16_t*, int64_t, int64_t, int64_t, int64_t, int64_t,
                           int64_t, int64_t);
-    Span span = nullptr;
-    if (texels.wrapsSquare()) {
-        switch (texels.widthLog2) {
-        case 1: span = &perspectiveBlocks<1>; break;
-        case 2: span = &perspectiveBlocks<2>; break;
-        case 3: span = &perspectiveBlocks<3>; break;
-        case 4: span = &perspectiveBlocks<4>; break;
-        case 5: span = &perspectiveBlocks<5>; break;
-        case 6: span = &perspectiveBlocks<6>; break;
-        case 7: span = &perspectiveBlocks<7>; break;
-        case 8: span = &perspectiveBlocks<8>; break;
-        default: break;
-        }
-    }
+    static constexpr Span kBlocks[9] = {nullptr,
+                                        &perspectiveBlocks<1>,
+                                        &perspectiveBlocks<2>,
+                                        &perspectiveBlocks<3>,
+                                        &perspectiveBlocks<4>,
+                                        &perspectiveBlocks<5>,
+                                        &perspectiveBlocks<6>,
+                                        &perspectiveBlocks<7>,
+                                        &perspectiveBlocks<8>};
+    const Span span = kBlocks[texels.squareLog2];
     if (!span) {
         spanPerspectiveReference(row, left, end);
         return;

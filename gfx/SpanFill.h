@@ -29,7 +29,9 @@ inline uint16_t darken565(uint32_t p, uint32_t k) {
 }
 
 // Every channel divided by 4.
-inline uint16_t quarter565(uint32_t c) { return static_cast<uint16_t>((c >> 2) & 0x39E7); }
+inline uint16_t quarter565(uint32_t c) {
+    return static_cast<uint16_t>((c >> 2) & 0x39E7);
+}
 
 // The texels of the bound texture in the form the spans address them:
 // index = ((V << widthLog2) & rowMask) | (U & widthMask). rowMask wraps V inside
@@ -43,6 +45,7 @@ struct TexelSource {
     uint32_t widthMask = 0;
     uint32_t rowMask = 0;
     uint32_t texelMask = 0;  // texel count - 1
+    int32_t squareLog2 = 0;  // widthLog2 when V wraps like U and the width is 2 to 256, else 0
 
     uint32_t index(uint32_t u, uint32_t v) const {
         return (((v >> 16) << widthLog2) & rowMask) | ((u >> 16) & widthMask);

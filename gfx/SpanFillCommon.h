@@ -15,16 +15,16 @@ inline bool plainWidth(int width) {
 // width (or a missing environment texture) is drawn plain.
 inline AffineMode affineModeFor(int32_t shadeMode, const TexelSource& t, const TexelSource& env) {
     switch (shadeMode) {
-    case 1:
-        if (t.width == 256) return AffineMode::Reflection;
-        break;
-    case 2:
-        if (t.width == 256 && env.texels) return AffineMode::Environment;
-        break;
-    case 3:
-        return (t.width == 64 || t.width == 256) ? AffineMode::ColourAdd : AffineMode::None;
-    default:
-        break;
+        case 1:
+            if (t.width == 256) return AffineMode::Reflection;
+            break;
+        case 2:
+            if (t.width == 256 && env.texels) return AffineMode::Environment;
+            break;
+        case 3:
+            return (t.width == 64 || t.width == 256) ? AffineMode::ColourAdd : AffineMode::None;
+        default:
+            break;
     }
     return plainWidth(t.width) ? AffineMode::Plain : AffineMode::None;
 }

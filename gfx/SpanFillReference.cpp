@@ -31,7 +31,8 @@ void Rasterizer::spanAffineReference(int row, const SpanEdge& left, int64_t end)
     const AffineMode mode = affineModeFor(shadeMode, t, envTexels);
     if (mode == AffineMode::None) return;
     const uint16_t* colours = reflectionColours;
-    const size_t colourBase = width_ < height_ ? static_cast<size_t>(kReflectionRowOffset) * width_ : 0;
+    const size_t colourBase =
+        width_ < height_ ? static_cast<size_t>(kReflectionRowOffset) * width_ : 0;
     const uint32_t envBase = envOffsetFor(envOffset, envTexels);
     const uint32_t envMask = envTexels.texelMask & 0x3FFF;
     for (int64_t x = start; x < end; ++x, u += du, v += dv) {
@@ -39,24 +40,24 @@ void Rasterizer::spanAffineReference(int row, const SpanEdge& left, int64_t end)
         const uint16_t texel = t.texels[i];
         if (texel == 0) continue;
         switch (mode) {
-        case AffineMode::Reflection: {
-            const uint32_t m = (reflectionMap && i < reflectionMapSize) ? reflectionMap[i] : 0;
-            if (m != 0 && colours && colourBase + m < reflectionColourCount) {
-                p[x] = looseAdd565(texel, quarter565(colours[colourBase + m]));
-            } else {
-                p[x] = texel;
+            case AffineMode::Reflection: {
+                const uint32_t m = (reflectionMap && i < reflectionMapSize) ? reflectionMap[i] : 0;
+                if (m != 0 && colours && colourBase + m < reflectionColourCount) {
+                    p[x] = looseAdd565(texel, quarter565(colours[colourBase + m]));
+                } else {
+                    p[x] = texel;
+                }
+                break;
             }
-            break;
-        }
-        case AffineMode::Environment:
-            p[x] = looseAdd565(texel, envTexels.texels[(i + envBase) & envMask]);
-            break;
-        case AffineMode::ColourAdd:
-            p[x] = looseAdd565(texel, static_cast<uint16_t>(addColour));
-            break;
-        default:
-            p[x] = texel;
-            break;
+            case AffineMode::Environment:
+                p[x] = looseAdd565(texel, envTexels.texels[(i + envBase) & envMask]);
+                break;
+            case AffineMode::ColourAdd:
+                p[x] = looseAdd565(texel, static_cast<uint16_t>(addColour));
+                break;
+            default:
+                p[x] = texel;
+                break;
         }
     }
 }
@@ -105,8 +106,8 @@ void Rasterizer::spanPerspectiveReference(int row, const SpanEdge& left, int64_t
             static_cast<uint32_t>(mulw(subw(ue, us), k) >> 8), static_cast<uint32_t>(vs),
             static_cast<uint32_t>(mulw(subw(ve, vs), k) >> 8));
     } else if (count == 1 && t.width >= 32 && t.width <= 256) {
-        run(1, static_cast<uint32_t>(mulw(U >> 10, z0)), 0, static_cast<uint32_t>(mulw(V >> 10, z0)),
-            0);
+        run(1, static_cast<uint32_t>(mulw(U >> 10, z0)), 0,
+            static_cast<uint32_t>(mulw(V >> 10, z0)), 0);
     }
 }
 

@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Texture tex;
     tex.allocate(1 << (1 + (shape & 7)), 1 << (1 + ((shape >> 3) & 7)));
     if (tex.pixels)
-        for (int i = 0; i < tex.width * tex.height; ++i) tex.pixels[i] = static_cast<uint16_t>(i * 40503u);
+        for (int i = 0; i < tex.width * tex.height; ++i)
+            tex.pixels[i] = static_cast<uint16_t>(i * 40503u);
     Texture env;
     env.allocate(64, 32);
     static uint16_t map[65536];

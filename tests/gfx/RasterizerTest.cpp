@@ -104,15 +104,15 @@ TEST(Rasterizer, MissingTextureOrZeroColourDrawsNothing) {
 TEST(Rasterizer, FlatTriangleCoversTheHandWorkedPixels) {
     Rasterizer left;
     drawFlat(left, {0, 0}, {4, 4}, {0, 8});
-    EXPECT_EQ(picture(left, 6, 9), (std::vector<std::string>{
-                                       "......", "#.....", "##....", "###...", "####..",
-                                       "###...", "##....", "#.....", "......"}));
+    EXPECT_EQ(picture(left, 6, 9),
+              (std::vector<std::string>{"......", "#.....", "##....", "###...", "####..", "###...",
+                                        "##....", "#.....", "......"}));
     // The mirror image: the long edge is the right edge.
     Rasterizer right;
     drawFlat(right, {4, 0}, {0, 4}, {4, 8});
-    EXPECT_EQ(picture(right, 6, 9), (std::vector<std::string>{
-                                        "......", "...#..", "..##..", ".###..", "####..",
-                                        ".###..", "..##..", "...#..", "......"}));
+    EXPECT_EQ(picture(right, 6, 9),
+              (std::vector<std::string>{"......", "...#..", "..##..", ".###..", "####..", ".###..",
+                                        "..##..", "...#..", "......"}));
 }
 
 // Fractional edges: rows start at the floor of the left x (row 3 starts at 0
@@ -266,9 +266,8 @@ TEST(Rasterizer, PartlyOffScreenDrawsTheVisiblePartExactly) {
                     const uint16_t seen = small.colourBuffer[row * 240 + col];
                     const uint16_t whole = big.colourBuffer[(row + 160) * 480 + col + 120];
                     if (floorStart && col == 239 && seen == 0x4208) continue;
-                    ASSERT_EQ(seen, whole)
-                        << "flags " << kind.flags << " triangle " << n << " at " << col << ","
-                        << row;
+                    ASSERT_EQ(seen, whole) << "flags " << kind.flags << " triangle " << n << " at "
+                                           << col << "," << row;
                 }
         }
     }
@@ -282,8 +281,15 @@ TEST(Rasterizer, RandomTrianglesNeverTouchTheGuardPixels) {
     const size_t total = 240 * 320 + 2 * Rasterizer::kGuardPixels;
     for (size_t i = 0; i < total; ++i) storage[i] = 0xA5A5;
     std::vector<std::unique_ptr<Texture>> textures;
-    for (auto [w, h] : {std::pair{2, 2}, {16, 16}, {32, 32}, {64, 32}, {64, 128}, {128, 128},
-                        {256, 256}, {256, 8}, {512, 512}})
+    for (auto [w, h] : {std::pair{2, 2},
+                        {16, 16},
+                        {32, 32},
+                        {64, 32},
+                        {64, 128},
+                        {128, 128},
+                        {256, 256},
+                        {256, 8},
+                        {512, 512}})
         textures.push_back(noiseTexture(w, h, w * 31 + h));
     std::vector<uint16_t> map(65536, 7);
     r.reflectionMap = map.data();
@@ -294,10 +300,14 @@ TEST(Rasterizer, RandomTrianglesNeverTouchTheGuardPixels) {
     std::mt19937 rng(1234);
     auto coordinate = [&rng]() -> int32_t {
         switch (rng() % 4) {
-        case 0: return static_cast<int32_t>(rng());
-        case 1: return static_cast<int32_t>(rng() % 2000) - 1000;
-        case 2: return static_cast<int32_t>(rng() % 400) - 40;
-        default: return static_cast<int32_t>(rng() % 70000) - 35000;
+            case 0:
+                return static_cast<int32_t>(rng());
+            case 1:
+                return static_cast<int32_t>(rng() % 2000) - 1000;
+            case 2:
+                return static_cast<int32_t>(rng() % 400) - 40;
+            default:
+                return static_cast<int32_t>(rng() % 70000) - 35000;
         }
     };
     for (int n = 0; n < 20000; ++n) {
@@ -336,8 +346,9 @@ std::unique_ptr<Texture> roundTexture(int w, bool shadow) {
         for (int u = 0; u < w; ++u) {
             const int dx = 2 * u - w + 1, dy = 2 * v - w + 1;
             const int k = 16 - 16 * (dx * dx + dy * dy) / (w * w);
-            t->pixels[v * w + u] =
-                k <= 0 ? 0 : shadow ? 10 : static_cast<uint16_t>((k << 11) | ((2 * k) << 5) | k);
+            t->pixels[v * w + u] = k <= 0   ? 0
+                                   : shadow ? 10
+                                            : static_cast<uint16_t>((k << 11) | ((2 * k) << 5) | k);
         }
     return t;
 }

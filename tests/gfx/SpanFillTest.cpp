@@ -77,7 +77,8 @@ TEST(SpanFill, AffineShadeModesByTextureWidth) {
             for (int x = 0; x < 8; ++x) {
                 const uint16_t t = texelAt(*tex, x, 1);
                 uint16_t expected = plain ? t : 0;
-                if (mode == 3) expected = (width == 64 || width == 256) ? looseAdd565(t, addColour) : 0;
+                if (mode == 3)
+                    expected = (width == 64 || width == 256) ? looseAdd565(t, addColour) : 0;
                 ASSERT_EQ(r.colourBuffer[x], expected) << "width " << width << " mode " << mode;
             }
         }
@@ -193,8 +194,15 @@ TEST(SpanFill, ShadowMarksDarkenOncePerFrame) {
 TEST(SpanFill, FastFormsMatchTheReferenceForms) {
     std::mt19937 rng(77);
     std::vector<std::unique_ptr<Texture>> textures;
-    for (auto [w, h] : {std::pair{2, 2}, {4, 4}, {16, 16}, {32, 32}, {64, 64}, {128, 128},
-                        {256, 256}, {64, 16}, {32, 128}})
+    for (auto [w, h] : {std::pair{2, 2},
+                        {4, 4},
+                        {16, 16},
+                        {32, 32},
+                        {64, 64},
+                        {128, 128},
+                        {256, 256},
+                        {64, 16},
+                        {32, 128}})
         textures.push_back(noiseTexture(w, h, w + 3 * h));
     auto env = noiseTexture(128, 128, 4);
     std::vector<uint16_t> map(65536);
