@@ -25,7 +25,9 @@ void Mixer::setSample(int index, const int16_t* data16, const int8_t* data8, int
     s.end = static_cast<uint32_t>(count) << kPositionShift;
 }
 
-void Mixer::clearSample(int index) { setSample(index, nullptr, nullptr, 0, 0); }
+void Mixer::clearSample(int index) {
+    setSample(index, nullptr, nullptr, 0, 0);
+}
 
 int32_t Mixer::startVoice(int sampleIndex, bool loop) {
     std::lock_guard<std::mutex> guard(lock_);
@@ -69,7 +71,9 @@ MixerVoice* Mixer::find(int32_t id) {
     return nullptr;
 }
 
-const MixerVoice* Mixer::find(int32_t id) const { return const_cast<Mixer*>(this)->find(id); }
+const MixerVoice* Mixer::find(int32_t id) const {
+    return const_cast<Mixer*>(this)->find(id);
+}
 
 bool Mixer::isActive(int32_t id) const {
     std::lock_guard<std::mutex> guard(lock_);
@@ -89,7 +93,8 @@ void Mixer::stopAllVoices() {
 void Mixer::setVoiceVolume(int32_t id, int v) {
     std::lock_guard<std::mutex> guard(lock_);
     if (MixerVoice* voice = find(id)) {
-        voice->volume = static_cast<int32_t>((static_cast<int64_t>(v & 0xFF) * 2 * masterVolume_) >> 8);
+        voice->volume =
+            static_cast<int32_t>((static_cast<int64_t>(v & 0xFF) * 2 * masterVolume_) >> 8);
     }
 }
 
@@ -150,7 +155,8 @@ void Mixer::mixLocked(int16_t* out, size_t samples) {
             } else {
                 const int32_t a = s->data8[i];
                 const int32_t b = s->data8[j];
-                sum_[n] += static_cast<int64_t>(a + (((b - a) * f) >> kPositionShift)) * v.volume * 256;
+                sum_[n] +=
+                    static_cast<int64_t>(a + (((b - a) * f) >> kPositionShift)) * v.volume * 256;
             }
             // 64-bit so that a position near the end of a long sample cannot wrap past it.
             const uint64_t next = static_cast<uint64_t>(v.position) + v.step;

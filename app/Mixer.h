@@ -38,7 +38,7 @@ struct MixerVoice {
 };
 
 class Mixer {
-public:
+  public:
     explicit Mixer(int sampleCount);
 
     // Installs sample index's data (the memory stays the caller's and must outlive
@@ -72,7 +72,7 @@ public:
     static constexpr int kMinPitch = 1000;   // 1/16 of the recorded rate
     static constexpr int kMaxPitch = 64000;  // four times the recorded rate
 
-private:
+  private:
     MixerVoice* find(int32_t id);
     const MixerVoice* find(int32_t id) const;
     void mixLocked(int16_t* out, size_t samples);

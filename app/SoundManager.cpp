@@ -35,7 +35,9 @@ SoundManager::~SoundManager() {
     for (int id = 0; id < kSoundCount; ++id) slots_->device.mixer().clearSample(id);
 }
 
-bool SoundManager::loadAll() { return loadAll(&readDataFile); }
+bool SoundManager::loadAll() {
+    return loadAll(&readDataFile);
+}
 
 bool SoundManager::loadAll(const FileReader& read) {
     if (loaded_) return true;
@@ -61,7 +63,8 @@ bool SoundManager::loadSample(int id, std::vector<uint8_t> file) {
     if (info.bitsPerSample == 16) {
         s.pcm16.resize(info.count);
         for (uint32_t i = 0; i < info.count; ++i) {
-            s.pcm16[i] = static_cast<int16_t>(static_cast<uint16_t>(data[2 * i] | (data[2 * i + 1] << 8)));
+            s.pcm16[i] =
+                static_cast<int16_t>(static_cast<uint16_t>(data[2 * i] | (data[2 * i + 1] << 8)));
         }
         mixer.setSample(id, s.pcm16.data(), nullptr, static_cast<int32_t>(info.rate),
                         static_cast<int32_t>(info.count));
@@ -76,9 +79,13 @@ bool SoundManager::loadSample(int id, std::vector<uint8_t> file) {
     return true;
 }
 
-bool SoundManager::soundLoaded(int id) const { return validId(id) && samples_[id].loaded; }
+bool SoundManager::soundLoaded(int id) const {
+    return validId(id) && samples_[id].loaded;
+}
 
-int32_t SoundManager::voiceId(int id) const { return validId(id) ? slots_->voiceIds[id] : -1; }
+int32_t SoundManager::voiceId(int id) const {
+    return validId(id) ? slots_->voiceIds[id] : -1;
+}
 
 void SoundManager::play(int id, bool loop) {
     if (!validId(id)) return;

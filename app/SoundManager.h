@@ -20,7 +20,7 @@ struct SoundSlotTable {
 };
 
 class SoundManager {
-public:
+  public:
     // Opens the sound output; without a device every call still works, silently.
     SoundManager();
     // Stops the output (and with it all mixing) before the samples go.
@@ -54,7 +54,7 @@ public:
     // The voice id recorded for a sound (-1 none, 0 dropped for want of a voice).
     int32_t voiceId(int id) const;
 
-private:
+  private:
     struct Sample {
         std::vector<int16_t> pcm16;
         std::vector<int8_t> pcm8;

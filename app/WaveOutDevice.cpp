@@ -5,7 +5,9 @@
 
 WaveOutDevice::WaveOutDevice(int sampleCount) : mixer_(sampleCount) {}
 
-WaveOutDevice::~WaveOutDevice() { close(); }
+WaveOutDevice::~WaveOutDevice() {
+    close();
+}
 
 bool WaveOutDevice::open() {
     if (opened_) return true;

@@ -12,7 +12,7 @@
 #include "platform/AudioDevice.h"
 
 class WaveOutDevice {
-public:
+  public:
     static constexpr int kBlockSamples = 1378;
     static constexpr int kBlockBytes = kBlockSamples * 2;
     static constexpr int kRingBlocks = 5;
@@ -34,7 +34,7 @@ public:
     // The host device, or null when none opened (tests reach the headless device through it).
     host::AudioDevice* device() { return device_.get(); }
 
-private:
+  private:
     static void onBlockDone(void* context, host::AudioBlock* block);
     void feed();
     void refill(host::AudioBlock* block);

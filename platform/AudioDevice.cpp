@@ -7,9 +7,13 @@ namespace {
 std::atomic<AudioBackend> gBackend{nullptr};
 }
 
-void setAudioBackend(AudioBackend backend) { gBackend.store(backend); }
+void setAudioBackend(AudioBackend backend) {
+    gBackend.store(backend);
+}
 
-AudioBackend audioBackend() { return gBackend.load(); }
+AudioBackend audioBackend() {
+    return gBackend.load();
+}
 
 std::unique_ptr<AudioDevice> makeAudioDevice() {
     AudioBackend backend = gBackend.load();

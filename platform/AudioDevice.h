@@ -26,7 +26,7 @@ struct AudioBlock {
 using AudioBlockDone = void (*)(void* context, AudioBlock* block);
 
 class AudioDevice {
-public:
+  public:
     virtual ~AudioDevice() = default;
 
     // Opens the output for the format; false when no output accepts it.

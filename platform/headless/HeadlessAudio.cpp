@@ -8,11 +8,17 @@ namespace {
 std::atomic<bool> gRefuseOpen{false};
 }
 
-void HeadlessAudio::setRefuseOpen(bool refuse) { gRefuseOpen.store(refuse); }
+void HeadlessAudio::setRefuseOpen(bool refuse) {
+    gRefuseOpen.store(refuse);
+}
 
-std::unique_ptr<AudioDevice> makeHeadlessAudio() { return std::make_unique<HeadlessAudio>(); }
+std::unique_ptr<AudioDevice> makeHeadlessAudio() {
+    return std::make_unique<HeadlessAudio>();
+}
 
-HeadlessAudio::~HeadlessAudio() { close(); }
+HeadlessAudio::~HeadlessAudio() {
+    close();
+}
 
 bool HeadlessAudio::open(const AudioFormat& format, AudioBlockDone done, void* context) {
     if (gRefuseOpen.load()) return false;

@@ -14,7 +14,7 @@
 namespace host {
 
 class HeadlessAudio : public AudioDevice {
-public:
+  public:
     ~HeadlessAudio() override;
 
     bool open(const AudioFormat& format, AudioBlockDone done, void* context) override;
@@ -38,7 +38,7 @@ public:
     // Makes the next devices refuse to open (a host without sound).
     static void setRefuseOpen(bool refuse);
 
-private:
+  private:
     mutable std::mutex lock_;
     std::condition_variable written_;
     std::deque<AudioBlock*> queue_;

@@ -12,7 +12,7 @@ namespace {
 // SDL pulls samples on its own audio thread; blocks are consumed in the order
 // written, and each one fully consumed is reported done from that thread.
 class SdlAudio : public AudioDevice {
-public:
+  public:
     ~SdlAudio() override { close(); }
 
     bool open(const AudioFormat& format, AudioBlockDone done, void* context) override {
@@ -85,7 +85,7 @@ public:
         }
     }
 
-private:
+  private:
     static void SDLCALL pull(void* userdata, Uint8* stream, int len) {
         static_cast<SdlAudio*>(userdata)->fill(stream, len);
     }
@@ -125,6 +125,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<AudioDevice> makeSdlAudio() { return std::make_unique<SdlAudio>(); }
+std::unique_ptr<AudioDevice> makeSdlAudio() {
+    return std::make_unique<SdlAudio>();
+}
 
 }  // namespace host

@@ -17,7 +17,7 @@ using soundtest::wav16;
 constexpr int kBlock = WaveOutDevice::kBlockSamples;
 
 class SoundOutput : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_NE(out.device, nullptr);
         ASSERT_TRUE(out.sound->output().opened());
@@ -112,8 +112,9 @@ TEST_F(SoundOutput, PitchChangesTheRate) {
 }
 
 TEST_F(SoundOutput, NinthSoundIsDroppedWhileEightPlay) {
-    const int ids[] = {kSoundBrake, kSoundDrift, kSoundHiRpm, kSoundLowRpm, kSoundMediumRpm,
-                       kSoundMotorRpm, kSoundMuscle, kSoundGrindLoop, kSoundPoliceSirenSlow};
+    const int ids[] = {kSoundBrake,  kSoundDrift,     kSoundHiRpm,
+                       kSoundLowRpm, kSoundMediumRpm, kSoundMotorRpm,
+                       kSoundMuscle, kSoundGrindLoop, kSoundPoliceSirenSlow};
     for (int id : ids) ASSERT_TRUE(out.sound->loadSample(id, wav16(ramp(100, 2, 0))));
     for (int i = 0; i < 8; ++i) out.sound->play(ids[i], true);
     out.sound->play(ids[8], true);

@@ -24,7 +24,7 @@ inline std::vector<uint8_t> wav16(const std::vector<int16_t>& s, uint32_t rate =
 
 // A SoundManager whose output is a headless device the test plays by hand.
 class HeadlessSound {
-public:
+  public:
     HeadlessSound() : previous_(host::audioBackend()) {
         host::setAudioBackend(&host::makeHeadlessAudio);
         sound = std::make_unique<SoundManager>();
@@ -44,7 +44,7 @@ public:
     std::unique_ptr<SoundManager> sound;
     host::HeadlessAudio* device = nullptr;
 
-private:
+  private:
     host::AudioBackend previous_;
 };
 

@@ -15,7 +15,7 @@ using soundtest::wav16;
 
 // Plays blocks on its own thread, like a sound card, until told to stop.
 class Listener {
-public:
+  public:
     explicit Listener(host::HeadlessAudio* device)
         : thread_([this, device] {
               while (!stop_.load()) {
@@ -30,7 +30,7 @@ public:
     }
     int blocks() const { return blocks_.load(); }
 
-private:
+  private:
     std::atomic<bool> stop_{false};
     std::atomic<int> blocks_{0};
     std::thread thread_;

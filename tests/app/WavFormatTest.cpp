@@ -70,7 +70,8 @@ TEST(SoundWav, MalformedHeadersAreRefused) {
 }
 
 TEST(SoundWav, LongDataIsCutToWhatPositionsHold) {
-    std::vector<uint8_t> f = wav::writeWav8(std::vector<uint8_t>(wav::kMaxSampleCount + 100, 128), 22050);
+    std::vector<uint8_t> f =
+        wav::writeWav8(std::vector<uint8_t>(wav::kMaxSampleCount + 100, 128), 22050);
     wav::WavInfo info;
     ASSERT_TRUE(wav::readWavHeader(f, info));
     EXPECT_EQ(info.count, wav::kMaxSampleCount);

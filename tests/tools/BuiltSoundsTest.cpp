@@ -45,10 +45,10 @@ double rmsOf(const std::vector<int16_t>& s, size_t from = 0) {
     return s.size() > from ? std::sqrt(sum / (s.size() - from)) : 0.0;
 }
 
-const std::set<int> kLoops = {kSoundBrake,       kSoundDrift,     kSoundHelicopterLoop,
+const std::set<int> kLoops = {kSoundBrake,           kSoundDrift,      kSoundHelicopterLoop,
                               kSoundPoliceSirenSlow, kSoundSuperdrift, kSoundHiRpm,
-                              kSoundLowRpm,      kSoundMediumRpm, kSoundMotorRpm,
-                              kSoundMuscle,      kSoundGrindLoop, kSoundMusicTitle};
+                              kSoundLowRpm,          kSoundMediumRpm,  kSoundMotorRpm,
+                              kSoundMuscle,          kSoundGrindLoop,  kSoundMusicTitle};
 
 TEST(BuiltSounds, EverySampleIsAGoodFileAndLoopsAreSeamless) {
     auto files = builtSounds();
@@ -75,7 +75,8 @@ TEST(BuiltSounds, EverySampleIsAGoodFileAndLoopsAreSeamless) {
             // The step from the last sample back to the first is no bigger than the
             // steps inside the loop.
             int maxStep = 0;
-            for (size_t i = 1; i < s.size(); ++i) maxStep = std::max(maxStep, std::abs(s[i] - s[i - 1]));
+            for (size_t i = 1; i < s.size(); ++i)
+                maxStep = std::max(maxStep, std::abs(s[i] - s[i - 1]));
             EXPECT_LE(std::abs(s.front() - s.back()), maxStep);
         } else {
             // One-shots start and end quietly.
@@ -101,7 +102,8 @@ TEST(BuiltSounds, EachSoundIsHeardThroughTheMixerAndWrittenForListening) {
         out.sound->play(id, loop);
         // Twice around a loop (engines also at their lowest and highest race pitch).
         const size_t want = (loop ? 2 : 1) * length + 6 * WaveOutDevice::kBlockSamples;
-        std::vector<int16_t> heard = out.render(static_cast<int>(want / WaveOutDevice::kBlockSamples + 1));
+        std::vector<int16_t> heard =
+            out.render(static_cast<int>(want / WaveOutDevice::kBlockSamples + 1));
         if (id >= kSoundHiRpm && id <= kSoundMuscle) {
             for (int pitch : {6000, 17500}) {
                 out.sound->setPitch(id, pitch);
@@ -137,7 +139,8 @@ TEST(BuiltSounds, TheGameLoadsEverySampleFromTheBuiltDataSet) {
     {
         SoundManager sound;
         EXPECT_TRUE(sound.loadAll());
-        for (int id = 0; id < kSoundCount; ++id) EXPECT_TRUE(sound.soundLoaded(id)) << soundName(id);
+        for (int id = 0; id < kSoundCount; ++id)
+            EXPECT_TRUE(sound.soundLoaded(id)) << soundName(id);
     }
     host::setAudioBackend(backend);
     ArchiveIndex::discard();

@@ -49,7 +49,9 @@ float polyBlep(float t, float dt) {
     return 0.0f;
 }
 
-float saw(float phase, float dt) { return 2.0f * phase - 1.0f - polyBlep(phase, dt); }
+float saw(float phase, float dt) {
+    return 2.0f * phase - 1.0f - polyBlep(phase, dt);
+}
 
 float pulse(float phase, float dt, float width) {
     float p2 = phase + (1.0f - width);
@@ -86,6 +88,8 @@ std::vector<int16_t> toPcm16(const Buffer& b) {
     return out;
 }
 
-std::vector<uint8_t> toWav(const Buffer& b) { return wav::writeWav16(toPcm16(b), kRate); }
+std::vector<uint8_t> toWav(const Buffer& b) {
+    return wav::writeWav16(toPcm16(b), kRate);
+}
 
 }  // namespace synth

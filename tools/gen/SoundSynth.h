@@ -14,24 +14,26 @@ constexpr float kTwoPi = 2.0f * kPi;
 
 using Buffer = std::vector<float>;
 
-inline int samplesFor(float seconds) { return static_cast<int>(seconds * kRate + 0.5f); }
+inline int samplesFor(float seconds) {
+    return static_cast<int>(seconds * kRate + 0.5f);
+}
 
 // Deterministic white noise in -1..1.
 class Noise {
-public:
+  public:
     explicit Noise(uint32_t seed) : state_(seed * 2654435761u + 12345u) {}
     float next() {
         state_ = state_ * 1664525u + 1013904223u;
         return static_cast<float>(static_cast<int32_t>(state_)) / 2147483648.0f;
     }
 
-private:
+  private:
     uint32_t state_;
 };
 
 // RBJ biquad: low-pass, high-pass and band-pass (constant peak gain).
 class Biquad {
-public:
+  public:
     enum Kind { LowPass, HighPass, BandPass };
     Biquad() = default;
     Biquad(Kind kind, float freq, float q) { set(kind, freq, q); }
@@ -45,19 +47,19 @@ public:
         return y;
     }
 
-private:
+  private:
     float b0_ = 1, b1_ = 0, b2_ = 0, a1_ = 0, a2_ = 0;
     float x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
 };
 
 class OnePole {
-public:
+  public:
     explicit OnePole(float cutoff = 1000.0f) { set(cutoff); }
     void set(float cutoff) { a_ = 1.0f - std::exp(-kTwoPi * cutoff / kRate); }
     float lowPass(float x) { return y_ += a_ * (x - y_); }
     float highPass(float x) { return x - lowPass(x); }
 
-private:
+  private:
     float a_ = 0, y_ = 0;
 };
 
@@ -67,7 +69,9 @@ float saw(float phase, float dt);
 float pulse(float phase, float dt, float width);
 
 // Exponential decay to 1/1000 over seconds t60.
-inline float decay(float t, float t60) { return std::exp(-6.9078f * t / t60); }
+inline float decay(float t, float t60) {
+    return std::exp(-6.9078f * t / t60);
+}
 // Linear attack then exponential decay.
 inline float hit(float t, float attack, float t60) {
     return t < attack ? t / attack : decay(t - attack, t60);
@@ -80,7 +84,9 @@ void normalize(Buffer& b, float peak);
 // Short linear fades so that a one-shot neither starts nor ends with a click.
 void fadeEdges(Buffer& b, int fadeIn, int fadeOut);
 // Soft saturation.
-inline float softClip(float x) { return std::tanh(x); }
+inline float softClip(float x) {
+    return std::tanh(x);
+}
 
 // For seamless loops: runs a causal process over the loop three times around
 // and keeps the last pass, so that the filters' state at the end of the loop
@@ -103,6 +109,8 @@ std::vector<int16_t> toPcm16(const Buffer& b);
 std::vector<uint8_t> toWav(const Buffer& b);
 
 // Frequency of a MIDI note number.
-inline float noteHz(float note) { return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f); }
+inline float noteHz(float note) {
+    return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f);
+}
 
 }  // namespace synth

@@ -88,7 +88,8 @@ Buffer roar() {
         const float t = static_cast<float>(i) / kRate;
         float r = t < 0.45f ? std::sin(0.5f * kPi * t / 0.45f) : std::exp(-(t - 0.45f) * 2.2f);
         hz[i] = 55.0f + 150.0f * r;
-        level[i] = std::min(1.0f, t / 0.03f) * (0.55f + 0.45f * r) * (t > 1.2f ? (1.4f - t) / 0.2f : 1.0f);
+        level[i] =
+            std::min(1.0f, t / 0.03f) * (0.55f + 0.45f * r) * (t > 1.2f ? (1.4f - t) / 0.2f : 1.0f);
     }
     EngineTone e = carTone(1600.0f, 200.0f, 16);
     e.drive = 2.2f;
@@ -120,7 +121,8 @@ Buffer start() {
         const float t = static_cast<float>(i) / kRate;
         const float flare = t < 0.35f ? t / 0.35f : std::exp(-(t - 0.35f) * 3.0f);
         hz[i] = 40.0f + 110.0f * flare + 20.0f;
-        level[i] = std::min(1.0f, t / 0.05f) * (0.6f + 0.4f * flare) * std::min(1.0f, (m - i) / 4000.0f);
+        level[i] =
+            std::min(1.0f, t / 0.05f) * (0.6f + 0.4f * flare) * std::min(1.0f, (m - i) / 4000.0f);
     }
     EngineTone e = carTone(1500.0f, 190.0f, 18);
     e.subLevel = 0.3f;
@@ -135,12 +137,12 @@ Buffer start() {
 // --- tyres and scrapes -----------------------------------------------------
 
 struct Squeal {
-    float toneHz;       // whole Hz: whole cycles in a one-second loop
-    float beatHz;       // a second tone this far above
-    float noiseHz;      // band of the rubber noise
+    float toneHz;   // whole Hz: whole cycles in a one-second loop
+    float beatHz;   // a second tone this far above
+    float noiseHz;  // band of the rubber noise
     float noiseLevel;
     float toneLevel;
-    float flutter;      // amplitude roughness
+    float flutter;  // amplitude roughness
     uint32_t seed;
 };
 
@@ -159,7 +161,8 @@ Buffer squealLoop(const Squeal& s) {
         const float t = static_cast<float>(i) / kRate;
         // Vibrato with whole cycles per loop: the phase integrates to whole cycles.
         const float vib = std::sin(kTwoPi * 5.0f * t);
-        const float ph1 = s.toneHz * t - 0.03f * s.toneHz / (kTwoPi * 5.0f) * std::cos(kTwoPi * 5.0f * t);
+        const float ph1 =
+            s.toneHz * t - 0.03f * s.toneHz / (kTwoPi * 5.0f) * std::cos(kTwoPi * 5.0f * t);
         const float ph2 = (s.toneHz + s.beatHz) * t;
         float tone = std::sin(kTwoPi * ph1) + 0.35f * std::sin(2.0f * kTwoPi * ph1) +
                      0.6f * std::sin(kTwoPi * ph2);
@@ -172,8 +175,12 @@ Buffer squealLoop(const Squeal& s) {
     return out;
 }
 
-Buffer drift() { return squealLoop({880.0f, 13.0f, 1400.0f, 1.6f, 0.5f, 0.8f, 21}); }
-Buffer superdrift() { return squealLoop({1180.0f, 7.0f, 1900.0f, 0.9f, 0.9f, 0.5f, 22}); }
+Buffer drift() {
+    return squealLoop({880.0f, 13.0f, 1400.0f, 1.6f, 0.5f, 0.8f, 21});
+}
+Buffer superdrift() {
+    return squealLoop({1180.0f, 7.0f, 1900.0f, 0.9f, 0.9f, 0.5f, 22});
+}
 
 // Braking: the rumble of scrubbing rubber with a light squeal on top.
 Buffer brake() {
@@ -186,7 +193,8 @@ Buffer brake() {
     Biquad hp(Biquad::HighPass, 60.0f, 0.7f);
     Buffer out = loopThrough(n, [&](int i) {
         const float t = static_cast<float>(i) / kRate;
-        const float squeal = 0.25f * std::sin(kTwoPi * 640.0f * t) * (0.7f + 0.3f * std::sin(kTwoPi * 3.0f * t));
+        const float squeal =
+            0.25f * std::sin(kTwoPi * 640.0f * t) * (0.7f + 0.3f * std::sin(kTwoPi * 3.0f * t));
         float x = 1.4f * low.process(noise[i]) + 0.8f * band.process(noise[i]) + squeal;
         return softClip(hp.process(x));
     });
@@ -463,9 +471,11 @@ Buffer helicopterLoop() {
         env *= 0.99965f;
         tailEnv *= 0.9985f;
         const float t = static_cast<float>(i) / kRate;
-        const float whump = env * env * (chop.process(noise[i]) * 3.0f + 0.7f * std::sin(kTwoPi * 66.0f * t));
+        const float whump =
+            env * env * (chop.process(noise[i]) * 3.0f + 0.7f * std::sin(kTwoPi * 66.0f * t));
         const float buzz = 0.18f * tailEnv * tail.process(noise[i]);
-        const float turbine = 0.015f * std::sin(kTwoPi * 2400.0f * t) + 0.008f * std::sin(kTwoPi * 3600.0f * t);
+        const float turbine =
+            0.015f * std::sin(kTwoPi * 2400.0f * t) + 0.008f * std::sin(kTwoPi * 3600.0f * t);
         return softClip(1.4f * (whump + buzz + turbine + 0.05f * chop.process(noise[i])));
     });
     normalize(out, 0.85f);
@@ -515,7 +525,8 @@ Buffer back() {
 Buffer confirmBig() {
     Buffer out(samplesFor(0.9f), 0.0f);
     const float notes[] = {72, 76, 79, 84, 88};  // C major rising to the top
-    for (int k = 0; k < 5; ++k) blip(out, samplesFor(0.045f * k), noteHz(notes[k]), 0.75f - 0.08f * k, 0.55f);
+    for (int k = 0; k < 5; ++k)
+        blip(out, samplesFor(0.045f * k), noteHz(notes[k]), 0.75f - 0.08f * k, 0.55f);
     bell(out, samplesFor(0.2f), noteHz(96), 0.5f, 0.15f);  // sparkle
     normalize(out, 0.8f);
     fadeEdges(out, 0, 500);
@@ -541,33 +552,60 @@ Buffer switchOn() {
 
 Buffer soundEffect(int id) {
     switch (id) {
-        case kSoundPickupItem: return pickupItem();
-        case kSoundPickUpNitro: return pickUpNitro();
-        case kSoundBigCrash: return bigCrash();
-        case kSoundBrake: return brake();
-        case kSoundClutch: return clutch();
-        case kSoundDrift: return drift();
-        case kSoundHelicopterLoop: return helicopterLoop();
-        case kSoundImpactWall: return impactWall();
-        case kSoundNitroBoost: return nitroBoost();
-        case kSoundObjectImpactWoodblock: return woodblock();
-        case kSoundPoliceSirenSlow: return policeSiren();
-        case kSoundSuperdrift: return superdrift();
-        case kSoundHiRpm: return hiRpm();
-        case kSoundLowRpm: return lowRpm();
-        case kSoundMediumRpm: return mediumRpm();
-        case kSoundMotorRpm: return motorRpm();
-        case kSoundMuscle: return muscle();
-        case kSoundRoar: return roar();
-        case kSoundStart: return start();
-        case kSoundBack: return back();
-        case kSoundConfirm: return confirm();
-        case kSoundConfirmBig: return confirmBig();
-        case kSoundMove: return move();
-        case kSoundSwitchOn: return switchOn();
-        case kSoundGrindLoop: return grindLoop();
-        case kSoundLanding: return landing();
-        default: return {};
+        case kSoundPickupItem:
+            return pickupItem();
+        case kSoundPickUpNitro:
+            return pickUpNitro();
+        case kSoundBigCrash:
+            return bigCrash();
+        case kSoundBrake:
+            return brake();
+        case kSoundClutch:
+            return clutch();
+        case kSoundDrift:
+            return drift();
+        case kSoundHelicopterLoop:
+            return helicopterLoop();
+        case kSoundImpactWall:
+            return impactWall();
+        case kSoundNitroBoost:
+            return nitroBoost();
+        case kSoundObjectImpactWoodblock:
+            return woodblock();
+        case kSoundPoliceSirenSlow:
+            return policeSiren();
+        case kSoundSuperdrift:
+            return superdrift();
+        case kSoundHiRpm:
+            return hiRpm();
+        case kSoundLowRpm:
+            return lowRpm();
+        case kSoundMediumRpm:
+            return mediumRpm();
+        case kSoundMotorRpm:
+            return motorRpm();
+        case kSoundMuscle:
+            return muscle();
+        case kSoundRoar:
+            return roar();
+        case kSoundStart:
+            return start();
+        case kSoundBack:
+            return back();
+        case kSoundConfirm:
+            return confirm();
+        case kSoundConfirmBig:
+            return confirmBig();
+        case kSoundMove:
+            return move();
+        case kSoundSwitchOn:
+            return switchOn();
+        case kSoundGrindLoop:
+            return grindLoop();
+        case kSoundLanding:
+            return landing();
+        default:
+            return {};
     }
 }
 

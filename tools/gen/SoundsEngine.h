@@ -12,13 +12,13 @@ struct EngineTone {
     std::vector<float> firingLevels;  // per firing, repeating (the engine's lope)
     float ring = 3.0f;                // pulse resonance, in multiples of the firing rate
     float ring2 = 7.0f;
-    float damping = 6.0f;             // pulse decay per firing period
-    float noise = 0.35f;              // exhaust noise level
-    float subLevel = 0.25f;           // half-rate rumble (uneven firing)
-    float cutoff = 1800.0f;           // exhaust low-pass
-    float bodyHz = 240.0f;            // body resonance
+    float damping = 6.0f;    // pulse decay per firing period
+    float noise = 0.35f;     // exhaust noise level
+    float subLevel = 0.25f;  // half-rate rumble (uneven firing)
+    float cutoff = 1800.0f;  // exhaust low-pass
+    float bodyHz = 240.0f;   // body resonance
     float bodyLevel = 0.5f;
-    float drive = 1.6f;               // saturation
+    float drive = 1.6f;  // saturation
     uint32_t seed = 1;
 };
 

@@ -47,13 +47,16 @@ std::vector<Note> line(const std::string& text, float start = 0.0f, float veloci
 }
 
 // The same hit on every step of a bar pattern ("x..x" = 16ths), for bars bars.
-std::vector<Note> drums(const std::string& pattern, int bars, float stepBeats = 0.25f, float velocity = 1.0f) {
+std::vector<Note> drums(const std::string& pattern, int bars, float stepBeats = 0.25f,
+                        float velocity = 1.0f) {
     std::vector<Note> notes;
     const float barBeats = pattern.size() * stepBeats;
     for (int b = 0; b < bars; ++b) {
         for (size_t i = 0; i < pattern.size(); ++i) {
-            if (pattern[i] == 'x') notes.push_back({b * barBeats + i * stepBeats, stepBeats, 0, velocity});
-            if (pattern[i] == 'o') notes.push_back({b * barBeats + i * stepBeats, stepBeats, 0, velocity * 0.45f});
+            if (pattern[i] == 'x')
+                notes.push_back({b * barBeats + i * stepBeats, stepBeats, 0, velocity});
+            if (pattern[i] == 'o')
+                notes.push_back({b * barBeats + i * stepBeats, stepBeats, 0, velocity * 0.45f});
         }
     }
     return notes;
@@ -61,22 +64,42 @@ std::vector<Note> drums(const std::string& pattern, int bars, float stepBeats = 
 
 // One note of an instrument, rendered from its start; seconds is the held length.
 Buffer voice(Instrument inst, float hz, float seconds, float velocity, uint32_t seed) {
-    const float release = inst == Instrument::Pad ? 0.35f : inst == Instrument::Lead ? 0.09f : 0.05f;
+    const float release = inst == Instrument::Pad     ? 0.35f
+                          : inst == Instrument::Brass ? 0.5f
+                          : inst == Instrument::Lead  ? 0.09f
+                                                      : 0.05f;
     float total = seconds + release;
     switch (inst) {
-        case Instrument::Kick: total = 0.35f; break;
-        case Instrument::Snare: total = 0.22f; break;
-        case Instrument::Hat: total = 0.05f; break;
-        case Instrument::OpenHat: total = 0.22f; break;
-        case Instrument::Crash: total = 1.6f; break;
-        case Instrument::Pluck: total = std::max(seconds, 0.6f); break;
-        default: break;
+        case Instrument::Kick:
+            total = 0.35f;
+            break;
+        case Instrument::Snare:
+            total = 0.22f;
+            break;
+        case Instrument::Hat:
+            total = 0.05f;
+            break;
+        case Instrument::OpenHat:
+            total = 0.22f;
+            break;
+        case Instrument::Crash:
+            total = 1.6f;
+            break;
+        case Instrument::Pluck:
+            total = std::max(seconds, 0.6f);
+            break;
+        default:
+            break;
     }
     const int n = samplesFor(total);
     Buffer out(n, 0.0f);
     Noise rng(seed);
     Biquad lp, hp, bp;
-    hp.set(Biquad::HighPass, inst == Instrument::Snare ? 1200.0f : inst == Instrument::Crash ? 3500.0f : 7000.0f, 0.7f);
+    hp.set(Biquad::HighPass,
+           inst == Instrument::Snare   ? 1200.0f
+           : inst == Instrument::Crash ? 3500.0f
+                                       : 7000.0f,
+           0.7f);
     bp.set(Biquad::BandPass, 5200.0f, 0.8f);
     if (inst == Instrument::Pad) lp.set(Biquad::LowPass, 1300.0f, 0.7f);
     // Moving filters are retuned every 16 samples: the ear cannot tell, the builder runs faster.
@@ -98,13 +121,15 @@ Buffer voice(Instrument inst, float hz, float seconds, float velocity, uint32_t 
                 break;
             }
             case Instrument::Lead: {
-                const float vib = 1.0f + 0.006f * std::sin(kTwoPi * 5.5f * t) * std::min(1.0f, t / 0.25f);
+                const float vib =
+                    1.0f + 0.006f * std::sin(kTwoPi * 5.5f * t) * std::min(1.0f, t / 0.25f);
                 for (int k = 0; k < 2; ++k) {
                     ph[k] += hz * vib * detune[k] / kRate;
                     if (ph[k] >= 1.0f) ph[k] -= 1.0f;
                     x += 0.5f * pulse(ph[k], hz / kRate, 0.42f);
                 }
-                if (i % 16 == 0) lp.set(Biquad::LowPass, 2600.0f + 1500.0f * std::exp(-t * 6.0f), 0.9f);
+                if (i % 16 == 0)
+                    lp.set(Biquad::LowPass, 2600.0f + 1500.0f * std::exp(-t * 6.0f), 0.9f);
                 x = lp.process(x) * std::min(1.0f, t / 0.01f) * gate;
                 break;
             }
@@ -122,7 +147,8 @@ Buffer voice(Instrument inst, float hz, float seconds, float velocity, uint32_t 
                 if (ph[0] >= 1.0f) ph[0] -= 1.0f;
                 const float env = std::exp(-t * 7.0f);
                 if (i % 16 == 0) lp.set(Biquad::LowPass, 900.0f + 3500.0f * env, 0.8f);
-                x = lp.process(pulse(ph[0], hz / kRate, 0.3f) + 0.4f * std::sin(kTwoPi * 2.0f * ph[0]));
+                x = lp.process(pulse(ph[0], hz / kRate, 0.3f) +
+                               0.4f * std::sin(kTwoPi * 2.0f * ph[0]));
                 x *= env * std::min(1.0f, t / 0.002f) * std::min(1.0f, (total - t) / 0.02f);
                 break;
             }
@@ -133,19 +159,23 @@ Buffer voice(Instrument inst, float hz, float seconds, float velocity, uint32_t 
                     x += 0.33f * saw(ph[k], hz / kRate);
                 }
                 const float swell = std::min(1.0f, t / 0.05f);
-                if (i % 16 == 0) lp.set(Biquad::LowPass, 700.0f + 2600.0f * swell * (0.7f + 0.3f * std::exp(-t * 3.0f)), 0.8f);
+                if (i % 16 == 0)
+                    lp.set(Biquad::LowPass,
+                           700.0f + 2600.0f * swell * (0.7f + 0.3f * std::exp(-t * 3.0f)), 0.8f);
                 x = lp.process(x) * swell * gate;
                 break;
             }
             case Instrument::Kick: {
                 ph[0] += (45.0f + 110.0f * std::exp(-t * 30.0f)) / kRate;
-                x = std::sin(kTwoPi * ph[0]) * decay(t, 0.35f) + 0.3f * rng.next() * decay(t, 0.006f);
+                x = std::sin(kTwoPi * ph[0]) * decay(t, 0.35f) +
+                    0.3f * rng.next() * decay(t, 0.006f);
                 x = softClip(1.5f * x);
                 break;
             }
             case Instrument::Snare: {
                 ph[0] += 185.0f / kRate;
-                x = 0.8f * hp.process(rng.next()) * decay(t, 0.2f) + 0.5f * std::sin(kTwoPi * ph[0]) * decay(t, 0.08f);
+                x = 0.8f * hp.process(rng.next()) * decay(t, 0.2f) +
+                    0.5f * std::sin(kTwoPi * ph[0]) * decay(t, 0.08f);
                 break;
             }
             case Instrument::Hat:
@@ -170,14 +200,17 @@ float pitchHz(Instrument inst, int pitch) {
         case Instrument::Snare:
         case Instrument::Hat:
         case Instrument::OpenHat:
-        case Instrument::Crash: return 0.0f;
-        default: return noteHz(static_cast<float>(pitch));
+        case Instrument::Crash:
+            return 0.0f;
+        default:
+            return noteHz(static_cast<float>(pitch));
     }
 }
 
 // Renders the tracks. A loop is rendered twice over and its second round kept,
 // so that every tail (notes, echoes) that runs past the end sounds at the start.
-Buffer render(const std::vector<Track>& tracks, float bpm, float beats, bool loop, float tailSeconds) {
+Buffer render(const std::vector<Track>& tracks, float bpm, float beats, bool loop,
+              float tailSeconds) {
     const float secondsPerBeat = 60.0f / bpm;
     const int length = samplesFor(beats * secondsPerBeat);
     const int copies = loop ? 2 : 1;
@@ -208,7 +241,8 @@ Buffer render(const std::vector<Track>& tracks, float bpm, float beats, bool loo
 }
 
 // Chords as held notes (one per chord tone), one chord per `each` beats.
-std::vector<Note> chords(const std::vector<std::vector<int>>& progression, float each, float velocity) {
+std::vector<Note> chords(const std::vector<std::vector<int>>& progression, float each,
+                         float velocity) {
     std::vector<Note> notes;
     for (size_t c = 0; c < progression.size(); ++c) {
         for (int p : progression[c]) notes.push_back({c * each, each, p, velocity});
@@ -217,15 +251,18 @@ std::vector<Note> chords(const std::vector<std::vector<int>>& progression, float
 }
 
 // Repeats each chord's tones in 16ths (an arpeggiator).
-std::vector<Note> arpeggio(const std::vector<std::vector<int>>& progression, float each, float velocity) {
+std::vector<Note> arpeggio(const std::vector<std::vector<int>>& progression, float each,
+                           float velocity) {
     std::vector<Note> notes;
     for (size_t c = 0; c < progression.size(); ++c) {
         const std::vector<int>& tones = progression[c];
         const int steps = static_cast<int>(each / 0.25f);
         for (int s = 0; s < steps; ++s) {
             const int k = s % (2 * static_cast<int>(tones.size()) - 2);  // up and down
-            const int idx = k < static_cast<int>(tones.size()) ? k : 2 * static_cast<int>(tones.size()) - 2 - k;
-            notes.push_back({c * each + s * 0.25f, 0.25f, tones[idx], s % 4 == 0 ? velocity : velocity * 0.7f});
+            const int idx =
+                k < static_cast<int>(tones.size()) ? k : 2 * static_cast<int>(tones.size()) - 2 - k;
+            notes.push_back(
+                {c * each + s * 0.25f, 0.25f, tones[idx], s % 4 == 0 ? velocity : velocity * 0.7f});
         }
     }
     return notes;
@@ -236,7 +273,8 @@ std::vector<Note> drivingBass(const std::vector<int>& roots, float each) {
     std::vector<Note> notes;
     for (size_t c = 0; c < roots.size(); ++c) {
         for (int s = 0; s < static_cast<int>(each * 2); ++s) {
-            notes.push_back({c * each + s * 0.5f, 0.45f, roots[c] + (s % 4 == 3 ? 12 : 0), s % 2 ? 0.8f : 1.0f});
+            notes.push_back({c * each + s * 0.5f, 0.45f, roots[c] + (s % 4 == 3 ? 12 : 0),
+                             s % 2 ? 0.8f : 1.0f});
         }
     }
     return notes;
@@ -244,12 +282,13 @@ std::vector<Note> drivingBass(const std::vector<int>& roots, float each) {
 
 // The title: A minor, 128 bpm, eight bars, looping.
 Buffer titleMusic() {
-    const std::vector<std::vector<int>> prog = {{57, 60, 64, 69}, {53, 57, 60, 65}, {55, 60, 64, 67},
-                                                {55, 59, 62, 67}};
+    const std::vector<std::vector<int>> prog = {
+        {57, 60, 64, 69}, {53, 57, 60, 65}, {55, 60, 64, 67}, {55, 59, 62, 67}};
     std::vector<std::vector<int>> prog8 = prog;
     prog8.insert(prog8.end(), prog.begin(), prog.end());
     std::vector<Track> t;
-    t.push_back({Instrument::Bass, 0.55f, 0.0f, drivingBass({45, 41, 48, 43, 45, 41, 48, 43}, 4.0f)});
+    t.push_back(
+        {Instrument::Bass, 0.55f, 0.0f, drivingBass({45, 41, 48, 43, 45, 41, 48, 43}, 4.0f)});
     t.push_back({Instrument::Pad, 0.16f, 0.0f, chords(prog8, 4.0f, 1.0f)});
     t.push_back({Instrument::Pluck, 0.16f, 0.3f, arpeggio(prog8, 4.0f, 1.0f)});
     t.push_back({Instrument::Lead, 0.3f, 0.28f,
@@ -275,7 +314,8 @@ Buffer winMusic() {
     t.push_back({Instrument::Snare, 0.35f, 0.0f, drums("oooooooo", 1, 0.125f, 1.0f)});
     t.push_back({Instrument::Kick, 0.7f, 0.0f, line("r:1 0:1 0:1 0:4")});
     t.push_back({Instrument::Crash, 0.4f, 0.0f, line("r:3 0:4")});
-    t.push_back({Instrument::Pluck, 0.15f, 0.3f, line("r:3 84:.25 88:.25 91:.25 96:.25 91:.25 88:.25 84:1.5")});
+    t.push_back({Instrument::Pluck, 0.15f, 0.3f,
+                 line("r:3 84:.25 88:.25 91:.25 96:.25 91:.25 88:.25 84:1.5")});
     return render(t, 120.0f, 7.0f, false, 1.2f);
 }
 
@@ -283,8 +323,9 @@ Buffer winMusic() {
 Buffer loseMusic() {
     std::vector<Track> t;
     t.push_back({Instrument::Lead, 0.32f, 0.25f, line("64:1 62:1 60:1 59:1 57:3")});
-    t.push_back({Instrument::Pad, 0.2f, 0.0f,
-                 chords({{57, 60, 64}, {53, 57, 62}, {52, 56, 59}, {45, 52, 57, 60}}, 1.75f, 1.0f)});
+    t.push_back(
+        {Instrument::Pad, 0.2f, 0.0f,
+         chords({{57, 60, 64}, {53, 57, 62}, {52, 56, 59}, {45, 52, 57, 60}}, 1.75f, 1.0f)});
     t.push_back({Instrument::Bass, 0.5f, 0.0f, line("45:1.75 41:1.75 40:1.75 33:1.75")});
     t.push_back({Instrument::Kick, 0.5f, 0.0f, line("0:1.75 r:1.75 0:1.75 0:1.75")});
     t.push_back({Instrument::Crash, 0.15f, 0.0f, line("r:5.25 0:1")});
@@ -293,8 +334,8 @@ Buffer loseMusic() {
 
 // The debriefing: a laid-back groove in C over the results, ending home.
 Buffer debriefingMusic() {
-    const std::vector<std::vector<int>> prog = {{53, 57, 60, 64}, {52, 55, 59, 62}, {50, 53, 57, 60},
-                                                {48, 52, 55, 59}};
+    const std::vector<std::vector<int>> prog = {
+        {53, 57, 60, 64}, {52, 55, 59, 62}, {50, 53, 57, 60}, {48, 52, 55, 59}};
     std::vector<std::vector<int>> prog8 = prog;
     prog8.insert(prog8.end(), prog.begin(), prog.end());
     std::vector<Track> t;
@@ -304,8 +345,10 @@ Buffer debriefingMusic() {
                  line("41:1.5 41:.5 48:1 45:1 | 40:1.5 40:.5 47:1 43:1 | 38:1.5 38:.5 45:1 41:1 | "
                       "36:1.5 36:.5 43:1 40:1 | 41:1.5 41:.5 48:1 45:1 | 40:1.5 40:.5 47:1 43:1 | "
                       "38:1.5 38:.5 45:1 41:1 | 36:4")});
-    t.push_back({Instrument::Lead, 0.22f, 0.3f,
-                 line("r:16 72:1.5 71:.5 69:1 67:1 | 71:1.5 69:.5 67:1 64:1 | 65:1 67:1 69:1 72:1 | 76:4")});
+    t.push_back(
+        {Instrument::Lead, 0.22f, 0.3f,
+         line(
+             "r:16 72:1.5 71:.5 69:1 67:1 | 71:1.5 69:.5 67:1 64:1 | 65:1 67:1 69:1 72:1 | 76:4")});
     t.push_back({Instrument::Kick, 0.55f, 0.0f, drums("x.....x...x.....", 7)});
     t.push_back({Instrument::Snare, 0.3f, 0.0f, drums("....x.......x...", 7)});
     t.push_back({Instrument::Hat, 0.18f, 0.0f, drums("x.o.x.o.x.o.x.oo", 7)});
@@ -318,11 +361,16 @@ Buffer debriefingMusic() {
 
 Buffer soundMusic(int id) {
     switch (id) {
-        case kSoundMusicTitle: return titleMusic();
-        case kSoundMusicWin: return winMusic();
-        case kSoundMusicLose: return loseMusic();
-        case kSoundMusicDebriefing: return debriefingMusic();
-        default: return {};
+        case kSoundMusicTitle:
+            return titleMusic();
+        case kSoundMusicWin:
+            return winMusic();
+        case kSoundMusicLose:
+            return loseMusic();
+        case kSoundMusicDebriefing:
+            return debriefingMusic();
+        default:
+            return {};
     }
 }
 

@@ -23,10 +23,14 @@ struct Line {
 };
 
 const Line kLines[] = {
-    {kSoundVoice3, "three", 140, 38},  {kSoundVoice2, "two", 140, 38},
-    {kSoundVoice1, "one", 140, 38},    {kSoundVoiceGo, "go!", 150, 52},
-    {kSoundVoice1st, "first place!", 150, 50}, {kSoundVoice2nd, "second place", 145, 42},
-    {kSoundVoice3rd, "third place", 145, 42},  {kSoundVoiceLastPlace, "last place", 135, 30},
+    {kSoundVoice3, "three", 140, 38},
+    {kSoundVoice2, "two", 140, 38},
+    {kSoundVoice1, "one", 140, 38},
+    {kSoundVoiceGo, "go!", 150, 52},
+    {kSoundVoice1st, "first place!", 150, 50},
+    {kSoundVoice2nd, "second place", 145, 42},
+    {kSoundVoice3rd, "third place", 145, 42},
+    {kSoundVoiceLastPlace, "last place", 135, 30},
 };
 
 bool readFile(const std::string& path, std::vector<uint8_t>& bytes) {
@@ -46,7 +50,8 @@ Buffer speak(const Line& line) {
     if (fd < 0) return {};
     close(fd);
     std::string cmd = "espeak-ng -v en-us+m3 -a 180 -s " + std::to_string(line.speed) + " -p " +
-                      std::to_string(line.pitch) + " -w " + path + " \"" + line.text + "\" 2>/dev/null";
+                      std::to_string(line.pitch) + " -w " + path + " \"" + line.text +
+                      "\" 2>/dev/null";
     std::vector<uint8_t> file;
     const bool ran = std::system(cmd.c_str()) == 0 && readFile(path, file);
     std::remove(path);
@@ -108,10 +113,12 @@ Buffer fallback(int id) {
         return b;
     };
     switch (id) {
-        case kSoundVoiceGo: return tone(1760.0f, 0.6f);
+        case kSoundVoiceGo:
+            return tone(1760.0f, 0.6f);
         case kSoundVoice1:
         case kSoundVoice2:
-        case kSoundVoice3: return tone(880.0f, 0.25f);
+        case kSoundVoice3:
+            return tone(880.0f, 0.25f);
         default: {
             Buffer b = tone(id == kSoundVoiceLastPlace ? 330.0f : 1320.0f, 0.4f);
             return b;
