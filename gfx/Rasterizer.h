@@ -41,6 +41,20 @@ class Rasterizer {
     // Shadow marks hold for one frame: clear them before each 3D pass.
     void clearShadowMarks();
 
+    // Perspective projection of a camera-space point into screen x, y and depth,
+    // the precision form chosen by depth (gfx/Projection.cpp).
+    void projectPoint(int32_t x, int32_t y, int32_t z, Vertex& out, int32_t focal) const;
+    void projectPointShifted(int32_t x, int32_t y, int32_t z, Vertex& out, int32_t focal,
+                             int shift) const;
+    void projectPointFar(int32_t x, int32_t y, int32_t z, Vertex& out, int32_t focal) const;
+    // Billboard sprites centred on (x, y) and scaled by focal / depth, in sprite
+    // mode 0 (keyed), 16 (dithered) or 32 (additive) (gfx/BillboardSprite.cpp).
+    void drawSprite(int32_t x, int32_t y, int32_t depth, const Texture* texture, int32_t size,
+                    int32_t focal, int mode);
+    void drawSpriteStretched(int32_t x, int32_t y, int32_t depth, const Texture* texture,
+                             int32_t width, int32_t height, int32_t focal, int mode, int32_t u0,
+                             int32_t u1);
+
     // Table reads with the index clamped into the table.
     int32_t recip18At(int64_t i) const {
         return recip18[i < 0 ? 0 : (i >= kRecip18Size ? kRecip18Size - 1 : i)];

@@ -3,6 +3,8 @@
 // the rasteriser.
 #include <cstdint>
 
+#include "gfx/Drawable.h"
+
 class Texture;
 
 struct Vertex {
@@ -52,8 +54,12 @@ struct FaceCorner {
 
 // A drawable triangle of a mesh. Flat faces (FaceFlag::kFlat) use colour
 // instead of the texture; the two are kept apart so neither is read as the other.
-struct Face {
-    uint32_t flags = 0;
+struct Face : public Drawable {
+    // The depth of the farthest corner: -(the smallest camera z).
+    int32_t sortKey() const override;
+    // Projects, clips and rasterises the face (gfx/Face.cpp).
+    void draw(Scene& scene) override;
+
     FaceCorner corners[3];
     Texture* texture = nullptr;
     uint16_t colour = 0;  // RGB565, flat faces only; 0 draws nothing

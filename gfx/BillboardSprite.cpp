@@ -1,0 +1,125 @@
+// Screen-aligned sprites: one reciprocal look-up for the scale and 8.8 texture
+// stepping, no division per pixel. The texture's last row is drawn at the top.
+#include <algorithm>
+
+#include "gfx/Billboard.h"
+#include "gfx/Rasterizer.h"
+#include "gfx/Texture.h"
+
+namespace {
+
+constexpr int kTexelShift = 8;  // sprite texture coordinates are 8.8
+constexpr int64_t kTexelOne = 1 << kTexelShift;
+
+bool drawable(const Texture* t) {
+    if (!t || !t->pixels || t->width == 0 || t->height == 0) return false;
+    return (t->width & (t->width - 1)) == 0 && (t->height & (t->height - 1)) == 0;
+}
+
+// The rectangle of a sprite and where its texture walk starts after clipping.
+struct SpriteRect {
+    int64_t x0, y0, x1, y1;
+    int64_t u, v;    // 8.8 texel position of the first drawn pixel
+    int64_t du, dv;  // per pixel and per row
+};
+
+// Rejects and clamps the rectangle; false when nothing of it is on the screen.
+bool clampRect(SpriteRect& s, int width, int height) {
+    if (s.x0 >= width || s.x1 <= 0 || s.y0 >= height || s.y1 < 0) return false;
+    if (s.x0 < 0) {
+        s.u += -s.x0 * s.du;
+        s.x0 = 0;
+    }
+    if (s.y0 < 0) {
+        s.v += -s.y0 * s.dv;
+        s.y0 = 0;
+    }
+    s.x1 = std::min<int64_t>(s.x1, width);
+    s.y1 = std::min<int64_t>(s.y1, height);
+    return s.x0 < s.x1 && s.y0 < s.y1;
+}
+
+// Square textures: rows wrap with the width mask too.
+template <class Plot>
+void walkSprite(const SpriteRect& s, const Texture& t, int width, uint16_t* buffer, Plot plot) {
+    const int64_t mask = t.widthMask;
+    int64_t v = s.v;
+    for (int64_t y = s.y0; y < s.y1; ++y, v += s.dv) {
+        const uint16_t* texRow = t.pixels + (((v >> kTexelShift) & mask) << t.widthLog2);
+        uint16_t* row = buffer + y * width;
+        int64_t u = s.u;
+        for (int64_t x = s.x0; x < s.x1; ++x, u += s.du) {
+            plot(row[x], texRow[(u >> kTexelShift) & mask], y, y * width + x);
+        }
+    }
+}
+
+void drawSpriteMode(const SpriteRect& s, const Texture& t, int width, uint16_t* buffer, int mode,
+                    bool squareDither) {
+    switch (mode) {
+        case SpriteMode::kDither:
+            walkSprite(s, t, width, buffer,
+                       [squareDither](uint16_t& p, uint16_t texel, int64_t row, int64_t index) {
+                           if (((row ^ index) & 1) != 0) return;
+                           // The square form writes black and skips bright texels; the stretched
+                           // form is keyed on 0 like the others.
+                           if (squareDither ? (texel & 0xF000) == 0 : texel != 0) p = texel;
+                       });
+            break;
+        case SpriteMode::kAdditive:
+            walkSprite(s, t, width, buffer, [](uint16_t& p, uint16_t texel, int64_t, int64_t) {
+                if (texel != 0) p = addSaturate565(p, texel);
+            });
+            break;
+        default:
+            walkSprite(s, t, width, buffer, [](uint16_t& p, uint16_t texel, int64_t, int64_t) {
+                if (texel != 0) p = texel;
+            });
+            break;
+    }
+}
+
+}  // namespace
+
+void Rasterizer::drawSprite(int32_t x, int32_t y, int32_t depth, const Texture* texture,
+                            int32_t size, int32_t focal, int mode) {
+    if (!drawable(texture) || depth <= 0) return;
+    const int64_t c = (int64_t{focal} * recip22At(depth) + 31) >> 6;
+    const int64_t n = (int64_t{size} * c + 0x7FFF) >> 16;
+    if (n <= 0) return;
+    const int64_t half = n >> 1;
+    const int64_t d = int64_t{texture->height} * kTexelOne / n;
+    SpriteRect s{int64_t{x} - half,
+                 int64_t{y} - half,
+                 int64_t{x} + half,
+                 int64_t{y} + half,
+                 0,
+                 int64_t{texture->height - 1} * kTexelOne,
+                 d,
+                 -d};
+    if (!clampRect(s, width_, height_)) return;
+    drawSpriteMode(s, *texture, width_, colourBuffer, mode, true);
+}
+
+void Rasterizer::drawSpriteStretched(int32_t x, int32_t y, int32_t depth, const Texture* texture,
+                                     int32_t width, int32_t height, int32_t focal, int mode,
+                                     int32_t u0, int32_t u1) {
+    if (!drawable(texture) || depth <= 0) return;
+    const int64_t c = (int64_t{focal} * recip22At(depth) + 31) >> 6;
+    const int64_t nw = (int64_t{width} * c + 0x7FFF) >> 16;
+    const int64_t nh = (int64_t{height} * c + 0x7FFF) >> 16;
+    if (nw <= 0 || nh <= 0) return;
+    const int64_t start = int64_t{u0 & 0xFFFFFF} * kTexelOne;
+    const int64_t du = (int64_t{u1 & 0xFFFFFF} - (u0 & 0xFFFFFF)) * kTexelOne / nw;
+    const int64_t dv = int64_t{texture->height} * kTexelOne / nh;
+    SpriteRect s{int64_t{x} - (nw >> 1),
+                 int64_t{y} - (nh >> 1),
+                 int64_t{x} + (nw >> 1),
+                 int64_t{y} + (nh >> 1),
+                 start,
+                 int64_t{texture->height - 1} * kTexelOne,
+                 du,
+                 -dv};
+    if (!clampRect(s, width_, height_)) return;
+    drawSpriteMode(s, *texture, width_, colourBuffer, mode, false);
+}

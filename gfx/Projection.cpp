@@ -1,0 +1,59 @@
+// Perspective projection: screen x = W/2 + x f / depth, screen y = H/2 - y f / depth,
+// rounded to whole pixels, with one reciprocal look-up instead of a division.
+#include "gfx/FixedMath.h"
+#include "gfx/Rasterizer.h"
+
+namespace {
+
+__extension__ typedef __int128 Wide;
+
+// Points far off the screen keep their side but not their distance, so that
+// the culling and edge set-up products of screen coordinates stay in 64 bits.
+constexpr int64_t kScreenLimit = int64_t{1} << 29;
+
+int32_t clampScreen(Wide v) {
+    if (v > kScreenLimit) return static_cast<int32_t>(kScreenLimit);
+    if (v < -kScreenLimit) return static_cast<int32_t>(-kScreenLimit);
+    return static_cast<int32_t>(v);
+}
+
+// Near points scale the depth up before the look-up to keep about 13 bits of
+// precision in the reciprocal.
+int shiftForDepth(int32_t z) {
+    if (z >= -63) return 7;
+    if (z >= -127) return 6;
+    if (z >= -255) return 5;
+    if (z >= -511) return 4;
+    return 0;  // the far form
+}
+
+}  // namespace
+
+void Rasterizer::projectPoint(int32_t x, int32_t y, int32_t z, Vertex& out, int32_t focal) const {
+    const int shift = shiftForDepth(z);
+    if (shift == 0) {
+        projectPointFar(x, y, z, out, focal);
+    } else {
+        projectPointShifted(x, y, z, out, focal, shift);
+    }
+}
+
+void Rasterizer::projectPointShifted(int32_t x, int32_t y, int32_t z, Vertex& out, int32_t focal,
+                                     int shift) const {
+    const int64_t depth = -int64_t{z};
+    const Wide scale = Wide{1} << shift;
+    const Wide k = (Wide{focal} * recip22At(depth * (int64_t{1} << shift))) >> 6;
+    out.depth = saturate32(depth);
+    out.screenX = clampScreen(width_ / 2 + ((Wide{x} * scale * k + 0x8000) >> 16));
+    out.screenY = clampScreen(height_ / 2 - ((k * (Wide{y} * scale) + 0x8000) >> 16));
+}
+
+void Rasterizer::projectPointFar(int32_t x, int32_t y, int32_t z, Vertex& out,
+                                 int32_t focal) const {
+    const int64_t depth = -int64_t{z};
+    // Depths past the table read its last entry rather than wrapping round to a near one.
+    const Wide k = (Wide{focal} * recip22At(depth)) >> 6;
+    out.depth = saturate32(depth);
+    out.screenX = clampScreen(width_ / 2 + ((Wide{x} * k + 0x8000) >> 16));
+    out.screenY = clampScreen(height_ / 2 - ((k * Wide{y} + 0x8000) >> 16));
+}

@@ -1,0 +1,226 @@
+#include "gfx/RenderQueue.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "gfx/Rasterizer.h"
+
+namespace {
+
+__extension__ typedef __int128 Wide;
+
+constexpr uint32_t kKeptShadeBits = FaceFlag::kReflection | FaceFlag::kEnvironment;
+
+// One plane test of the outcodes: outside when the signed distance (16.16)
+// exceeds the slack. Done in 64 bits: far vertices overflow 32.
+bool outside(int64_t a, int64_t na, int64_t z, int64_t nz) {
+    return a * na + z * nz > RenderQueue::kPlaneSlack;
+}
+
+// Transform of one component without the translation, as Matrix34 does it.
+int32_t rotated(const Matrix34& m, int32_t x, int32_t y, int32_t z, int column, int64_t round) {
+    const int64_t s = int64_t{x} * m.r[0][column] + int64_t{y} * m.r[1][column] +
+                      int64_t{z} * m.r[2][column] + round;
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(s >> kUnitShift)));
+}
+
+}  // namespace
+
+const MeshFaceStyle meshFaceStyles[RenderQueue::kMeshStyleCount] = {
+    {0x1100, 0x2100},       {0x1100, 0x2000}, {0x101100, 0x102000},   {0x1100, 0x2000},
+    {0x1001100, 0x1002000}, {0, 0},           {0x4001100, 0x4003000},
+};
+
+RenderQueue::RenderQueue(int w, int h)
+    : width(w),
+      height(h),
+      facePool(new Face[kStripFaceCount]),
+      vertexBlock(new Vertex[kStripVertexCount]),
+      billboardPool(new Billboard[kStripBillboardCount]) {
+    for (int k = 0; k < kClipFaceCount; ++k) {
+        for (int i = 0; i < 3; ++i) clipFaces[k].corners[i].vertex = &clipVertices[3 * k + i];
+    }
+    setFocalLength(kDefaultFocal);
+}
+
+void RenderQueue::setFocalLength(int32_t f) {
+    if (f == focal) return;
+    focal = f;
+    // The one place the renderer uses floating point: a focal length change.
+    auto normal = [](float t, int32_t& a, int32_t& b) {
+        const float d = static_cast<float>(1.0 / std::sqrt(static_cast<double>(t * t + 1.0f)));
+        a = static_cast<int32_t>(t * 65536.0f * d + 0.5f);
+        b = static_cast<int32_t>(d * 65536.0f + 0.5f);
+    };
+    int32_t a = 0, b = 0;
+    normal(static_cast<float>(f - 1) / static_cast<float>(height / 2), a, b);
+    planes[kBottom][0] = 0, planes[kBottom][1] = -a, planes[kBottom][2] = b;
+    planes[kTop][0] = 0, planes[kTop][1] = a, planes[kTop][2] = b;
+    normal(static_cast<float>(f - 1) / static_cast<float>(width / 2), a, b);
+    planes[kLeft][0] = -a, planes[kLeft][1] = 0, planes[kLeft][2] = b;
+    planes[kRight][0] = a, planes[kRight][1] = 0, planes[kRight][2] = b;
+}
+
+bool RenderQueue::pushMatrix() {
+    if (stackTop + 1 >= kStackDepth || stackOverflow > 0) {
+        ++stackOverflow;
+        return false;
+    }
+    matrixStack[stackTop + 1] = matrixStack[stackTop];
+    ++stackTop;
+    return true;
+}
+
+void RenderQueue::popMatrix() {
+    if (stackOverflow > 0) {
+        --stackOverflow;
+    } else if (stackTop > 0) {
+        --stackTop;
+    }
+}
+
+void RenderQueue::resetStack(const Matrix34& base) {
+    stackTop = 0;
+    stackOverflow = 0;
+    matrixStack[0] = Matrix34::identity();
+    matrixStack[0].multiply(base);
+}
+
+void RenderQueue::clearBuckets() {
+    std::memset(buckets, 0, sizeof buckets);
+    std::memset(groups, 0, sizeof groups);
+    if (++frame == 0) frame = 1;  // 0 is the stamp of a drawable never filed
+}
+
+int32_t RenderQueue::transformVertices(Vertex* vertices, int count) {
+    const Matrix34& m = top();
+    int32_t all = 0;
+    for (int i = 0; i < count; ++i) {
+        Vertex& v = vertices[i];
+        const int32_t x = wrapAdd(m.tx, rotated(m, v.objectX, v.objectY, v.objectZ, 0, 0));
+        const int32_t y = wrapAdd(m.ty, rotated(m, v.objectX, v.objectY, v.objectZ, 1, 0));
+        const int32_t z = wrapAdd(m.tz, rotated(m, v.objectX, v.objectY, v.objectZ, 2, 0));
+        v.cameraX = x;
+        v.cameraY = y;
+        v.cameraZ = z;
+        v.depth = 0;
+        int32_t o = 0;
+        if (outside(y, planes[kBottom][1], z, planes[kBottom][2])) o |= VertexOutcode::kBelow;
+        if (outside(y, planes[kTop][1], z, planes[kTop][2])) o |= VertexOutcode::kAbove;
+        if (outside(x, planes[kLeft][0], z, planes[kLeft][2])) o |= VertexOutcode::kLeft;
+        if (outside(x, planes[kRight][0], z, planes[kRight][2])) o |= VertexOutcode::kRight;
+        if (z >= kNearLimit) o |= VertexOutcode::kNear;
+        if (z > kBehindLimit || z < kFarLimit) o |= VertexOutcode::kOutOfDepth;
+        v.outcode = o;
+        all |= o;
+    }
+    return all;
+}
+
+int32_t RenderQueue::transformPoints(Vertex* vertices, int count) {
+    const Matrix34& m = top();
+    int32_t all = 0;
+    for (int i = 0; i < count; ++i) {
+        Vertex& v = vertices[i];
+        const int32_t z = wrapAdd(m.tz, rotated(m, v.objectX, v.objectY, v.objectZ, 2, 0));
+        if (z > kBehindLimit || z < kFarLimit) {
+            // Far points skip the x and y work; they are never drawn.
+            v.cameraZ = z;
+            v.depth = 0;
+            v.outcode = VertexOutcode::kOutOfDepth;
+            all |= v.outcode;
+        } else {
+            all |= transformVertices(&v, 1);
+        }
+    }
+    return all;
+}
+
+int32_t RenderQueue::transformVertexRefs(Vertex* const refs[kVertexRefCount]) {
+    int32_t all = 0;
+    for (int i = 0; i < kVertexRefCount; ++i) {
+        if (refs[i]) all |= transformPoints(refs[i], 1);
+    }
+    return all;
+}
+
+void RenderQueue::transformNoOutcode(Vertex* vertices, int count) {
+    const Matrix34& m = top();
+    constexpr int64_t kHalf = 1 << (kUnitShift - 1);
+    for (int i = 0; i < count; ++i) {
+        Vertex& v = vertices[i];
+        v.cameraX = wrapAdd(m.tx, rotated(m, v.objectX, v.objectY, v.objectZ, 0, kHalf));
+        v.cameraY = wrapAdd(m.ty, rotated(m, v.objectX, v.objectY, v.objectZ, 1, kHalf));
+        v.cameraZ = wrapAdd(m.tz, rotated(m, v.objectX, v.objectY, v.objectZ, 2, kHalf));
+        v.depth = 0;
+    }
+}
+
+bool RenderQueue::sphereVisible(const Vec3& c, int32_t radius) const {
+    const int64_t r = radius;
+    if (c.z + r < kFarLimit - 1 || c.z - r > kNearLimit - 1) return false;
+    static const int kOrder[4] = {kLeft, kRight, kBottom, kTop};
+    for (int p : kOrder) {
+        const int32_t* n = planes[p];
+        // The sphere's point nearest the inside of the plane.
+        const int64_t px = c.x - ((r * n[0]) >> 16);
+        const int64_t py = c.y - ((r * n[1]) >> 16);
+        const int64_t pz = c.z - ((r * n[2]) >> 16);
+        if (px * n[0] + py * n[1] + pz * n[2] > kPlaneSlack) return false;
+    }
+    return true;
+}
+
+void RenderQueue::submitMesh(Vertex* vertices, int count, Face* faces, int faceCount,
+                             Rasterizer* rasterizer, int style, bool doubleSided) {
+    (void)rasterizer;
+    if (style < 0 || style >= kMeshStyleCount || !faces) return;
+    if (vertices && count > 0) transformPoints(vertices, count);
+    const MeshFaceStyle& pair = meshFaceStyles[style];
+    for (int i = 0; i < faceCount; ++i) {
+        Face& f = faces[i];
+        const Vertex* a = f.corners[0].vertex;
+        const Vertex* b = f.corners[1].vertex;
+        const Vertex* c = f.corners[2].vertex;
+        if (!a || !b || !c) continue;
+        const int32_t o0 = a->outcode, o1 = b->outcode, o2 = c->outcode;
+        if (((o0 | o1 | o2) & VertexOutcode::kOutOfDepth) || (o0 & o1 & o2)) continue;
+        if (!doubleSided) {
+            // p0 . ((p1 - p0) x (p2 - p0)) >= 0: turned away or edge-on.
+            const Wide x0 = a->cameraX, y0 = a->cameraY, z0 = a->cameraZ;
+            const Wide ex = Wide{b->cameraX} - x0, ey = Wide{b->cameraY} - y0,
+                       ez = Wide{b->cameraZ} - z0;
+            const Wide fx = Wide{c->cameraX} - x0, fy = Wide{c->cameraY} - y0,
+                       fz = Wide{c->cameraZ} - z0;
+            const Wide dot =
+                x0 * (ey * fz - ez * fy) + y0 * (ez * fx - ex * fz) + z0 * (ex * fy - ey * fx);
+            if (dot >= 0) continue;
+        }
+        uint32_t flags = ((o0 | o1 | o2) & VertexOutcode::kNear) ? pair.nearFlags : pair.flags;
+        if (!(f.flags & kKeptShadeBits)) flags &= ~kKeptShadeBits;
+        f.flags = flags;
+        enqueue(&f);
+    }
+}
+
+int RenderQueue::bucketFor(int32_t key, uint32_t flags) {
+    int32_t bucket = key >> kBucketShift;
+    if (flags & FaceFlag::kNearer) {
+        bucket -= kBucketBias;
+    } else if (flags & FaceFlag::kFarther) {
+        bucket += kBucketBias;
+    }
+    if (bucket < 0) return 0;
+    return bucket >= kBucketCount ? -1 : bucket;
+}
+
+bool RenderQueue::enqueue(Drawable* d) {
+    if (!d || d->filedFrame == frame) return false;
+    const int bucket = bucketFor(d->sortKey(), d->flags);
+    if (bucket < 0) return false;
+    d->filedFrame = frame;
+    d->next = buckets[bucket];
+    buckets[bucket] = d;
+    groups[bucket >> kGroupShift] = 1;
+    return true;
+}

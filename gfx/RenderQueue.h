@@ -1,0 +1,126 @@
+#pragma once
+// Turns geometry into ordered drawing work for one frame: the focal length and
+// the four side planes of the view frustum, a stack of transforms whose base is
+// the view matrix, and 4096 depth buckets drawn from far to near. Vertices are
+// classified against the frustum while they are transformed, so whole faces are
+// rejected with three mask tests before any clipping.
+#include <cstdint>
+#include <memory>
+
+#include "app/Platform.h"
+#include "gfx/Billboard.h"
+#include "gfx/Matrix34.h"
+#include "gfx/Vertex.h"
+
+class Rasterizer;
+
+class RenderQueue {
+  public:
+    static constexpr int kStackDepth = 8;
+    static constexpr int kBucketCount = 4096;
+    static constexpr int kBucketShift = 3;  // buckets are 8 depth units wide
+    static constexpr int kGroupShift = 6;   // 64 buckets share one occupancy byte
+    static constexpr int kGroupCount = kBucketCount >> kGroupShift;
+    static constexpr int kBucketBias = 16;  // buckets moved by the nearer / farther flags
+    static constexpr int kClipFaceCount = 32;
+    static constexpr int kStripFaceCount = 844;
+    static constexpr int kStripVertexCount = 124;
+    static constexpr int kStripBillboardCount = 124;
+    static constexpr int kVertexRefCount = 202;
+    static constexpr int32_t kDefaultFocal = 260;
+    // Camera z limits of the outcodes.
+    static constexpr int32_t kNearLimit = -63;
+    static constexpr int32_t kFarLimit = -32667;
+    static constexpr int32_t kBehindLimit = 6024;
+    // A vertex is outside a side plane only beyond 4 world units (16.16).
+    static constexpr int64_t kPlaneSlack = 0x40000;
+    static constexpr int kMeshStyleCount = 7;
+
+    enum Plane { kBottom = 0, kTop = 1, kLeft = 2, kRight = 3 };
+
+    explicit RenderQueue(int width = kScreenWidth, int height = kScreenHeight);
+    RenderQueue(const RenderQueue&) = delete;
+    RenderQueue& operator=(const RenderQueue&) = delete;
+
+    // Recomputes the planes only when f differs from the stored focal length.
+    void setFocalLength(int32_t f);
+
+    // The matrix stack. A push past the eighth entry is refused (false) and only
+    // counted, so the matching pop still balances; the transforms then use the
+    // top entry.
+    Matrix34& top() { return matrixStack[stackTop]; }
+    const Matrix34& top() const { return matrixStack[stackTop]; }
+    bool pushMatrix();
+    void popMatrix();
+    int depth() const { return stackTop + 1 + stackOverflow; }
+    // One entry: identity times base.
+    void resetStack(const Matrix34& base);
+
+    // Empties the 4096 buckets and the 64 occupancy bytes; starts a new frame.
+    void clearBuckets();
+
+    // Each returns the OR of the outcodes it computed.
+    int32_t transformVertices(Vertex* vertices, int count);
+    // As transformVertices, but a vertex out of the depth range keeps its old
+    // camera x and y and gets outcode 32 alone.
+    int32_t transformPoints(Vertex* vertices, int count);
+    // transformPoints over referenced vertices (null entries are skipped).
+    int32_t transformVertexRefs(Vertex* const refs[kVertexRefCount]);
+    // Camera position rounded; depth cleared; outcode left as it was.
+    void transformNoOutcode(Vertex* vertices, int count);
+
+    // True when the camera-space sphere may be visible.
+    bool sphereVisible(const Vec3& centre, int32_t radius) const;
+
+    // Transforms the vertices and files the faces that may be seen, with the
+    // flags of meshFaceStyles[style]. Faces refer to the vertices by pointer.
+    void submitMesh(Vertex* vertices, int count, Face* faces, int faceCount, Rasterizer* rasterizer,
+                    int style, bool doubleSided);
+    // Files one drawable by its sort key; false when it was dropped.
+    bool enqueue(Drawable* drawable);
+    // The bucket a sort key and flags file into; -1 when the drawable is dropped.
+    static int bucketFor(int32_t key, uint32_t flags);
+
+    // The draw paths of Face::draw.
+    void drawClipped(const Face& face, Rasterizer& rasterizer, uint32_t flags, bool cull);
+    void drawCulled(const Face& face, Rasterizer& rasterizer, uint32_t flags);
+    void drawNoCull(const Face& face, Rasterizer& rasterizer, uint32_t flags);
+    // Clips one clip face against the plane whose signed distances (positive
+    // outside) are d; may take the next free clip face for the second piece.
+    void clipTriangle(Face& face, const int64_t d[3]);
+
+    // Projects the corner unless it was projected since its last transform.
+    void projectCorner(Rasterizer& rasterizer, Vertex& v) const;
+
+    int width;
+    int height;
+    int32_t focal = 0;
+    int32_t planes[4][3] = {};  // bottom, top, left, right: unit normals in 16.16
+
+    Matrix34 matrixStack[kStackDepth];
+    int stackTop = 0;
+    int stackOverflow = 0;  // pushes refused while the stack was full
+
+    Face clipFaces[kClipFaceCount];
+    Vertex clipVertices[kClipFaceCount * 3];
+    int clipCount = 0;
+
+    // Owned by the queue for the track strip renderer.
+    std::unique_ptr<Face[]> facePool;
+    std::unique_ptr<Vertex[]> vertexBlock;
+    std::unique_ptr<Billboard[]> billboardPool;
+
+    Drawable* buckets[kBucketCount] = {};
+    uint8_t groups[kGroupCount] = {};
+    uint32_t frame = 1;
+
+  private:
+    void drawPieces(const Face& face, Rasterizer& rasterizer, uint32_t flags);
+};
+
+// The face flags submitMesh gives by style: {a corner is near, otherwise}.
+struct MeshFaceStyle {
+    uint32_t nearFlags;
+    uint32_t flags;
+};
+extern const MeshFaceStyle meshFaceStyles[RenderQueue::kMeshStyleCount];

@@ -1,0 +1,192 @@
+#include "gfx/Billboard.h"
+
+#include <gtest/gtest.h>
+
+#include "gfx/Rasterizer.h"
+#include "gfx/RenderQueue.h"
+#include "gfx/Scene.h"
+#include "gfx/Texture.h"
+#include "tests/gfx/RasterTestSupport.h"
+
+namespace {
+
+// The bounding box of the pixels that differ from `background`.
+struct Box {
+    int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
+    int w() const { return x1 < 0 ? 0 : x1 - x0 + 1; }
+    int h() const { return y1 < 0 ? 0 : y1 - y0 + 1; }
+};
+
+Box drawnBox(const Rasterizer& r, uint16_t background = 0) {
+    Box b;
+    for (int y = 0; y < r.height(); ++y) {
+        for (int x = 0; x < r.width(); ++x) {
+            if (r.colourBuffer[y * r.width() + x] == background) continue;
+            b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x);
+            b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
+        }
+    }
+    return b;
+}
+
+std::unique_ptr<Texture> solid(int side, uint16_t texel) {
+    auto t = std::make_unique<Texture>();
+    t->allocate(side, side);
+    for (int i = 0; i < side * side; ++i) t->pixels[i] = texel;
+    return t;
+}
+
+Billboard billboard(const Texture* t, int32_t size, int32_t depth, uint32_t flags = 0) {
+    Billboard b;
+    b.texture = t;
+    b.size = size;
+    b.depth = depth;
+    b.screenX = 120;
+    b.screenY = 160;
+    b.flags = flags;
+    return b;
+}
+
+}  // namespace
+
+TEST(Billboard, SideScalesWithFocalOverDepth) {
+    auto tex = solid(32, 0x07E0);
+    struct Case {
+        int32_t size, depth, x, y;
+        int side;
+    } cases[] = {
+        {64, 260, 120, 160, 64}, {64, 1040, 120, 160, 16},
+        {1, 2000, 120, 160, 0},  {16, 260, -10, 160, 0},  // x1 = -2: wholly off the left
+        {64, 260, 0, 160, 32},                            // half off the left edge
+        {64, 0, 120, 160, 0},    {64, -5, 120, 160, 0},   // no positive depth
+    };
+    for (const Case& c : cases) {
+        Scene scene;
+        Billboard b = billboard(tex.get(), c.size, c.depth);
+        b.screenX = c.x;
+        b.screenY = c.y;
+        b.draw(scene);
+        const Box box = drawnBox(*scene.rasterizer);
+        EXPECT_EQ(box.w(), c.side) << c.size << " " << c.depth << " " << c.x;
+        EXPECT_EQ(box.h(), c.side ? c.size * 260 / c.depth : 0) << c.size << " " << c.depth;
+    }
+    // No texture, or one without pixels, draws nothing.
+    Scene scene;
+    Texture empty;
+    const Texture* none[2] = {nullptr, &empty};
+    for (const Texture* t : none) {
+        Billboard b = billboard(t, 64, 260);
+        b.draw(scene);
+    }
+    EXPECT_EQ(drawnBox(*scene.rasterizer).w(), 0);
+}
+
+TEST(Billboard, SortKeysAndFiling) {
+    Billboard additive = billboard(nullptr, 8, 100, BillboardFlag::kAdditive);
+    EXPECT_EQ(additive.sortKey(), 68);
+    Billboard keyed = billboard(nullptr, 8, 100);
+    EXPECT_EQ(keyed.sortKey(), 100);
+    RenderQueue q;
+    q.clearBuckets();
+    EXPECT_TRUE(q.enqueue(&additive));
+    EXPECT_EQ(q.buckets[68 >> 3], &additive);
+    Billboard farther = billboard(nullptr, 8, 100, BillboardFlag::kFarther);
+    EXPECT_TRUE(q.enqueue(&farther));
+    EXPECT_EQ(q.buckets[12 + 16], &farther);
+}
+
+TEST(Billboard, LastTextureRowIsDrawnAtTheTop) {
+    // 32 x 32 texture: row v is coloured v + 1.
+    auto tex = std::make_unique<Texture>();
+    tex->allocate(32, 32);
+    for (int v = 0; v < 32; ++v)
+        for (int u = 0; u < 32; ++u)
+            tex->pixels[v * 32 + u] = static_cast<uint16_t>(v + 1 + (u << 6));
+    Scene scene;
+    Billboard b = billboard(tex.get(), 32, 260);  // 32 x 32 pixels, one texel each
+    b.draw(scene);
+    const uint16_t* px = scene.rasterizer->colourBuffer;
+    const int x0 = 120 - 16, y0 = 160 - 16;
+    EXPECT_EQ(px[y0 * 240 + x0], 32);                        // top-left: last row, column 0
+    EXPECT_EQ(px[(y0 + 31) * 240 + x0], 1);                  // bottom: first row
+    EXPECT_EQ(px[y0 * 240 + x0 + 31], 32 + (31 << 6));       // top-right: last column
+    EXPECT_EQ(px[(y0 + 10) * 240 + x0 + 5], 22 + (5 << 6));  // row 10 shows texture row 21
+    // Clipped at the top, the rows that remain are the ones it would have had.
+    Scene clipped;
+    b.screenY = 10;
+    b.draw(clipped);
+    EXPECT_EQ(clipped.rasterizer->colourBuffer[0 * 240 + x0], 32 - 6);
+}
+
+TEST(Billboard, SpriteModes) {
+    // A 2 x 2 texture: black, dark grey (0x0841), a bright texel (0xF800) and 0x1000.
+    auto tex = std::make_unique<Texture>();
+    tex->allocate(2, 2);
+    const uint16_t texels[4] = {0x0000, 0x0841, 0xF800, 0x1000};
+    for (int i = 0; i < 4; ++i) tex->pixels[i] = texels[i];
+    const uint16_t bg = 0x0421;
+    auto render = [&](uint32_t flags, bool stretched) {
+        auto scene = std::make_unique<Scene>();
+        scene->rasterizer->clear(bg);
+        Billboard b = billboard(tex.get(), 2, 260, flags);
+        if (stretched) {
+            b.flags |= BillboardFlag::kStretched;
+            b.u0 = 0;
+            b.u1 = 128;  // 2 x 128 / 64 = 4 units wide
+        }
+        b.screenX = 1;
+        b.screenY = 1;
+        b.draw(*scene);
+        return scene;
+    };
+    auto at = [](const Scene& s, int x, int y) { return s.rasterizer->colourBuffer[y * 240 + x]; };
+    // Square 2 x 2 at (0..1, 0..1): top row is texture row 1.
+    auto keyed = render(0, false);
+    EXPECT_EQ(at(*keyed, 0, 0), 0xF800);
+    EXPECT_EQ(at(*keyed, 1, 0), 0x1000);
+    EXPECT_EQ(at(*keyed, 0, 1), bg);  // texel 0 is transparent
+    EXPECT_EQ(at(*keyed, 1, 1), 0x0841);
+    // Dithered square: even pixels only, texel 0 written, texels >= 0x1000 skipped.
+    auto dither = render(BillboardFlag::kDither, false);
+    EXPECT_EQ(at(*dither, 0, 0), bg);  // 0xF800 skipped
+    EXPECT_EQ(at(*dither, 1, 0), bg);  // odd pixel
+    EXPECT_EQ(at(*dither, 0, 1), bg);  // odd pixel
+    EXPECT_EQ(at(*dither, 1, 1), 0x0841);
+    auto blackDither = render(BillboardFlag::kDither, false);
+    tex->pixels[1] = 0;
+    blackDither = render(BillboardFlag::kDither, false);
+    EXPECT_EQ(at(*blackDither, 1, 1), 0x0000);  // black is written on even pixels
+    tex->pixels[1] = 0x0841;
+    // Additive: saturating add; 0 adds nothing.
+    auto add = render(BillboardFlag::kAdditive, false);
+    EXPECT_EQ(at(*add, 0, 0), addSaturate565(bg, 0xF800));
+    EXPECT_EQ(at(*add, 0, 1), bg);
+    EXPECT_EQ(at(*add, 1, 1), addSaturate565(bg, 0x0841));
+    // Stretched dither: keyed on 0 only, so 0xF800 is written on even pixels.
+    auto stretched = render(BillboardFlag::kDither, true);
+    EXPECT_EQ(at(*stretched, 0, 0), 0xF800);
+    EXPECT_EQ(at(*stretched, 1, 0), bg);
+}
+
+TEST(Billboard, StretchedSpriteTakesItsWidthFromTheTexelWindow) {
+    auto tex = solid(64, 0x001F);
+    Scene scene;
+    Billboard b = billboard(tex.get(), 64, 260, BillboardFlag::kStretched);
+    b.u0 = 0;
+    b.u1 = 32;
+    b.draw(scene);
+    const Box box = drawnBox(*scene.rasterizer);
+    EXPECT_EQ(box.w(), 32);
+    EXPECT_EQ(box.h(), 64);
+    // The window maps columns u0..u1 across the width.
+    auto ramp = std::make_unique<Texture>();
+    ramp->allocate(64, 64);
+    for (int i = 0; i < 64 * 64; ++i) ramp->pixels[i] = static_cast<uint16_t>(1 + (i & 63));
+    Scene s2;
+    Billboard r = billboard(ramp.get(), 64, 260, BillboardFlag::kStretched);
+    r.u0 = 16 | 0x7F000000;  // the high bytes are not part of the window
+    r.u1 = 48 | 0x7F000000;
+    r.draw(s2);
+    EXPECT_EQ(s2.rasterizer->colourBuffer[160 * 240 + 120 - 16], 1 + 16);
+    EXPECT_EQ(s2.rasterizer->colourBuffer[160 * 240 + 120 + 15], 1 + 47);
+}

@@ -1,0 +1,240 @@
+#include "gfx/RenderQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "gfx/Rasterizer.h"
+#include "gfx/Scene.h"
+
+namespace {
+
+// A drawable that only records when it was drawn.
+struct Probe : Drawable {
+    Probe(int32_t k, std::vector<int>* l, int i, uint32_t f = 0) : key(k), log(l), id(i) {
+        flags = f;
+    }
+    int32_t sortKey() const override { return key; }
+    void draw(Scene&) override { log->push_back(id); }
+    int32_t key;
+    std::vector<int>* log;
+    int id;
+};
+
+Vertex at(int32_t x, int32_t y, int32_t z) {
+    Vertex v;
+    v.objectX = x;
+    v.objectY = y;
+    v.objectZ = z;
+    return v;
+}
+
+int bucketOf(const RenderQueue& q, const Drawable* d) {
+    for (int b = 0; b < RenderQueue::kBucketCount; ++b) {
+        for (const Drawable* p = q.buckets[b]; p; p = p->next) {
+            if (p == d) return b;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+TEST(RenderQueue, PlanesForTheDefaultFocalLength) {
+    RenderQueue q;
+    EXPECT_EQ(q.focal, 260);
+    const int32_t want[4][3] = {
+        {0, -55755, 34443}, {0, 55755, 34443}, {-59464, 0, 27551}, {59464, 0, 27551}};
+    for (int p = 0; p < 4; ++p) {
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(q.planes[p][i], want[p][i]) << p << "," << i;
+    }
+    // The same focal length again leaves the planes alone.
+    q.planes[0][1] = 7;
+    q.setFocalLength(260);
+    EXPECT_EQ(q.planes[0][1], 7);
+    q.setFocalLength(200);
+    EXPECT_NE(q.planes[0][1], 7);
+    EXPECT_LT(q.planes[RenderQueue::kLeft][0], -55000);  // a narrower view leans the planes in
+}
+
+TEST(RenderQueue, BucketRule) {
+    struct Case {
+        int32_t key;
+        uint32_t flags;
+        int bucket;
+    } cases[] = {
+        {32767, 0, 4095},     {32768, 0, -1},         {-5, 0, 0},         {100, 0x10000, 0},
+        {100, 0x20000, 28},   {100, 0x30000, 0},      {8, 0, 1},          {7, 0, 0},
+        {32767, 0x20000, -1}, {32895, 0x10000, 4095}, {INT32_MAX, 0, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RenderQueue::bucketFor(c.key, c.flags), c.bucket) << c.key << " " << c.flags;
+}
+
+TEST(RenderQueue, FlushDrawsFarToNearAndTheLastFiledFirst) {
+    Scene scene;
+    scene.beginFrame(Vec3(), 0, 0, 0);
+    std::vector<int> log;
+    Probe near1(10, &log, 1), near2(12, &log, 2), far(30000, &log, 3), mid(5000, &log, 4),
+        dropped(40000, &log, 5);
+    for (Probe* p : {&near1, &mid, &far, &near2, &dropped}) scene.queue->enqueue(p);
+    EXPECT_EQ(bucketOf(*scene.queue, &near1), 1);
+    EXPECT_EQ(bucketOf(*scene.queue, &near2), 1);
+    EXPECT_EQ(bucketOf(*scene.queue, &dropped), -1);
+    scene.flush();
+    EXPECT_EQ(log, (std::vector<int>{3, 4, 2, 1}));
+
+    // Nothing is cleared by drawing; the next frame starts empty.
+    log.clear();
+    scene.flush();
+    EXPECT_EQ(log.size(), 4u);
+    scene.beginFrame(Vec3(), 0, 0, 0);
+    log.clear();
+    scene.flush();
+    EXPECT_TRUE(log.empty());
+}
+
+TEST(RenderQueue, ADrawableFiledTwiceInAFrameIsDrawnOnce) {
+    Scene scene;
+    scene.beginFrame(Vec3(), 0, 0, 0);
+    std::vector<int> log;
+    Probe a(100, &log, 1), b(100, &log, 2);
+    EXPECT_TRUE(scene.queue->enqueue(&a));
+    EXPECT_TRUE(scene.queue->enqueue(&b));
+    EXPECT_FALSE(scene.queue->enqueue(&a));  // would link a -> b -> a
+    scene.flush();
+    EXPECT_EQ(log, (std::vector<int>{2, 1}));
+    scene.beginFrame(Vec3(), 0, 0, 0);
+    EXPECT_TRUE(scene.queue->enqueue(&a));  // a new frame takes it again
+}
+
+TEST(RenderQueue, MatrixStackRefusesOverrunAndStaysBalanced) {
+    RenderQueue q;
+    Matrix34 base;
+    base.tx = 5;
+    q.resetStack(base);
+    for (int i = 1; i < RenderQueue::kStackDepth; ++i) {
+        EXPECT_TRUE(q.pushMatrix());
+        q.top().tx = 5 + i;
+    }
+    EXPECT_FALSE(q.pushMatrix());
+    EXPECT_FALSE(q.pushMatrix());
+    EXPECT_EQ(q.depth(), 10);
+    q.popMatrix();
+    q.popMatrix();
+    EXPECT_EQ(q.top().tx, 12);  // the refused pushes changed nothing
+    for (int i = 1; i < RenderQueue::kStackDepth; ++i) q.popMatrix();
+    EXPECT_EQ(q.top().tx, 5);
+    q.popMatrix();  // one pop too many keeps the base
+    EXPECT_EQ(q.depth(), 1);
+    EXPECT_EQ(q.top().tx, 5);
+}
+
+TEST(RenderQueue, TransformClassifiesAgainstTheFrustum) {
+    RenderQueue q;
+    struct Case {
+        int32_t x, y, z;
+        int32_t outcode;
+    } cases[] = {
+        {0, 0, -100, 0},    {0, 0, -63, 16},                          // at the near limit
+        {0, 0, -64, 0},     {0, 0, -32667, 0},   {0, 0, -32668, 32},  // beyond the far limit
+        {0, 0, 6025, 63},                         // behind the eye: outside every plane too
+        {-200, 0, -100, 4},                       // left of the screen
+        {200, 0, -100, 8},  {0, -200, -100, 1},   // below
+        {0, 200, -100, 2},  {93, 0, -200, 0},     // just inside the right plane (4 units of slack)
+        {0, 124, -200, 0},  {40000, 0, -100, 8},  // would overflow 32-bit products
+    };
+    for (const Case& c : cases) {
+        Vertex v = at(c.x, c.y, c.z);
+        v.depth = 99;
+        EXPECT_EQ(q.transformVertices(&v, 1), c.outcode) << c.x << " " << c.y << " " << c.z;
+        EXPECT_EQ(v.outcode, c.outcode);
+        EXPECT_EQ(v.depth, 0);
+        EXPECT_EQ(v.cameraZ, c.z);
+    }
+    // The points form keeps x and y of a far vertex and marks it out of depth only.
+    Vertex far = at(-500, 0, -40000);
+    far.cameraX = 11;
+    EXPECT_EQ(q.transformPoints(&far, 1), 32);
+    EXPECT_EQ(far.cameraX, 11);
+    EXPECT_EQ(far.cameraZ, -40000);
+    // With a transform on the stack.
+    q.pushMatrix();
+    q.top().translateLocal(0, 0, -1000);
+    q.top().rotateY(512);
+    Vertex v = at(100, 0, 0);
+    q.transformVertices(&v, 1);
+    EXPECT_EQ(v.cameraZ, -1000 - 100);
+    EXPECT_EQ(v.cameraX, 0);
+}
+
+TEST(RenderQueue, SphereVisibility) {
+    RenderQueue q;
+    EXPECT_FALSE(q.sphereVisible(Vec3(0, 0, -50), 10));
+    EXPECT_TRUE(q.sphereVisible(Vec3(0, 0, -80), 10));
+    EXPECT_FALSE(q.sphereVisible(Vec3(0, 0, -40000), 100));
+    EXPECT_TRUE(q.sphereVisible(Vec3(0, 0, -32700), 100));
+    EXPECT_FALSE(q.sphereVisible(Vec3(-1000, 0, -100), 50));  // well left of the view
+    EXPECT_TRUE(q.sphereVisible(Vec3(-100, 0, -100), 50));    // centre 49 units outside, radius 50
+    EXPECT_FALSE(q.sphereVisible(Vec3(0, 1000, -100), 50));
+}
+
+TEST(RenderQueue, SubmitMeshRejectsCullsAndSetsStyleFlags) {
+    Scene scene;
+    scene.beginFrame(Vec3(), 0, 0, 0);
+    RenderQueue& q = *scene.queue;
+    // Vertices: a front-facing triangle, one with a corner near the eye, one all
+    // left of the screen, one spanning left-right-left, one out of depth.
+    Vertex v[] = {at(-10, -10, -200), at(10, -10, -200), at(0, 10, -200),     // 0..2
+                  at(-10, -10, -200), at(10, -10, -200), at(0, 10, -10),      // 3..5 near
+                  at(-900, 0, -100),  at(-800, 0, -100), at(-850, 50, -100),  // 6..8 left
+                  at(-900, 0, -100),  at(900, 0, -100),  at(-850, 50, -100),  // 9..11 spans
+                  at(-10, -10, -200), at(10, -10, -200), at(0, 10, -40000)};  // 12..14
+    Face faces[6];
+    auto wire = [&](Face& f, int a, int b, int c) {
+        f.corners[0].vertex = &v[a];
+        f.corners[1].vertex = &v[b];
+        f.corners[2].vertex = &v[c];
+    };
+    wire(faces[0], 0, 1, 2);
+    wire(faces[1], 3, 4, 5);
+    wire(faces[2], 6, 7, 8);
+    wire(faces[3], 9, 10, 11);
+    wire(faces[4], 12, 13, 14);
+    wire(faces[5], 0, 2, 1);                 // turned away
+    faces[0].flags = FaceFlag::kReflection;  // marked reflective
+    q.submitMesh(v, 15, faces, 6, scene.rasterizer.get(), 2, false);
+    EXPECT_EQ(faces[0].flags, 0x102000u);
+    EXPECT_EQ(faces[1].flags, 0x001100u);  // not marked: shade mode 1 cleared
+    EXPECT_NE(bucketOf(q, &faces[0]), -1);
+    EXPECT_NE(bucketOf(q, &faces[1]), -1);
+    EXPECT_EQ(bucketOf(q, &faces[2]), -1);
+    EXPECT_NE(bucketOf(q, &faces[3]), -1);
+    EXPECT_EQ(bucketOf(q, &faces[4]), -1);
+    EXPECT_EQ(bucketOf(q, &faces[5]), -1);
+    EXPECT_EQ(bucketOf(q, &faces[0]), 200 >> 3);
+
+    // Double-sided keeps the turned-away face; an unknown style files nothing.
+    scene.beginFrame(Vec3(), 0, 0, 0);
+    q.submitMesh(v, 15, &faces[5], 1, nullptr, 5, true);
+    EXPECT_NE(bucketOf(q, &faces[5]), -1);
+    EXPECT_EQ(faces[5].flags, 0u);
+    scene.beginFrame(Vec3(), 0, 0, 0);
+    q.submitMesh(v, 15, faces, 1, nullptr, 7, true);
+    EXPECT_EQ(bucketOf(q, &faces[0]), -1);
+}
+
+TEST(RenderQueue, MeshStylesKeepEnvironmentOnlyOnMarkedFaces) {
+    Scene scene;
+    scene.beginFrame(Vec3(), 0, 0, 0);
+    Vertex v[] = {at(-10, -10, -200), at(10, -10, -200), at(0, 10, -200)};
+    Face marked, plain;
+    for (Face* f : {&marked, &plain}) {
+        for (int i = 0; i < 3; ++i) f->corners[i].vertex = &v[i];
+    }
+    marked.flags = FaceFlag::kEnvironment;
+    scene.queue->submitMesh(v, 3, &marked, 1, nullptr, 6, false);
+    scene.queue->submitMesh(v, 3, &plain, 1, nullptr, 6, false);
+    EXPECT_EQ(marked.flags, 0x4003000u);
+    EXPECT_EQ(plain.flags, 0x3000u);
+}
