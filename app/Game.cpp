@@ -2,8 +2,9 @@
 
 #include "app/ChampionData.h"
 #include "app/Platform.h"
-#include "gfx/Texture.h"
+#include "gfx/Scene.h"
 #include "gfx/Surface.h"
+#include "gfx/Texture.h"
 #include "race/RaceScene.h"
 
 int16_t EasingTables[4097];
@@ -40,6 +41,9 @@ Game::~Game() {
     deleteSoundQuestion();
     freeLogo();
     menuKeyMap.clear();
+    surface->scene = nullptr;
+    delete scene;
+    scene = nullptr;
     surface.reset();
     AppContext::clearService(kSlotGame, this);
 }
@@ -340,6 +344,8 @@ void Game::endRace() {
 
 void Game::initScene() {
     buildEasingTables();
+    if (!scene) scene = new Scene();
+    surface->scene = scene;
 }
 
 bool Game::dispatchMenuKeys(Widget* frame, bool poll) {

@@ -5,6 +5,7 @@
 #include "app/LanguageTexts.h"
 #include "app/Platform.h"
 #include "gfx/FontRegistry.h"
+#include "gfx/Scene.h"
 #include "gfx/SpriteBank.h"
 #include "gfx/SpriteFont.h"
 #include "gfx/Surface.h"
@@ -73,7 +74,9 @@ void Game::createLoadingScreen() {}
 void Game::drawLoadingStep(int, int) {}
 bool Game::loadingWaitsForKey() { return false; }
 void Game::deleteLoadingScreen() { loadingScreen = nullptr; }
-void Game::setSceneDrawing(bool) {}
+void Game::setSceneDrawing(bool enabled) {
+    if (scene) scene->drawingEnabled = enabled ? 1 : 0;
+}
 
 void Game::loadFrontEndArt() {
     if (!outlineFont) {
