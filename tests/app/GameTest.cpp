@@ -8,6 +8,7 @@
 #include "app/ChampionData.h"
 #include "app/Platform.h"
 #include "platform/HostFiles.h"
+#include "platform/PngWriter.h"
 #include <filesystem>
 #include "platform/Host.h"
 #include "race/RaceScene.h"
@@ -217,6 +218,26 @@ TEST(GameShutdown, SavesTheProfileOnlyWithChampionshipData) {
         EXPECT_EQ(std::filesystem::exists(folder + "/user.dat"), withChampionData);
         host::setDataRoot("");
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameTest, LogoStaysAtLeastThreeSecondsFromItsFirstFrame) {
+    host::setDataRoot(std::string(KORVANE_BINARY_DIR) + "/data");
+    gPlatform.keys.onKey(true, 'F');  // keys during the logo are drained without effect
+    tickUntil(kStateHoldLogo);
+    ASSERT_NE(game_->logo, nullptr);
+    const uint32_t start = game_->logoStart;
+    host::writePng565(::testing::TempDir() + "korvane-logo-frame.png", backBuffer, 240, 320);
+    tickUntil(kStateEnterMenu, 5000);
+    EXPECT_GE((gPlatform.tick - start) >> 8, 3000u);
+    EXPECT_LE((gPlatform.tick - start) >> 8, 3002u);
+    EXPECT_EQ(game_->logo, nullptr);
+    tickUntil(kStateSoundQuestion);
+    host::writePng565(::testing::TempDir() + "korvane-sound-question-frame.png", backBuffer, 240, 320);
+    host::setDataRoot("");
 }
 
 }  // namespace
