@@ -1,6 +1,7 @@
 #include "gfx/SpriteBank.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "app/ByteReader.h"
@@ -218,6 +219,14 @@ void SpriteBank::drawFrame(Surface& surface, int x, int y, const SpriteFrame& f,
     const int bankAlpha = alpha;
     const int effect = colourEffect;
     const uint16_t* rgb = f.pixels.data();
+    // Opaque RGB565 rows in source order (the splash, most pictures) are plain copies.
+    if (!lut && !f.hasAlpha && bankAlpha == 15 && effect == kEffectNone && colStep == 1) {
+        const size_t n = static_cast<size_t>(dx1 - dx0);
+        for (int dy = dy0; dy < dy1; ++dy, rowStart += rowStep)
+            std::memcpy(surface.pixels + static_cast<ptrdiff_t>(dy) * surface.width + dx0,
+                        rgb + rowStart, n * sizeof(uint16_t));
+        return;
+    }
     const uint8_t* idx = f.indices.data();
     const uint8_t* ap = f.hasAlpha ? f.alphaPlane.data() : nullptr;
     for (int dy = dy0; dy < dy1; ++dy, rowStart += rowStep) {

@@ -141,3 +141,35 @@ TEST(SpriteBankPicture, FrontEndBackground) {
     EXPECT_LE(menu->frames[0].width, kW - 8);
     EXPECT_EQ(menu->sprites[0].parts[0].x, -(menu->frames[0].width / 2));
 }
+
+TEST(SpriteBankPicture, FontGeneratorCoversTheCharacterMap) {
+    // Plain (no outline) and outlined forms of one face.
+    const BspBank plain = makeSpriteFont({"DejaVuSans.ttf", 13, 0, {{{31, 31, 31}, {0, 0, 0}}}});
+    const BspBank outlined = makeOutlineFont(false);
+    for (const BspBank* b : {&plain, &outlined}) {
+        ASSERT_EQ(b->sprites.size(), 1u);
+        ASSERT_EQ(b->sprites[0].parts.size(), 178u);
+        // Every character of the map has a glyph of its own; the unused parts show the space.
+        for (int c = 0x21; c <= 0xFF; ++c) {
+            const int part = spritefont::kMapA[c];
+            if (part == 0 || c == 0x7F) continue;
+            EXPECT_NE(b->sprites[0].parts[part].frame, 0) << "code " << c;
+        }
+        EXPECT_EQ(b->sprites[0].parts[100].frame, 0);
+    }
+    // Plain glyphs are all fill colour, shaped by their alpha alone.
+    const BspFrame& a = plain.frames[plain.sprites[0].parts[spritefont::kMapA['A']].frame];
+    for (uint8_t i : a.indices) EXPECT_EQ(i, 15);
+    int inked = 0;
+    for (uint8_t v : a.alpha) inked += v > 0;
+    EXPECT_GT(inked, 10);
+    // Outlined glyphs carry both ends of the ramp: the fill and the outline.
+    const BspFrame& o = outlined.frames[outlined.sprites[0].parts[spritefont::kMapA['O']].frame];
+    bool fill = false, edge = false;
+    for (size_t i = 0; i < o.indices.size(); ++i) {
+        fill |= o.indices[i] == 15 && o.alpha[i] == 15;
+        edge |= o.indices[i] == 0 && o.alpha[i] > 8;
+    }
+    EXPECT_TRUE(fill);
+    EXPECT_TRUE(edge);
+}
