@@ -41,7 +41,8 @@ bool readFrame(ByteReader& r, SpriteFrame& f) {
     f.hasAlpha = (flags & bsp::kFrameAlpha) ? 1 : 0;
     const size_t n = size_t{w} * h;
     // Pixels that run past the file refuse the frame before anything is allocated.
-    const size_t dataBytes = bsp::pixelBytes(w, h, flags & (bsp::kFrameIndexed | bsp::kFrameFourBit));
+    const size_t dataBytes =
+        bsp::pixelBytes(w, h, flags & (bsp::kFrameIndexed | bsp::kFrameFourBit));
     const size_t alphaBytes = f.hasAlpha ? bsp::nibbleBytes(n) : 0;
     if (r.remaining() < dataBytes || r.remaining() - dataBytes < alphaBytes) return r.fail();
     const uint8_t* data = r.view(dataBytes);

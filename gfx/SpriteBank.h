@@ -82,8 +82,7 @@ class SpriteBank {
     // Text with the full character map; the line operation returns its start x after
     // alignment. end null means up to the terminating 0.
     void drawText(Surface& surface, int x, int y, const char* text, int flags);
-    int drawTextLine(Surface& surface, int x, int y, const char* text, const char* end,
-                     int flags);
+    int drawTextLine(Surface& surface, int x, int y, const char* text, const char* end, int flags);
     // The same with the digits-and-price map.
     void drawTextAlt(Surface& surface, int x, int y, const char* text, int flags);
     int drawTextLineAlt(Surface& surface, int x, int y, const char* text, const char* end,

@@ -159,8 +159,8 @@ int SpriteBank::drawTextLine(Surface& surface, int x, int y, const char* text, c
     return drawLine(surface, x, y, text, end, flags, spritefont::kMapA.data());
 }
 
-int SpriteBank::drawTextLineAlt(Surface& surface, int x, int y, const char* text,
-                                const char* end, int flags) {
+int SpriteBank::drawTextLineAlt(Surface& surface, int x, int y, const char* text, const char* end,
+                                int flags) {
     return drawLine(surface, x, y, text, end, flags, spritefont::kMapB.data());
 }
 
@@ -180,7 +180,8 @@ void SpriteBank::drawBlock(Surface& surface, int x, int y, const char* text, int
     for (;;) {
         const char* nl = std::strchr(line, '\n');
         const char* stop = nl ? nl : line + std::strlen(line);
-        drawLine(surface, x, y, line, stop, flags, alt ? spritefont::kMapB.data() : spritefont::kMapA.data());
+        drawLine(surface, x, y, line, stop, flags,
+                 alt ? spritefont::kMapB.data() : spritefont::kMapA.data());
         if (!nl) break;
         line = nl + 1;
         y += h;
@@ -241,8 +242,8 @@ void SpriteBank::wrapText(const char* text, std::string& out, int width, bool ne
     // The terminating 0 is a separator too: walk up to and including out.size().
     for (size_t j = 0; j <= out.size();) {
         const char c = j < out.size() ? out[j] : '\0';
-        const bool sep = (c == ' ' || c == '\n' || c == '\0') &&
-                         !(j + 1 < out.size() && out[j + 1] == '!');
+        const bool sep =
+            (c == ' ' || c == '\n' || c == '\0') && !(j + 1 < out.size() && out[j + 1] == '!');
         if (!sep) {
             ++j;
             continue;

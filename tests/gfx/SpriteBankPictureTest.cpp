@@ -35,8 +35,10 @@ TEST(SpriteBankPicture, BuiltFontsReadWell) {
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x)
             // Black at the top, then a sky-like gradient and a light band, as the menus have.
-            px[y * kW + x] = y < 100 ? 0 : y < 250 ? static_cast<uint16_t>(((y - 100) / 10) << 11 | ((x / 8) << 5) | 12)
-                                               : 0xC618;
+            px[y * kW + x] =
+                y < 100   ? 0
+                : y < 250 ? static_cast<uint16_t>(((y - 100) / 10) << 11 | ((x / 8) << 5) | 12)
+                          : 0xC618;
     Surface s(px.data(), kW, kH);
     SpriteFont outline(built(makeOutlineFont(false)));
     SpriteFont bold(built(makeOutlineFont(true)));
@@ -61,7 +63,8 @@ TEST(SpriteBankPicture, BuiltFontsReadWell) {
     }
     const char* latin =
         "\xC0\xC2\xC4\xC7\xC8\xC9\xCA\xCB\xCE\xCF\xD4\xD6\xD9\xDB\xDC\xD1\xDF\x8C\xA1\xBF"
-        "\n\xE0\xE2\xE4\xE7\xE8\xE9\xEA\xEB\xEE\xEF\xF4\xF6\xF9\xFB\xFC\xF1\xFF\x9C\xE1\xED\xF3\xFA\xEC\xF2"
+        "\n\xE0\xE2\xE4\xE7\xE8\xE9\xEA\xEB\xEE\xEF\xF4\xF6\xF9\xFB\xFC\xF1\xFF\x9C\xE1\xED\xF3\xFA"
+        "\xEC\xF2"
         "\n\xA9 \x99 \xB0 \xBA \x92";
     bold.bank->currentPalette = 2;
     bold.bank->drawText(s, 3, y, latin, 0);

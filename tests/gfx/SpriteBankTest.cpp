@@ -174,8 +174,8 @@ TEST(SpriteBankFile, MalformedFilesGiveAnEmptyBank) {
 
 TEST(SpriteBankFile, NegativeCountsAreEmptyAndBadPartFramesDrawNothing) {
     // Palette count -1, frames 1 (1 x 1 RGB), sprites 1 with two parts: frame 7 (absent), frame 0.
-    std::vector<uint8_t> bytes = {0xFF, 0xFF, 1, 0, 1, 0, 1, 0, 1, 0, 0, 0x34, 0x12,
-                                  2,    0,    7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1,    0, 0, 0, 0, 0};
+    std::vector<uint8_t> bytes = {0xFF, 0xFF, 1, 0, 1, 0, 1, 0, 1, 0, 0, 0x34, 0x12, 2, 0, 7,
+                                  0,    0,    0, 0, 0, 0, 0, 0, 0, 1, 0, 0,    0,    0, 0};
     SpriteBank bank;
     ASSERT_TRUE(bank.loadFromBytes(bytes.data(), bytes.size()));
     EXPECT_EQ(bank.paletteCount, 0);
@@ -183,7 +183,7 @@ TEST(SpriteBankFile, NegativeCountsAreEmptyAndBadPartFramesDrawNothing) {
     EXPECT_EQ(bank.sprites[0].parts[0].frame, -1);
     Canvas c(4, 4);
     bank.drawSprite(c.surface, 1, 1, 0);
-    bank.drawSprite(c.surface, 0, 0, 5);   // no such sprite
+    bank.drawSprite(c.surface, 0, 0, 5);     // no such sprite
     bank.drawFrame(c.surface, 0, 0, -1, 0);  // no such frame
     std::vector<uint16_t> want(16, kBg);
     want[1 * 4 + 2] = 0x1234;
@@ -202,18 +202,18 @@ TEST(SpriteBankDraw, FrameKindsAndPalettes) {
     bank->drawFrame(c.surface, 2, 0, 1, 0);  // 8-bit, palette 0
     bank->drawFrame(c.surface, 4, 0, 2, 0);  // 4-bit with alpha 15, 0, 8
     bank->drawFrame(c.surface, 7, 0, 3, 0);  // RGB565 with alpha 15, 4, 9
-    EXPECT_EQ(c.rect(0, 0, 8, 1), (std::vector<uint16_t>{0xF800, 0x001F, 0xF800, 0x07C0, 0x001F,
-                                                         kBg, blend565::blend(0x07C0, kBg, 8),
-                                                         0xFFFF}));
+    EXPECT_EQ(c.rect(0, 0, 8, 1),
+              (std::vector<uint16_t>{0xF800, 0x001F, 0xF800, 0x07C0, 0x001F, kBg,
+                                     blend565::blend(0x07C0, kBg, 8), 0xFFFF}));
     EXPECT_EQ(c.rect(2, 1, 2, 1), (std::vector<uint16_t>{0x001F, 0xFFDF}));
     EXPECT_EQ(c.at(7, 1), blend565::blend(0x1234, kBg, 4));
     EXPECT_EQ(c.at(7, 2), blend565::blend(0x8000, kBg, 10));
 
     bank->currentPalette = 1;
     bank->drawFrame(c.surface, 0, 2, 1, 0);
-    EXPECT_EQ(c.rect(0, 2, 2, 2), (std::vector<uint16_t>{(1 << 11) | (2 << 6) | 3,
-                                                         (4 << 11) | (5 << 6) | 6,
-                                                         (7 << 11) | (8 << 6) | 9, 0}));
+    EXPECT_EQ(c.rect(0, 2, 2, 2),
+              (std::vector<uint16_t>{(1 << 11) | (2 << 6) | 3, (4 << 11) | (5 << 6) | 6,
+                                     (7 << 11) | (8 << 6) | 9, 0}));
     // A palette the bank lacks draws no indexed frame at all.
     bank->currentPalette = 2;
     bank->drawFrame(c.surface, 4, 2, 1, 0);
@@ -226,13 +226,10 @@ TEST(SpriteBankDraw, PartTransforms) {
         int w, h;
         std::vector<uint16_t> want;
     } cases[] = {
-        {0, 3, 2, {1, 2, 3, 4, 5, 6}},
-        {1, 3, 2, {3, 2, 1, 6, 5, 4}},
-        {2, 3, 2, {4, 5, 6, 1, 2, 3}},
-        {3, 3, 2, {6, 5, 4, 3, 2, 1}},
-        {4, 2, 3, {4, 1, 5, 2, 6, 3}},  // a quarter turn clockwise
-        {5, 2, 3, {6, 3, 5, 2, 4, 1}},
-        {6, 2, 3, {4, 1, 5, 2, 6, 3}},  // rotation already runs the rows upwards
+        {0, 3, 2, {1, 2, 3, 4, 5, 6}}, {1, 3, 2, {3, 2, 1, 6, 5, 4}}, {2, 3, 2, {4, 5, 6, 1, 2, 3}},
+        {3, 3, 2, {6, 5, 4, 3, 2, 1}}, {4, 2, 3, {4, 1, 5, 2, 6, 3}},  // a quarter turn clockwise
+        {5, 2, 3, {6, 3, 5, 2, 4, 1}}, {6, 2, 3, {4, 1, 5, 2, 6, 3}},  // rotation already runs the
+                                                                       // rows upwards
         {7, 2, 3, {6, 3, 5, 2, 4, 1}},
     };
     for (const Case& k : cases) {
@@ -328,7 +325,7 @@ TEST(SpriteBankDraw, BankAlphaAndColourEffects) {
     } cases[] = {
         {0, 15, 0x1234, 0x1234},
         {0, 8, 0xFFFF, blend565::blend(0xFFFF, kBg, 7)},  // opacity 15 * 8 >> 4 = 7
-        {0, 1, 0xFFFF, kBg},                             // 15 * 1 >> 4 = 0
+        {0, 1, 0xFFFF, kBg},                              // 15 * 1 >> 4 = 0
         {3, 15, 0xFFFF, 0x0000},
         {3, 15, 0x0000, 0xFFDF},
         {4, 15, 0xF800, 0x39C7},

@@ -119,9 +119,9 @@ TEST(SpriteText, Measuring) {
         int width, height;
     } cases[] = {
         {"Ab", 0, 0, 4, 5},
-        {"Ab", 2, 0, 6, 5},           // spacing between glyphs, not after the last
-        {"x y", 1, 0, 12, 5},         // 3+1 + 3+1 + 4+1 - 1
-        {"Ab\nx y", 0, 2, 10, 12},    // the wider line; 2 lines + one line spacing
+        {"Ab", 2, 0, 6, 5},                 // spacing between glyphs, not after the last
+        {"x y", 1, 0, 12, 5},               // 3+1 + 3+1 + 4+1 - 1
+        {"Ab\nx y", 0, 2, 10, 12},          // the wider line; 2 lines + one line spacing
         {"\xE9", 0, 0, partWidth(153), 5},  // e acute
         {"", 3, 0, -3, 5},
     };
@@ -166,9 +166,13 @@ TEST(SpriteText, LineAlignment) {
         int flags;
         int x, y;
     } cases[] = {
-        {0, 30, 20}, {kSpriteCentreX, 25, 20}, {kSpriteRight, 19, 20},
-        {kSpriteRight | kSpriteCentreX, 19, 20}, {kSpriteCentreY, 30, 18},
-        {kSpriteBottom, 30, 15}, {kSpriteBottom | kSpriteCentreY | kSpriteCentreX, 25, 15},
+        {0, 30, 20},
+        {kSpriteCentreX, 25, 20},
+        {kSpriteRight, 19, 20},
+        {kSpriteRight | kSpriteCentreX, 19, 20},
+        {kSpriteCentreY, 30, 18},
+        {kSpriteBottom, 30, 15},
+        {kSpriteBottom | kSpriteCentreY | kSpriteCentreX, 25, 15},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.flags);
@@ -198,7 +202,7 @@ TEST(SpriteText, KerningPullsPairsTogether) {
     struct Case {
         const char* text;
         int pulled;  // pixels the line was pulled left
-    } cases[] = {{"FA", 1}, {"TA", 1}, {"LA", 0}, {"AT", 1}, {"LT", 1},  {"FT", 1},
+    } cases[] = {{"FA", 1}, {"TA", 1}, {"LA", 0},  {"AT", 1}, {"LT", 1}, {"FT", 1},
                  {"TT", 1}, {"bT", 0}, {"T A", 1}, {"at", 0}, {"TAT", 2}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.text);
@@ -269,17 +273,17 @@ TEST(SpriteText, Wrapping) {
         bool newlineToSpace;
         const char* want;
     } cases[] = {
-        {"ab cd", 100, false, "ab cd"},       // fits: unchanged
-        {"ab  cd", 100, false, "ab cd"},      // two spaces become one
-        {"ab cd", 10, false, "ab\ncd"},       // 6 + 3 + 7 > 10
-        {"ab cd", 16, false, "ab cd"},        // exactly 16 fits
+        {"ab cd", 100, false, "ab cd"},   // fits: unchanged
+        {"ab  cd", 100, false, "ab cd"},  // two spaces become one
+        {"ab cd", 10, false, "ab\ncd"},   // 6 + 3 + 7 > 10
+        {"ab cd", 16, false, "ab cd"},    // exactly 16 fits
         {"ab cd", 15, false, "ab\ncd"},
-        {"ab !", 5, false, "ab !"},           // never breaks before a '!'
+        {"ab !", 5, false, "ab !"},  // never breaks before a '!'
         {"ab\ncd", 100, false, "ab\ncd"},
         {"ab\ncd", 100, true, "ab cd"},
-        {"ab\n\ncd", 100, false, "ab\ncd"},   // empty lines go
+        {"ab\n\ncd", 100, false, "ab\ncd"},  // empty lines go
         {"  ab", 100, false, "ab"},
-        {"abcdefgh", 3, false, "abcdefgh"},   // a single long word stays whole
+        {"abcdefgh", 3, false, "abcdefgh"},  // a single long word stays whole
         {"a b c d", 10, false, "a b\nc d"},  // 4 + 3 + 2, then 3 + 3 + 4
         {"a b c d", 8, false, "a\nb c\nd"},
         {"", 10, false, ""},

@@ -27,8 +27,9 @@ constexpr float kHorizon = 196;  // in screen pixels
 void drawSky(Canvas& c, float s) {
     for (int y = 0; y < c.height(); ++y) {
         const float t = y / (kHorizon * s);
-        Rgba col = t < 0.55f ? mix(Rgba::rgb(5, 6, 26), Rgba::rgb(46, 22, 82), t / 0.55f)
-                             : mix(Rgba::rgb(46, 22, 82), Rgba::rgb(226, 86, 92), (t - 0.55f) / 0.45f);
+        Rgba col = t < 0.55f
+                       ? mix(Rgba::rgb(5, 6, 26), Rgba::rgb(46, 22, 82), t / 0.55f)
+                       : mix(Rgba::rgb(46, 22, 82), Rgba::rgb(226, 86, 92), (t - 0.55f) / 0.45f);
         if (t > 1) col = Rgba::rgb(226, 86, 92);
         for (int x = 0; x < c.width(); ++x) c.at(x, y) = col;
     }
@@ -40,7 +41,8 @@ void drawSky(Canvas& c, float s) {
         const float x = static_cast<float>(rng.nextBelow(kScreenW));
         const float y = static_cast<float>(rng.nextBelow(110));
         const float a = 0.25f + rng.nextBelow(60) / 100.0f;
-        c.fillCircle((x + 0.5f) * s, (y + 0.5f) * s, 0.45f * s, Rgba::rgb(220, 225, 255, a * (1 - y / 130)));
+        c.fillCircle((x + 0.5f) * s, (y + 0.5f) * s, 0.45f * s,
+                     Rgba::rgb(220, 225, 255, a * (1 - y / 130)));
     }
 }
 
@@ -55,14 +57,16 @@ void drawSkyline(Canvas& c, float s, uint32_t seed, int minH, int maxH, const Rg
         const float top = kHorizon - h;
         c.fillRect(x * s, top * s, (x + w) * s, kHorizon * s, body);
         if (rng.nextBelow(4) == 0)  // a roof mast with a red light
-            c.fillRect((x + w / 2 - 0.5f) * s, (top - 6) * s, (x + w / 2 + 0.5f) * s, top * s, body);
+            c.fillRect((x + w / 2 - 0.5f) * s, (top - 6) * s, (x + w / 2 + 0.5f) * s, top * s,
+                       body);
         if (windows) {
             for (float wy = top + 3; wy < kHorizon - 3; wy += 4)
                 for (float wx = x + 2; wx < x + w - 2; wx += 3) {
                     if (rng.nextBelow(100) < 38) {
                         const bool warm = rng.nextBelow(3) != 0;
-                        c.fillRect(wx * s, wy * s, (wx + 1.2f) * s, (wy + 1.6f) * s,
-                                   warm ? Rgba::rgb(255, 214, 120, 0.9f) : Rgba::rgb(140, 220, 255, 0.8f));
+                        c.fillRect(
+                            wx * s, wy * s, (wx + 1.2f) * s, (wy + 1.6f) * s,
+                            warm ? Rgba::rgb(255, 214, 120, 0.9f) : Rgba::rgb(140, 220, 255, 0.8f));
                     }
                 }
         }
@@ -73,9 +77,15 @@ void drawSkyline(Canvas& c, float s, uint32_t seed, int minH, int maxH, const Rg
 void drawStreet(Canvas& c, float s) {
     const float vx = 120, bottom = kScreenH;
     // Pavements and the road surface, in perspective from the vanishing point.
-    c.fillPolygon({{0, kHorizon * s}, {kScreenW * s, kHorizon * s}, {kScreenW * s, bottom * s}, {0, bottom * s}},
+    c.fillPolygon({{0, kHorizon * s},
+                   {kScreenW * s, kHorizon * s},
+                   {kScreenW * s, bottom * s},
+                   {0, bottom * s}},
                   Rgba::rgb(14, 10, 24));
-    c.fillPolygon({{(vx - 6) * s, kHorizon * s}, {(vx + 6) * s, kHorizon * s}, {300 * s, bottom * s}, {-60 * s, bottom * s}},
+    c.fillPolygon({{(vx - 6) * s, kHorizon * s},
+                   {(vx + 6) * s, kHorizon * s},
+                   {300 * s, bottom * s},
+                   {-60 * s, bottom * s}},
                   Rgba::rgb(30, 26, 42));
     // The road shines with the sky near the horizon.
     for (int y = static_cast<int>(kHorizon * s); y < c.height(); ++y) {
@@ -86,7 +96,8 @@ void drawStreet(Canvas& c, float s) {
     // Neon kerbs along both edges.
     for (int side = -1; side <= 1; side += 2) {
         const Point a{(vx + side * 6) * s, kHorizon * s}, b{(vx + side * 180) * s, bottom * s};
-        c.line(a, b, 5.0f * s, side < 0 ? Rgba::rgb(255, 40, 200, 0.25f) : Rgba::rgb(40, 220, 255, 0.25f));
+        c.line(a, b, 5.0f * s,
+               side < 0 ? Rgba::rgb(255, 40, 200, 0.25f) : Rgba::rgb(40, 220, 255, 0.25f));
         c.line(a, b, 1.4f * s, side < 0 ? Rgba::rgb(255, 120, 230) : Rgba::rgb(150, 240, 255));
     }
     // Lane dashes growing towards the viewer.
@@ -94,7 +105,10 @@ void drawStreet(Canvas& c, float s) {
         const float y0 = kHorizon + 124 / z, y1 = kHorizon + 124 / (z * 1.2f);
         if (y0 > bottom + 40) continue;
         const float w0 = 2.4f * 6 / z, w1 = 2.4f * 6 / (z * 1.2f);
-        c.fillPolygon({{(vx - w1) * s, y1 * s}, {(vx + w1) * s, y1 * s}, {(vx + w0) * s, y0 * s}, {(vx - w0) * s, y0 * s}},
+        c.fillPolygon({{(vx - w1) * s, y1 * s},
+                       {(vx + w1) * s, y1 * s},
+                       {(vx + w0) * s, y0 * s},
+                       {(vx - w0) * s, y0 * s}},
                       Rgba::rgb(255, 236, 180, 0.85f));
     }
 }
@@ -109,7 +123,8 @@ BspBank makeSplashBank() {
     drawSkyline(c, s, 0xC17E02u, 14, 58, Rgba::rgb(12, 9, 26), true);
     drawStreet(c, s);
     // Darker corners keep the eye in the middle and the texts readable.
-    c.radialGradient({120 * s, 170 * s}, 230 * s, Rgba::rgb(0, 0, 0, 0.0f), Rgba::rgb(0, 0, 0, 0.55f), 2.0f);
+    c.radialGradient({120 * s, 170 * s}, 230 * s, Rgba::rgb(0, 0, 0, 0.0f),
+                     Rgba::rgb(0, 0, 0, 0.55f), 2.0f);
     BspBank bank;
     bank.frames.push_back(frameFromCanvas(c.downsample(kSplashScale), false));
     bank.sprites.push_back({{{0, 0, 0, 0}}});
@@ -128,7 +143,9 @@ Canvas textCanvas(const FontFace& face, const std::string& text, int tracking, i
     for (char ch : text) w += face.textWidth(std::string(1, ch)) + tracking;
     Canvas c(w + 2 * pad, face.ascent() + face.descent() + 2 * pad);
     int x = pad;
-    for (char ch : text) x = face.draw(c, x, pad + face.ascent(), std::string(1, ch), Rgba::rgb(255, 255, 255)) + tracking;
+    for (char ch : text)
+        x = face.draw(c, x, pad + face.ascent(), std::string(1, ch), Rgba::rgb(255, 255, 255)) +
+            tracking;
     return c;
 }
 
@@ -205,13 +222,14 @@ BspFrame titleFrame(int pixelSize, int outline, int& width, int& height) {
                                     Rgba::rgb(236, 92, 24), Rgba::rgb(24, 8, 4), capTop, capBottom);
     const float threeTop = pad + big.ascent() - pixelSize * kLogoScale * 1.5f * 0.73f;
     Canvas threeArt = styleLettering(three, outline * kLogoScale, Rgba::rgb(255, 120, 110),
-                                     Rgba::rgb(170, 10, 20), Rgba::rgb(255, 255, 255),
-                                     threeTop, pad + big.ascent());
+                                     Rgba::rgb(170, 10, 20), Rgba::rgb(255, 255, 255), threeTop,
+                                     pad + big.ascent());
     // Both on one canvas, baselines level, the 3 overlapping the name's end a little.
     const int baseWord = pad + face.ascent(), baseThree = pad + big.ascent();
     const int drop = baseThree - baseWord;
     const int overlap = pad + pixelSize * kLogoScale / 8;
-    Canvas both(wordArt.width() + threeArt.width() - overlap - pad, std::max(wordArt.height() + drop, threeArt.height()));
+    Canvas both(wordArt.width() + threeArt.width() - overlap - pad,
+                std::max(wordArt.height() + drop, threeArt.height()));
     both.draw(wordArt, 0, drop);
     both.draw(threeArt, wordArt.width() - overlap - pad, 0);
     Canvas slanted = slant(both, 0.22f);

@@ -26,11 +26,13 @@ BspFrame emblem() {
     // Night sky, lighter towards the horizon.
     c.linearGradient({0, 4 * s}, {0, 54 * s}, Rgba::rgb(8, 14, 44), Rgba::rgb(70, 98, 156));
     const Point moon{47 * s, 22 * s};
-    c.radialGradient(moon, 17 * s, Rgba::rgb(255, 240, 190, 0.32f), Rgba::rgb(255, 240, 190, 0.0f), 0.7f);
+    c.radialGradient(moon, 17 * s, Rgba::rgb(255, 240, 190, 0.32f), Rgba::rgb(255, 240, 190, 0.0f),
+                     0.7f);
     c.fillCircle(moon.x, moon.y, 8 * s, Rgba::rgb(248, 232, 182));
     c.fillCircle(moon.x - 1.5f * s, moon.y - 1.5f * s, 5.5f * s, Rgba::rgb(255, 247, 220, 0.6f));
     const float stars[][2] = {{20, 14}, {30, 9}, {14, 25}, {36, 18}, {25, 31}, {60, 34}, {42, 8}};
-    for (const auto& st : stars) c.fillCircle((st[0] + 0.5f) * s, (st[1] + 0.5f) * s, 0.6f * s, Rgba::rgb(230, 236, 255));
+    for (const auto& st : stars)
+        c.fillCircle((st[0] + 0.5f) * s, (st[1] + 0.5f) * s, 0.6f * s, Rgba::rgb(230, 236, 255));
     struct Ridge {
         float base, amp, freq, phase;
         Rgba colour;
@@ -60,7 +62,8 @@ BspFrame emblem() {
             const float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy);
             const float cover = clamp01(std::min(d - inner, outer - d) + 0.5f);
             if (cover > 0)
-                c.blend(x, y, mix(Rgba::rgb(255, 224, 132), Rgba::rgb(170, 106, 36), y / side), cover);
+                c.blend(x, y, mix(Rgba::rgb(255, 224, 132), Rgba::rgb(170, 106, 36), y / side),
+                        cover);
         }
     return frameFromCanvas(c.downsample(kScale), true);
 }
@@ -77,12 +80,14 @@ BspFrame lettering() {
     Canvas c(width + 2 * kPad, face.ascent() + face.descent() + 2 * kPad);
     const int baseline = kPad + face.ascent();
     int x = kPad;
-    for (char ch : name) x = face.draw(c, x, baseline, std::string(1, ch), Rgba::rgb(255, 255, 255)) + kTracking;
+    for (char ch : name)
+        x = face.draw(c, x, baseline, std::string(1, ch), Rgba::rgb(255, 255, 255)) + kTracking;
     const float top = baseline - 14.0f;
     for (int y = 0; y < c.height(); ++y)
         for (int px = 0; px < c.width(); ++px) {
             Rgba& p = c.at(px, y);
-            const Rgba ink = mix(Rgba::rgb(255, 252, 240), Rgba::rgb(232, 182, 92), clamp01((y - top) / 14.0f));
+            const Rgba ink =
+                mix(Rgba::rgb(255, 252, 240), Rgba::rgb(232, 182, 92), clamp01((y - top) / 14.0f));
             p = ink.withAlpha(p.a);
         }
     return frameFromCanvas(c, true);
@@ -115,8 +120,8 @@ BspBank makeMakerLogo() {
     const int top = -total / 2;
     BspSprite logo;
     logo.parts.push_back({0, static_cast<int16_t>(-kEmblem / 2), static_cast<int16_t>(top), 0});
-    logo.parts.push_back({1, static_cast<int16_t>(-wordWidth / 2),
-                          static_cast<int16_t>(top + kEmblem + 10), 0});
+    logo.parts.push_back(
+        {1, static_cast<int16_t>(-wordWidth / 2), static_cast<int16_t>(top + kEmblem + 10), 0});
     logo.parts.push_back({2, static_cast<int16_t>(-ruleWidth / 2),
                           static_cast<int16_t>(top + kEmblem + 10 + wordHeight + 4), 0});
     bank.sprites.push_back(logo);

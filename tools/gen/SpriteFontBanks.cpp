@@ -6,8 +6,8 @@
 #include <string>
 
 #include "gfx/SpriteBank.h"
-#include "tools/DataRegistry.h"
 #include "tools/Canvas.h"
+#include "tools/DataRegistry.h"
 #include "tools/FontFace.h"
 
 namespace {
@@ -44,9 +44,9 @@ int quantise15(float v) {
 
 struct Glyph {
     int width = 0, height = 0;
-    int left = 0;     // from the pen to the first inked column
-    int top = 0;      // from the baseline up to the first inked row
-    int advance = 0;  // pen advance in whole pixels
+    int left = 0;                 // from the pen to the first inked column
+    int top = 0;                  // from the baseline up to the first inked row
+    int advance = 0;              // pen advance in whole pixels
     std::vector<float> coverage;  // width x height, 0..1
 };
 
@@ -150,7 +150,8 @@ BspBank makeSpriteFont(const SpriteFontStyle& style) {
                 const float a = std::max(c, edge);
                 f.alpha.push_back(static_cast<uint8_t>(quantise15(a)));
                 // Plain fonts are all fill; outlined ones mix towards the outline colour.
-                f.indices.push_back(static_cast<uint8_t>(o == 0 || a <= 0.0f ? 15 : quantise15(c / a)));
+                f.indices.push_back(
+                    static_cast<uint8_t>(o == 0 || a <= 0.0f ? 15 : quantise15(c / a)));
             }
         }
         // The frame's top is where the inked rows start below the line's top.
