@@ -1,0 +1,82 @@
+// The renderer allocates nothing per frame: every face, vertex, clip piece and
+// sprite comes from fixed pools. Counted with a replaced global operator new
+// that only counts on the thread that asks it to.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+
+#include "tests/gfx/SceneFixtures.h"
+
+namespace {
+thread_local bool gCounting = false;
+thread_local long gAllocations = 0;
+
+void* allocate(std::size_t n) {
+    if (gCounting) ++gAllocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t n) {
+    return allocate(n);
+}
+void* operator new[](std::size_t n) {
+    return allocate(n);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+TEST(SceneAllocation, NoAllocationPerFrameAfterTheFirst) {
+    Scene scene;
+    std::unique_ptr<Texture> tiles[6];
+    Texture* tilePtrs[6];
+    for (int i = 0; i < 6; ++i) {
+        tiles[i] = scenetest::tileTexture(i);
+        tilePtrs[i] = tiles[i].get();
+    }
+    auto disc = scenetest::discTexture(0x07E0);
+    scenetest::Cube near(50, tilePtrs), far(80, tilePtrs);
+    Billboard sprites[3];
+    for (Billboard& b : sprites) {
+        b.texture = disc.get();
+        b.size = 40;
+    }
+    sprites[1].flags = BillboardFlag::kAdditive;
+    sprites[2].flags = BillboardFlag::kDither | BillboardFlag::kStretched;
+    sprites[2].u1 = 16;
+
+    auto frame = [&](int i) {
+        scene.rasterizer->clear(0x5D7F);
+        scene.beginFrame(Vec3(0, 0, 200 - 4 * i), 0, 8 * i, 0);
+        near.submit(scene, Vec3(20, -40, -120), 30 * i, 0);         // crosses the near plane
+        far.submit(scene, Vec3(-150, -100, -300), 20 * i, 11 * i);  // crosses the sides
+        scene.takeVertices(30);
+        scene.takeFaces(10);
+        for (int k = 0; k < 3; ++k)
+            scenetest::placeBillboard(scene, sprites[k], Vec3(-60 + 60 * k, 30, -250));
+        scene.drawSky(nullptr, false);
+        scene.flush();
+    };
+    frame(0);
+    gCounting = true;
+    for (int i = 1; i <= 100; ++i) frame(i);
+    gCounting = false;
+    EXPECT_EQ(gAllocations, 0);
+    // The count itself works.
+    gCounting = true;
+    auto probe = std::make_unique<int>(1);
+    gCounting = false;
+    EXPECT_EQ(gAllocations, 1);
+}
