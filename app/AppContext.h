@@ -6,6 +6,7 @@
 
 class Game;
 class FontRegistry;
+class ImageRegistry;
 
 // The base of every service kept by the AppContext.
 class AppService {
@@ -49,6 +50,9 @@ public:
     static Game* game();
     // The glyph-sheet font registry, made on first use.
     static FontRegistry* fontRegistry();
+    // The registries of the ".bmp" and the ".tga" menu images, made on first use.
+    static ImageRegistry* bmpImageRegistry();
+    static ImageRegistry* tgaImageRegistry();
 
     ServiceBlock* block = nullptr;
 };

@@ -29,16 +29,6 @@ ClipRect makeRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     return r;
 }
 
-ClipRect intersect(const ClipRect& a, const ClipRect& b) {
-    int32_t x0 = a.x0 > b.x0 ? a.x0 : b.x0;
-    int32_t y0 = a.y0 > b.y0 ? a.y0 : b.y0;
-    int32_t x1 = a.x1 < b.x1 ? a.x1 : b.x1;
-    int32_t y1 = a.y1 < b.y1 ? a.y1 : b.y1;
-    if (x1 < x0) x1 = x0;
-    if (y1 < y0) y1 = y0;
-    return makeRect(x0, y0, x1, y1);
-}
-
 }  // namespace
 
 Font::Font(const char* name, Surface* s, int m) : mode(m) {
@@ -259,9 +249,9 @@ void Font::drawGlyph(int32_t x, int32_t y, int glyph) {
     const GlyphBox& g = glyphs[glyph];
     ClipRect full = makeRect(x, y, x + g.width, y + g.height);
     ClipRect r = full;
-    if (clipToTextBox) r = intersect(r, textBox);
-    r = intersect(r, clipBox);
-    r = intersect(r, makeRect(0, 0, targetWidth, targetHeight));
+    if (clipToTextBox) r = intersectRects(r, textBox);
+    r = intersectRects(r, clipBox);
+    r = intersectRects(r, makeRect(0, 0, targetWidth, targetHeight));
     bool cut = r.x0 != full.x0 || r.y0 != full.y0 || r.x1 != full.x1 || r.y1 != full.y1;
     if (cut && skipClippedGlyphs) return;
     if ((opacity & 15) == 0) return;
