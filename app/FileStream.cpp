@@ -1,5 +1,7 @@
 #include "app/FileStream.h"
 
+#include "platform/HostFiles.h"
+
 #include <sys/types.h>
 
 #include <cstdint>
@@ -9,7 +11,8 @@ FileStream::~FileStream() {
 }
 
 void FileStream::flush() {
-    if (file_) std::fflush(file_);
+    // Down to the disk: a save is renamed over the old file only after this.
+    if (file_) host::syncFile(file_);
 }
 
 bool FileStream::read(void* buffer, size_t n) {

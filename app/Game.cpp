@@ -103,7 +103,7 @@ void Game::runState() {
             keys.update();
             logoFrame();
             loadProfileAndTexts();
-            setVolume(volume);
+            setVolume(profile.volume);
             state = kStateHoldLogo;
             break;
         case kStateHoldLogo:
@@ -161,7 +161,7 @@ void Game::runState() {
             drawSoundQuestion();
             keys.update();
             if (keys.wasPressed(22)) {
-                if (volume == 0) volume = 100;
+                if (profile.volume == 0) profile.volume = 100;
                 setSoundEnabled(true);
                 playTitleMusic();
                 state = kStateSoundQuestionDone;
@@ -387,13 +387,13 @@ void Game::resume() {
 }
 
 void Game::setSoundEnabled(bool on) {
-    if (!on) volume = 0;
-    applyMasterVolume(on ? 2 * volume : 0);
+    if (!on) profile.volume = 0;
+    applyMasterVolume(on ? 2 * profile.volume : 0);
 }
 
 void Game::setVolume(int v) {
-    volume = v < 0 ? 0 : v > 100 ? 100 : v;
-    applyMasterVolume(2 * volume);
+    profile.volume = static_cast<uint8_t>(v < 0 ? 0 : v > 100 ? 100 : v);
+    applyMasterVolume(2 * profile.volume);
 }
 
 bool Game::saveProfile(bool showMessage) {

@@ -99,7 +99,7 @@ public:
     int drawClassListModel();
 
     // The language the landscape warning is shown in (the profile's).
-    int warningLanguage() const { return language; }
+    int warningLanguage() const { return profile.language; }
 
     // --- state machine
     uint8_t restartTiming = 0;
@@ -157,8 +157,6 @@ public:
     // --- profile, texts and tables
     Profile profile;
     CarCatalogue carCatalogue() const { return CarCatalogue{carNames, carCount}; }
-    int32_t language = 0;
-    int32_t volume = 100;
     uint32_t rngSeed = 0;
     std::unique_ptr<ChampionData> championData;
 

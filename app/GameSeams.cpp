@@ -30,8 +30,6 @@ void Game::loadConfiguration() {
 void Game::loadProfileAndTexts() {
     profile.load(carCatalogue(), true);
     refreshUpgradeLocks();
-    language = profile.language;
-    volume = profile.volume;
     platform->keys.bindings = profile.keyBindings[0];  // the portrait table is the one in use
     texts.clear();
     loadLanguage(profile.language, texts);
@@ -108,7 +106,5 @@ void Game::unloadFrontEndArt() {
 
 void Game::presentNow() { Platform::presentFrame(); }
 bool Game::writeProfile() {
-    profile.language = language;
-    profile.volume = static_cast<uint8_t>(volume);
     return profile.save();
 }

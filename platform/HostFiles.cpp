@@ -104,6 +104,10 @@ bool mapDevicePath(const char* devicePath, std::string& hostPath) {
     return true;
 }
 
+bool syncFile(std::FILE* file) {
+    return file && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
+}
+
 std::string runtimeDir() {
     const char* xdg = std::getenv("XDG_RUNTIME_DIR");
     if (xdg && *xdg && isDir(xdg)) return xdg;

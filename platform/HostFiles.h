@@ -2,6 +2,7 @@
 // Where the handheld's folders live on this host. The game names its data
 // folder "Storage Card\Games\Korvane\"; here that is the folder named by
 // KORVANE_DATA, else "data" next to the executable.
+#include <cstdio>
 #include <string>
 
 namespace host {
@@ -20,6 +21,9 @@ void setDataRoot(const std::string& path);
 // Fails (false) for absolute names (also drive-letter ones, "X:...") and names with "..":
 // data never leaves its folder.
 bool mapDevicePath(const char* devicePath, std::string& hostPath);
+
+// Forces a written file's data to the disk (a save then survives a power cut).
+bool syncFile(std::FILE* file);
 
 // Per-user folder for run-time files (the single-instance lock), created 0700.
 std::string runtimeDir();

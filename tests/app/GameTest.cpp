@@ -90,7 +90,7 @@ TEST_F(GameTest, FirstStartRunsFromTheLogoToTheAttractRace) {
     press(host::VkPageDown);  // no: sound off
     tickUntil(kStateRace);
     EXPECT_EQ(trace_[trace_.size() - 2], kStateSoundQuestionDone);
-    EXPECT_EQ(game_->volume, 0);
+    EXPECT_EQ(game_->profile.volume, 0);
     EXPECT_TRUE(game_->soundQuestionDone);
     EXPECT_EQ(game_->stateAfterLoading, kStateRace);  // later loads go straight to the race
 }
@@ -112,11 +112,11 @@ TEST_F(GameTest, SoundQuestionAnswers) {
         TearDown();
         SetUp();
         tickUntil(kStateSoundQuestion);
-        game_->volume = c.savedVolume;
+        game_->profile.volume = c.savedVolume;
         for (uint32_t vk : c.keys) gPlatform.keys.onKey(true, vk);
         tick();
         EXPECT_EQ(game_->state, kStateSoundQuestionDone);
-        EXPECT_EQ(game_->volume, c.volume);
+        EXPECT_EQ(game_->profile.volume, c.volume);
     }
 }
 

@@ -71,7 +71,7 @@ TEST_F(ProfileInGame, ACareerSurvivesARestartAndADamagedSave) {
     Game& second = start();
     EXPECT_EQ(second.profile.cash, 75000);
     EXPECT_EQ(second.profile.careerLevel, 4);
-    EXPECT_EQ(second.volume, 40);
+    EXPECT_EQ(second.profile.volume, 40);
     EXPECT_EQ(gPlatform.keys.bindings, second.profile.keyBindings[0]);
     // That start copied the good save to the backup; the game ends, then the save gets damaged.
     AppContext::destroy();
