@@ -40,6 +40,22 @@ const std::vector<RequiredFile>& requiredFiles() {
         {"fonts\\menucashfont2.raw"}, {"fonts\\menucashfont2.string"},
         {"fonts\\radarfont.raw"}, {"fonts\\radarfont.string"},
         {"fonts\\radarbigfont_red.raw"}, {"fonts\\radarbigfont_red.string"},
+        // The widget menus' images (getBmpImage, getTgaImage).
+        {"ui\\menu\\toptitlebar.bmp", kOpenDataWhole},
+        {"ui\\menu\\submenubar_nml.tga", kOpenDataWhole},
+        {"ui\\menu\\submenubar_sel.tga", kOpenDataWhole},
+        {"ui\\menu\\arrow_up.bmp", kOpenDataWhole}, {"ui\\menu\\arrow_down.bmp", kOpenDataWhole},
+        {"ui\\menu\\scroll_up_normal.bmp", kOpenDataWhole},
+        {"ui\\menu\\scroll_down_normal.bmp", kOpenDataWhole},
+        {"ui\\menu\\scroll_up_selected.bmp", kOpenDataWhole},
+        {"ui\\menu\\scroll_down_selected.bmp", kOpenDataWhole},
+        {"ui\\menu\\popup_sel_off.bmp", kOpenDataWhole},
+        {"ui\\menu\\popup_sel_on.bmp", kOpenDataWhole},
+        {"ui\\menu\\skey_left.bmp", kOpenDataWhole}, {"ui\\menu\\skey_right.bmp", kOpenDataWhole},
+        {"ui\\menu\\skey_top_left.bmp", kOpenDataWhole},
+        {"ui\\menu\\skey_bottom_left.bmp", kOpenDataWhole},
+        {"ui\\menu\\skey_top_right.bmp", kOpenDataWhole},
+        {"ui\\menu\\skey_bottom_right.bmp", kOpenDataWhole},
         // The tuning table (loadTuningConfig).
         {"game\\tuning.cfg"},
         // The configuration tables (Game::readGameConfig, Game::readAiConfig) and the
