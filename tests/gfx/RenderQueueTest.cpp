@@ -238,3 +238,25 @@ TEST(RenderQueue, MeshStylesKeepEnvironmentOnlyOnMarkedFaces) {
     EXPECT_EQ(marked.flags, 0x4003000u);
     EXPECT_EQ(plain.flags, 0x3000u);
 }
+
+TEST(RenderQueue, ReferenceAndUnclassifiedTransforms) {
+    RenderQueue q;
+    q.top().scale(128);  // x 1/2: 2.14 rotation 8192
+    Vertex a = at(3, 5, -201), b = at(0, 0, -90000);
+    Vertex* refs[RenderQueue::kVertexRefCount] = {};
+    refs[0] = &a;
+    refs[201] = &b;
+    EXPECT_EQ(q.transformVertexRefs(refs), 32);
+    EXPECT_EQ(a.cameraZ, -101);  // -100.5 floors
+    EXPECT_EQ(b.outcode, 32);
+    // The unclassified form rounds and leaves the outcode alone.
+    Vertex c = at(3, 5, -201);
+    c.outcode = 7;
+    c.depth = 5;
+    q.transformNoOutcode(&c, 1);
+    EXPECT_EQ(c.cameraX, 2);  // 1.5 rounds up
+    EXPECT_EQ(c.cameraY, 3);
+    EXPECT_EQ(c.cameraZ, -100);  // -100.5 rounds up
+    EXPECT_EQ(c.outcode, 7);
+    EXPECT_EQ(c.depth, 0);
+}

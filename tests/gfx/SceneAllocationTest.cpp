@@ -8,10 +8,26 @@
 
 #include "tests/gfx/SceneFixtures.h"
 
+// The sanitizers bring their own operator new; replacing it under them would
+// hide their checks from every other test, so there the count is skipped.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KORVANE_COUNT_ALLOCATIONS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define KORVANE_COUNT_ALLOCATIONS 0
+#endif
+#endif
+#ifndef KORVANE_COUNT_ALLOCATIONS
+#define KORVANE_COUNT_ALLOCATIONS 1
+#endif
+
 namespace {
 thread_local bool gCounting = false;
 thread_local long gAllocations = 0;
+}  // namespace
 
+#if KORVANE_COUNT_ALLOCATIONS
+namespace {
 void* allocate(std::size_t n) {
     if (gCounting) ++gAllocations;
     if (void* p = std::malloc(n ? n : 1)) return p;
@@ -37,8 +53,10 @@ void operator delete(void* p, std::size_t) noexcept {
 void operator delete[](void* p, std::size_t) noexcept {
     std::free(p);
 }
+#endif
 
 TEST(SceneAllocation, NoAllocationPerFrameAfterTheFirst) {
+    if (!KORVANE_COUNT_ALLOCATIONS) GTEST_SKIP() << "counted in the build without sanitizers";
     Scene scene;
     std::unique_ptr<Texture> tiles[6];
     Texture* tilePtrs[6];
