@@ -32,16 +32,15 @@ void pushTap(uint32_t virtualKey) {
 }  // namespace
 
 const char* landscapeWarningText(int language) {
+    // clang-format off
     static const char* const texts[] = {
         "This game cannot run in\nlandscape mode.\nPlease switch your screen\nback to portrait mode.",
-        "Ce jeu ne peut fonctionner\nen mode paysage. Veuillez\nchanger la configuration de "
-        "votre\n\xC3\xA9"
-        "cran pour le mode portrait.",
+        "Ce jeu ne peut fonctionner\nen mode paysage. Veuillez\nchanger la configuration de votre\n\u00e9cran pour le mode portrait.",
         "Dieses Spiel funktioniert\nnicht im Querformat.\nStelle das Display\nauf Hochformat um.",
         "El juego no funciona\nen modo horizontal.\nPor favor, pon tu pantalla\nen modo vertical.",
-        "Questo gioco non pu\xC3\xB2\nfunzionare in mod. laterale.\nUsa il telefono in "
-        "modalit\xC3\xA0\npieghevole aperto.",
+        "Questo gioco non pu\u00f2\nfunzionare in mod. laterale.\nUsa il telefono in modalit\u00e0\npieghevole aperto.",
     };
+    // clang-format on
     if (language < 0 || language >= static_cast<int>(sizeof texts / sizeof texts[0])) return nullptr;
     return texts[language];
 }

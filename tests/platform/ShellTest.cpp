@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "app/AppContext.h"
 #include "app/Game.h"
 #include "app/Platform.h"
@@ -109,6 +111,9 @@ TEST(LandscapeWarning, TextsByLanguage) {
                  "This game cannot run in\nlandscape mode.\nPlease switch your screen\nback to "
                  "portrait mode.");
     for (int lang = 1; lang <= 4; ++lang) EXPECT_NE(landscapeWarningText(lang), nullptr);
+    // Accents reach the host's text drawing as UTF-8.
+    EXPECT_NE(std::strstr(landscapeWarningText(1), "\xC3\xA9" "cran"), nullptr);
+    EXPECT_NE(std::strstr(landscapeWarningText(4), "modalit\xC3\xA0"), nullptr);
     EXPECT_EQ(landscapeWarningText(5), nullptr);
     EXPECT_EQ(landscapeWarningText(6), nullptr);
 }
