@@ -214,8 +214,9 @@ FntFont makeSmallFont() {
         }
     }
     // A space is blank; digits share one advance so that numbers line up.
-    font.advance[' '] = 3;
-    font.rows[' '].assign(kRows, 0);
+    constexpr int kSpace = ' ';
+    font.advance[kSpace] = 3;
+    font.rows[kSpace].assign(kRows, 0);
     for (int d = '0'; d <= '9'; ++d) font.advance[d] = 5;
     return font;
 }
