@@ -24,6 +24,27 @@ int32_t rotated(const Matrix34& m, int32_t x, int32_t y, int32_t z, int column, 
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(s >> kUnitShift)));
 }
 
+// p0 . ((p1 - p0) x (p2 - p0)) < 0: the face turns toward the eye. In 64 bits
+// while every coordinate is below 2^20 (the usual case), else in 128.
+template <class T>
+T windingOf(const Vertex& a, const Vertex& b, const Vertex& c) {
+    const T x0 = a.cameraX, y0 = a.cameraY, z0 = a.cameraZ;
+    const T ex = T(b.cameraX) - x0, ey = T(b.cameraY) - y0, ez = T(b.cameraZ) - z0;
+    const T fx = T(c.cameraX) - x0, fy = T(c.cameraY) - y0, fz = T(c.cameraZ) - z0;
+    return x0 * (ey * fz - ez * fy) + y0 * (ez * fx - ex * fz) + z0 * (ex * fy - ey * fx);
+}
+
+bool facesEye(const Vertex& a, const Vertex& b, const Vertex& c) {
+    constexpr uint32_t kSmall = 1u << 20;
+    auto small = [](int32_t v) { return static_cast<uint32_t>(v) + kSmall < 2 * kSmall; };
+    if (small(a.cameraX) && small(a.cameraY) && small(a.cameraZ) && small(b.cameraX) &&
+        small(b.cameraY) && small(b.cameraZ) && small(c.cameraX) && small(c.cameraY) &&
+        small(c.cameraZ)) {
+        return windingOf<int64_t>(a, b, c) < 0;
+    }
+    return windingOf<Wide>(a, b, c) < 0;
+}
+
 }  // namespace
 
 const MeshFaceStyle meshFaceStyles[RenderQueue::kMeshStyleCount] = {
@@ -92,28 +113,35 @@ void RenderQueue::clearBuckets() {
     if (++frame == 0) frame = 1;  // 0 is the stamp of a drawable never filed
 }
 
+namespace {
+
+// Transforms one vertex with m and computes all its outcode bits.
+inline int32_t transformOne(const Matrix34& m, const int32_t (&planes)[4][3], Vertex& v) {
+    const int32_t x = wrapAdd(m.tx, rotated(m, v.objectX, v.objectY, v.objectZ, 0, 0));
+    const int32_t y = wrapAdd(m.ty, rotated(m, v.objectX, v.objectY, v.objectZ, 1, 0));
+    const int32_t z = wrapAdd(m.tz, rotated(m, v.objectX, v.objectY, v.objectZ, 2, 0));
+    v.cameraX = x;
+    v.cameraY = y;
+    v.cameraZ = z;
+    v.depth = 0;
+    using RQ = RenderQueue;
+    int32_t o = 0;
+    if (outside(y, planes[RQ::kBottom][1], z, planes[RQ::kBottom][2])) o |= VertexOutcode::kBelow;
+    if (outside(y, planes[RQ::kTop][1], z, planes[RQ::kTop][2])) o |= VertexOutcode::kAbove;
+    if (outside(x, planes[RQ::kLeft][0], z, planes[RQ::kLeft][2])) o |= VertexOutcode::kLeft;
+    if (outside(x, planes[RQ::kRight][0], z, planes[RQ::kRight][2])) o |= VertexOutcode::kRight;
+    if (z >= RQ::kNearLimit) o |= VertexOutcode::kNear;
+    if (z > RQ::kBehindLimit || z < RQ::kFarLimit) o |= VertexOutcode::kOutOfDepth;
+    v.outcode = o;
+    return o;
+}
+
+}  // namespace
+
 int32_t RenderQueue::transformVertices(Vertex* vertices, int count) {
     const Matrix34& m = top();
     int32_t all = 0;
-    for (int i = 0; i < count; ++i) {
-        Vertex& v = vertices[i];
-        const int32_t x = wrapAdd(m.tx, rotated(m, v.objectX, v.objectY, v.objectZ, 0, 0));
-        const int32_t y = wrapAdd(m.ty, rotated(m, v.objectX, v.objectY, v.objectZ, 1, 0));
-        const int32_t z = wrapAdd(m.tz, rotated(m, v.objectX, v.objectY, v.objectZ, 2, 0));
-        v.cameraX = x;
-        v.cameraY = y;
-        v.cameraZ = z;
-        v.depth = 0;
-        int32_t o = 0;
-        if (outside(y, planes[kBottom][1], z, planes[kBottom][2])) o |= VertexOutcode::kBelow;
-        if (outside(y, planes[kTop][1], z, planes[kTop][2])) o |= VertexOutcode::kAbove;
-        if (outside(x, planes[kLeft][0], z, planes[kLeft][2])) o |= VertexOutcode::kLeft;
-        if (outside(x, planes[kRight][0], z, planes[kRight][2])) o |= VertexOutcode::kRight;
-        if (z >= kNearLimit) o |= VertexOutcode::kNear;
-        if (z > kBehindLimit || z < kFarLimit) o |= VertexOutcode::kOutOfDepth;
-        v.outcode = o;
-        all |= o;
-    }
+    for (int i = 0; i < count; ++i) all |= transformOne(m, planes, vertices[i]);
     return all;
 }
 
@@ -130,7 +158,7 @@ int32_t RenderQueue::transformPoints(Vertex* vertices, int count) {
             v.outcode = VertexOutcode::kOutOfDepth;
             all |= v.outcode;
         } else {
-            all |= transformVertices(&v, 1);
+            all |= transformOne(m, planes, v);
         }
     }
     return all;
@@ -185,17 +213,7 @@ void RenderQueue::submitMesh(Vertex* vertices, int count, Face* faces, int faceC
         if (!a || !b || !c) continue;
         const int32_t o0 = a->outcode, o1 = b->outcode, o2 = c->outcode;
         if (((o0 | o1 | o2) & VertexOutcode::kOutOfDepth) || (o0 & o1 & o2)) continue;
-        if (!doubleSided) {
-            // p0 . ((p1 - p0) x (p2 - p0)) >= 0: turned away or edge-on.
-            const Wide x0 = a->cameraX, y0 = a->cameraY, z0 = a->cameraZ;
-            const Wide ex = Wide{b->cameraX} - x0, ey = Wide{b->cameraY} - y0,
-                       ez = Wide{b->cameraZ} - z0;
-            const Wide fx = Wide{c->cameraX} - x0, fy = Wide{c->cameraY} - y0,
-                       fz = Wide{c->cameraZ} - z0;
-            const Wide dot =
-                x0 * (ey * fz - ez * fy) + y0 * (ez * fx - ex * fz) + z0 * (ex * fy - ey * fx);
-            if (dot >= 0) continue;
-        }
+        if (!doubleSided && !facesEye(*a, *b, *c)) continue;
         uint32_t flags = ((o0 | o1 | o2) & VertexOutcode::kNear) ? pair.nearFlags : pair.flags;
         if (!(f.flags & kKeptShadeBits)) flags &= ~kKeptShadeBits;
         f.flags = flags;

@@ -260,3 +260,20 @@ TEST(RenderQueue, ReferenceAndUnclassifiedTransforms) {
     EXPECT_EQ(c.outcode, 7);
     EXPECT_EQ(c.depth, 0);
 }
+
+TEST(RenderQueue, CullingOfHugeFacesDoesNotOverflow) {
+    Scene scene;
+    scene.beginFrame(Vec3(), 0, 0, 0);
+    // Corners far outside three different planes: filed unless turned away; the
+    // winding products pass 64 bits.
+    Vertex v[] = {at(-2000000000, 0, -1000), at(2000000000, 0, -1000), at(0, 2000000000, -1000)};
+    Face front, back;
+    for (int i = 0; i < 3; ++i) {
+        front.corners[i].vertex = &v[i];
+        back.corners[i].vertex = &v[2 - i];
+    }
+    scene.queue->submitMesh(v, 3, &front, 1, nullptr, 1, false);
+    scene.queue->submitMesh(v, 3, &back, 1, nullptr, 1, false);
+    EXPECT_NE(bucketOf(*scene.queue, &front), -1);
+    EXPECT_EQ(bucketOf(*scene.queue, &back), -1);
+}
