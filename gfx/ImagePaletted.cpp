@@ -122,10 +122,12 @@ template <typename Image, typename Put>
 void walk(const Image& image, const ImageBlitArea& a, Surface& s, Put put) {
     const int transparent = image.transparentIndex;
     const size_t count = image.palette.size();
-    for (int32_t row = 0; row < a.h; ++row) {
+    const size_t step = static_cast<size_t>(image.width);
+    size_t pos = static_cast<size_t>(a.sy) * step + static_cast<size_t>(a.sx);
+    for (int32_t row = 0; row < a.h; ++row, pos += step) {
         uint16_t* out = s.pixels + static_cast<size_t>(a.dy + row) * s.width + a.dx;
         for (int32_t col = 0; col < a.w; ++col) {
-            const uint8_t index = image.indexAt(a.sx + col, a.sy + row);
+            const uint8_t index = image.indexAtPos(pos + static_cast<size_t>(col));
             if (index == transparent || index >= count) continue;
             put(out[col], image.palette[index]);
         }

@@ -55,8 +55,9 @@ class PalettedImage8 final : public PalettedImage {
   public:
     int bitsPerPixel() const override { return 8; }
     uint8_t indexAt(int32_t x, int32_t y) const override {
-        return indices[static_cast<size_t>(y) * width + x];
+        return indexAtPos(static_cast<size_t>(y) * width + x);
     }
+    uint8_t indexAtPos(size_t pos) const { return indices[pos]; }
 
   protected:
     void blit(const ImageBlitArea& area, Surface& surface) const override;
@@ -70,7 +71,9 @@ class PalettedImage4 final : public PalettedImage {
     int bitsPerPixel() const override { return 4; }
     int32_t dataSize() const override { return (width * height + 1) / 2; }
     uint8_t indexAt(int32_t x, int32_t y) const override {
-        const size_t pos = static_cast<size_t>(y) * width + x;
+        return indexAtPos(static_cast<size_t>(y) * width + x);
+    }
+    uint8_t indexAtPos(size_t pos) const {
         const uint8_t b = indices[pos >> 1];
         return (pos & 1) ? (b & 15) : (b >> 4);
     }

@@ -18,7 +18,10 @@
 namespace {
 
 ClipRect rect(int x0, int y0, int x1, int y1) {
-    return {x0, y0, x1, y1, x1 - x0, y1 - y0};
+    // Widths of the widest rectangles do not fit 32 bits; they are only carried along.
+    const auto w = static_cast<int32_t>(int64_t{x1} - x0);
+    const auto h = static_cast<int32_t>(int64_t{y1} - y0);
+    return {x0, y0, x1, y1, w, h};
 }
 
 // A 4 x 3 8-bit picture whose pixel (x, y) has index 1 + x + 4y, palette entry i
