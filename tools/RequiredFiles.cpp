@@ -63,6 +63,10 @@ const std::vector<RequiredFile>& requiredFiles() {
         {"game\\game.cfg"}, {"game\\ia.cfg"},
         {"Game\\langen.txt"}, {"Game\\langfr.txt"}, {"Game\\langde.txt"},
         {"Game\\langsp.txt"}, {"Game\\langit.txt"},
+        // The police helicopter (PoliceHelicopter::PoliceHelicopter).
+        {"objects\\police_helico_body.vobj"}, {"objects\\police_helico_trotor.vobj"},
+        {"objects\\police_helico_mrotor.vobj"}, {"objects\\police_helico.rle"},
+        {"objects\\police_helico_night.rle"}, {"Textures\\rotor.rle"},
     };
     return names;
 }
