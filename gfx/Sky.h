@@ -1,11 +1,18 @@
 #pragma once
 // The sky panorama behind the 3D scene. The queue's top matrix holds the
 // rotation about X by -pitch while it draws; heading is the accumulated one.
+// Rows above the band take the sky's top colour; with fillGround the level
+// form paints the rows below it in the sky's ground colour.
 #include <cstdint>
 
 class Rasterizer;
 class RenderQueue;
 class Texture;
+
+// Screen row of the band's top at zero pitch, above the screen's middle row.
+constexpr int32_t kSkyTopRow = 70;
+// Rows a sky texture needs at least; a smaller one is not drawn.
+constexpr int kSkyMinRows = 161;
 
 void drawSkyPanorama(const Texture* sky, RenderQueue& queue, Rasterizer& rasterizer, int32_t pitch,
                      int32_t heading, int32_t roll, bool fillGround);

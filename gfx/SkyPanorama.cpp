@@ -1,4 +1,93 @@
-#include "gfx/Sky.h"
+#include <cstring>
 
-// Draws nothing until the panorama drawing lands here.
-void drawSkyPanorama(const Texture*, RenderQueue&, Rasterizer&, int32_t, int32_t, int32_t, bool) {}
+#include "gfx/Matrix34.h"
+#include "gfx/Rasterizer.h"
+#include "gfx/RenderQueue.h"
+#include "gfx/Sky.h"
+#include "gfx/Texture.h"
+
+namespace {
+
+// Floor division by 2^n: an arithmetic shift that stays defined for negative values.
+int64_t shiftDown(int64_t v, int n) {
+    const int64_t d = int64_t{1} << n;
+    return v >= 0 ? v / d : -((-v + d - 1) / d);
+}
+
+void fillRows(uint16_t* buffer, int width, int from, int to, uint16_t colour) {
+    for (int y = from; y < to; ++y) {
+        uint16_t* row = buffer + static_cast<size_t>(y) * width;
+        for (int x = 0; x < width; ++x) row[x] = colour;
+    }
+}
+
+}  // namespace
+
+void drawSkyPanorama(const Texture* sky, RenderQueue& queue, Rasterizer& rasterizer, int32_t pitch,
+                     int32_t heading, int32_t roll, bool fillGround) {
+    (void)pitch;  // the pitch arrives as the top matrix
+    const int w = rasterizer.width(), h = rasterizer.height();
+    if (!sky || !sky->pixels || !rasterizer.colourBuffer) return;
+    const int sw = sky->width, sh = sky->height;
+    // Too small for the band, or not a power of two wide: skipped.
+    if (sw < w || (sw & (sw - 1)) != 0 || sh < kSkyMinRows) return;
+    if (static_cast<size_t>(sw) * static_cast<size_t>(sh) > sky->capacity()) return;
+    uint16_t* buffer = rasterizer.colourBuffer;
+    const uint16_t* texels = sky->pixels;
+    const uint16_t top = texels[sw / 2];
+    const uint16_t ground = texels[static_cast<size_t>(sh - 1) * sw + sw / 2];
+
+    const Matrix34& m = queue.top();
+    const int64_t f = queue.focal;
+    const int32_t base = kSkyTopRow + h / 2;
+    const int64_t t = base - shiftDown(160 * int64_t{m.r[1][1]} - f * m.r[2][1], kUnitShift);
+    const int64_t g = base - shiftDown(-f * m.r[2][1], kUnitShift);
+    const int64_t travel = int64_t{heading} * -50;
+
+    // The roll as a signed angle, so a small turn to either side stays small.
+    const int32_t ro = ((roll & kAngleMask) ^ kHalfTurn) - kHalfTurn;
+    const int32_t c = ro * 30 / 64;
+    if (c >= -1 && c <= 1) {
+        if (g < 0) {
+            if (fillGround) fillRows(buffer, w, 0, h, ground);
+            return;
+        }
+        const int topEnd = static_cast<int>(t < 0 ? 0 : (t > h ? h : t));
+        const int bandEnd = static_cast<int>(g < topEnd ? topEnd : (g > h ? h : g));
+        fillRows(buffer, w, 0, topEnd, top);
+        // Copied in pixel pairs: the scroll is a whole number of pairs.
+        const int pairs = static_cast<int>((travel / 256) & (sw / 2 - 1));
+        const int first = pairs * 2;
+        for (int y = topEnd; y < bandEnd; ++y) {
+            const int64_t texRow = y - t;
+            if (texRow >= sh) break;
+            const uint16_t* src = texels + static_cast<size_t>(texRow) * sw;
+            uint16_t* dst = buffer + static_cast<size_t>(y) * w;
+            const int run = sw - first < w ? sw - first : w;
+            std::memcpy(dst, src + first, static_cast<size_t>(run) * 2);
+            if (run < w) std::memcpy(dst + run, src, static_cast<size_t>(w - run) * 2);
+        }
+        if (fillGround) fillRows(buffer, w, bandEnd, h, ground);
+        return;
+    }
+
+    // Tilted: groups of four columns, each with its own top row.
+    const int groups = w / 4;
+    int s = static_cast<int>((travel / 128) & (sw - 1)) & ~1;
+    for (int i = 0; i < groups; ++i, s = (s + 4) & (sw - 1)) {
+        const int64_t a = t + int64_t{ro} * (i - groups / 2) / 64;
+        const int x0 = 4 * i;
+        const int topEnd = static_cast<int>(a < 0 ? 0 : (a > h ? h : a));
+        for (int y = 0; y < topEnd; ++y) {
+            uint16_t* dst = buffer + static_cast<size_t>(y) * w + x0;
+            dst[0] = dst[1] = dst[2] = dst[3] = top;
+        }
+        int64_t end = a + sh;
+        if (end >= h) end = h - 1;  // the last row keeps what it had
+        for (int64_t y = topEnd; y < end; ++y) {
+            const uint16_t* src = texels + static_cast<size_t>(y - a) * sw;
+            uint16_t* dst = buffer + static_cast<size_t>(y) * w + x0;
+            for (int k = 0; k < 4; ++k) dst[k] = src[(s + k) & (sw - 1)];
+        }
+    }
+}
