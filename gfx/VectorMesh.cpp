@@ -13,6 +13,12 @@ bool loadVectorMesh(Mesh& mesh, const char* path, Texture* texture, int shift) {
     if (!s) return false;
     vobj::File f;
     if (!vobj::parse(s->contentReader(), f)) return false;
+    return buildVectorMesh(mesh, f, texture, shift);
+}
+
+bool buildVectorMesh(Mesh& mesh, const vobj::File& f, Texture* texture, int shift) {
+    mesh.allocate(0, 0);
+    if (!texture || !texture->pixels || texture->width > vobj::kTextureWidth) return false;
     if (shift < 0) shift = 0;
     if (shift > 31) shift = 31;
     const size_t v = f.vertexCount();

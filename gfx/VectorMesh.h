@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "gfx/Mesh.h"
+#include "gfx/VobjFormat.h"
 
 class Scene;
 class Texture;
@@ -15,6 +16,8 @@ class Texture;
 // mesh stays empty when the file cannot be read, or the texture is missing or wider
 // than 256 texels; faces naming a vertex the file lacks are dropped.
 bool loadVectorMesh(Mesh& mesh, const char* path, Texture* texture, int shift);
+// The same from a parsed file.
+bool buildVectorMesh(Mesh& mesh, const vobj::File& f, Texture* texture, int shift);
 
 class TexturedMesh : public Mesh {
   public:
