@@ -11,6 +11,7 @@
 #include "gfx/Scene.h"
 #include "gfx/Texture.h"
 #include "tests/app/ArchiveTestFolder.h"
+#include "tests/gfx/RasterTestSupport.h"
 #include "tests/gfx/TestPng.h"
 #include "tools/BarWriter.h"
 #include "tools/ObjWriter.h"
@@ -354,4 +355,7 @@ TEST(Mesh, MirroredModelRendersSymmetric) {
     }
     EXPECT_GT(rows, 60);
     testpng::write565(KORVANE_BINARY_DIR "/mesh_mirrored.png", px, 240, 320, 2);
+    // The frame that was looked at; a change must be looked at again.
+    EXPECT_EQ(rastertest::frameHash(*scene.rasterizer), 0xaa2290c8e1e9d955ull)
+        << "see mesh_mirrored.png";
 }

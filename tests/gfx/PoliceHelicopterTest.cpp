@@ -17,6 +17,7 @@
 #include "gfx/VectorMesh.h"
 #include "platform/HostFiles.h"
 #include "tests/app/ArchiveTestFolder.h"
+#include "tests/gfx/RasterTestSupport.h"
 #include "tests/gfx/TestPng.h"
 #include "tools/BarWriter.h"
 #include "tools/TextureWriter.h"
@@ -192,14 +193,15 @@ TEST_F(BuiltData, HelicopterLooksRightFromSeveralAngles) {
         int light;
         bool night;
         uint16_t sky;
+        uint64_t lookedAt;  // hash of the frame a person looked at
     } views[] = {
         // The chase: seen from behind and below the pursued car.
-        {"chase", Vec3(0, 40, 0), Vec3(40, 330, -800), 200, false, 0x867D},
-        {"side", Vec3(600, 120, 0), Vec3(0, 0, 0), 200, false, 0x867D},
-        {"above", Vec3(-420, 380, -520), Vec3(0, 0, 0), 200, false, 0x5D2A},
-        {"night", Vec3(0, 40, 0), Vec3(-60, 300, -700), 60, true, 0x0843},
-        {"front", Vec3(100, 60, -650), Vec3(0, 40, 0), 200, false, 0x867D},
-        {"below", Vec3(0, -700, 10), Vec3(0, 0, 0), 200, false, 0x867D},
+        {"chase", Vec3(0, 40, 0), Vec3(40, 330, -800), 200, false, 0x867D, 0x9ed0a52dc7f3409ull},
+        {"side", Vec3(600, 120, 0), Vec3(0, 0, 0), 200, false, 0x867D, 0xf6d71334cc348331ull},
+        {"above", Vec3(-420, 380, -520), Vec3(0, 0, 0), 200, false, 0x5D2A, 0x5e2e4c9f94b420acull},
+        {"night", Vec3(0, 40, 0), Vec3(-60, 300, -700), 60, true, 0x0843, 0x9597e206ed6bc156ull},
+        {"front", Vec3(100, 60, -650), Vec3(0, 40, 0), 200, false, 0x867D, 0x5d11fb6b68c83585ull},
+        {"below", Vec3(0, -700, 10), Vec3(0, 0, 0), 200, false, 0x867D, 0xecd5b7c4aedcdf5cull},
     };
     for (const View& v : views) {
         PoliceHelicopter heli(v.light, v.night);
@@ -222,5 +224,7 @@ TEST_F(BuiltData, HelicopterLooksRightFromSeveralAngles) {
         EXPECT_LT(b.x0, 120) << v.name;
         EXPECT_GT(b.x1, 120) << v.name;
         EXPECT_GT(b.x1 - b.x0, 60) << v.name;
+        EXPECT_EQ(rastertest::frameHash(*scene.rasterizer), v.lookedAt)
+            << "see helicopter_" << v.name << ".png";
     }
 }
