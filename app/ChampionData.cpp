@@ -68,12 +68,8 @@ const std::vector<uint8_t>& ChampionData::classList(int index) const {
 }
 
 std::unique_ptr<ChampionData> loadChampionConfig() {
-    Stream* s = openStream(champion::kPath, kOpenDataWhole);
-    if (!s) return nullptr;
-    ByteReader r = s->contentReader();
     std::vector<uint8_t> file;
-    if (r.ok() && r.size()) file.assign(r.data(), r.data() + r.size());
-    closeStream(&s);
+    if (!readDataFile(champion::kPath, kOpenDataFile, file)) return nullptr;
     auto data = std::make_unique<ChampionData>();
     if (!data->parse(std::move(file))) return nullptr;
     return data;

@@ -66,3 +66,18 @@ bool renameDataFile(const char* from, const char* to) {
     if (!plainPath(from, hostFrom) || !plainPath(to, hostTo)) return false;
     return std::rename(hostFrom.c_str(), hostTo.c_str()) == 0;
 }
+
+bool readDataFile(const char* path, int flags, std::vector<uint8_t>& out, size_t maxBytes) {
+    out.clear();
+    Stream* s = openStream(path, flags);
+    if (!s) return false;
+    const int32_t size = s->size();
+    bool ok = size >= 0 && static_cast<size_t>(size) <= maxBytes;
+    if (ok) {
+        out.resize(static_cast<size_t>(size));
+        ok = size == 0 || s->readBytes(out.data(), out.size());
+    }
+    if (!ok) out.clear();
+    closeStream(&s);
+    return ok;
+}

@@ -1,6 +1,8 @@
 #pragma once
 // Opening and deleting the game's files: entries of the twelve archives, or plain files
 // of the data folder.
+#include <vector>
+
 #include "app/Stream.h"
 
 // Flag bits of openStream.
@@ -27,6 +29,11 @@ constexpr int kOpenPlainWrite = 0x15;   // create a plain file for writing (the 
 // path ("X:...") names a place outside the data folder and opens nothing. The caller owns
 // the stream.
 Stream* openStream(const char* path, int flags);
+
+// The whole content of a file opened with flags; false (and nothing) when it cannot
+// be opened or read, or holds more than maxBytes (refused before anything is allocated).
+bool readDataFile(const char* path, int flags, std::vector<uint8_t>& out,
+                  size_t maxBytes = size_t{1} << 30);
 
 // Deletes a plain file of the data folder. Returns true when the deletion FAILED.
 bool deleteDataFile(const char* path);

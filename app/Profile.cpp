@@ -25,14 +25,7 @@ uint32_t readLe32(const uint8_t* p) {
 
 // The whole content of a plain file of the data folder.
 bool readPlainFile(const char* name, std::vector<uint8_t>& out) {
-    out.clear();
-    Stream* s = openStream(name, kOpenPlainWhole);
-    if (!s) return false;
-    ByteReader r = s->contentReader();
-    bool ok = r.ok();
-    if (ok) out.assign(r.data(), r.data() + r.size());
-    closeStream(&s);
-    return ok;
+    return readDataFile(name, kOpenPlainWhole, out);
 }
 
 // Writes the bytes as name so that name is at every moment either its old content

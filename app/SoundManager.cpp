@@ -8,19 +8,6 @@ namespace {
 // entry is refused rather than allocated.
 constexpr int32_t kMaxSoundFileBytes = 8 << 20;
 
-// The whole file through the game's data streams (archives first).
-bool readDataFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    Stream* stream = openStream(path.c_str(), kOpenDataFile);
-    if (!stream) return false;
-    const int32_t size = stream->size();
-    bool ok = size >= 0 && size <= kMaxSoundFileBytes;
-    if (ok) {
-        bytes.assign(static_cast<size_t>(size), 0);
-        ok = size == 0 || stream->readBytes(bytes.data(), bytes.size());
-    }
-    closeStream(&stream);
-    return ok;
-}
 }  // namespace
 
 SoundManager::SoundManager() : samples_(kSoundCount), slots_(std::make_unique<SoundSlotTable>()) {
@@ -36,7 +23,9 @@ SoundManager::~SoundManager() {
 }
 
 bool SoundManager::loadAll() {
-    return loadAll(&readDataFile);
+    return loadAll([](const std::string& path, std::vector<uint8_t>& bytes) {
+        return readDataFile(path.c_str(), kOpenDataFile, bytes, kMaxSoundFileBytes);
+    });
 }
 
 bool SoundManager::loadAll(const FileReader& read) {

@@ -8,15 +8,6 @@
 
 namespace {
 
-bool readWhole(const std::string& path, std::vector<uint8_t>& out) {
-    Stream* s = openStream(path.c_str(), kOpenDataWhole);
-    if (!s) return false;
-    ByteReader r = s->contentReader();
-    bool ok = r.ok();
-    if (ok) out.assign(r.data(), r.data() + r.size());
-    closeStream(&s);
-    return ok;
-}
 
 ClipRect makeRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     ClipRect r;
@@ -60,8 +51,8 @@ void Font::refreshTarget() {
 bool Font::load(const char* name) {
     std::vector<uint8_t> sheet, chars;
     std::string base = std::string("fonts\\") + name;
-    bool haveSheet = readWhole(base + fontsheet::kSheetExtension, sheet);
-    bool haveChars = readWhole(base + fontsheet::kCharsExtension, chars);
+    bool haveSheet = readDataFile((base + fontsheet::kSheetExtension).c_str(), kOpenDataFile, sheet);
+    bool haveChars = readDataFile((base + fontsheet::kCharsExtension).c_str(), kOpenDataFile, chars);
     if (haveSheet) loadFromBytes(sheet.data(), sheet.size(), chars.data(), chars.size());
     return haveSheet && haveChars;
 }

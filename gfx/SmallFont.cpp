@@ -6,11 +6,9 @@
 #include "app/DataFiles.h"
 
 SmallFont::SmallFont(const char* baseName) : sheet((std::string(baseName) + "2.rle").c_str()) {
-    Stream* s = openStream((std::string(baseName) + ".fnt").c_str(), kOpenDataWhole);
-    if (!s) return;
-    ByteReader r = s->contentReader();
-    if (r.ok()) loadMetrics(r.data(), r.size());
-    closeStream(&s);
+    std::vector<uint8_t> metrics;
+    if (readDataFile((std::string(baseName) + ".fnt").c_str(), kOpenDataFile, metrics))
+        loadMetrics(metrics.data(), metrics.size());
 }
 
 bool SmallFont::loadMetrics(const uint8_t* data, size_t size) {
