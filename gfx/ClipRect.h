@@ -14,6 +14,18 @@ struct ClipRect {
     bool contains(int32_t x, int32_t y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
 };
 
+// The rectangle with these edges (right and bottom exclusive).
+inline ClipRect clipRectOf(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    ClipRect r;
+    r.x0 = x0;
+    r.y0 = y0;
+    r.x1 = x1;
+    r.y1 = y1;
+    r.width = x1 - x0;
+    r.height = y1 - y0;
+    return r;
+}
+
 // The overlap of two rectangles (right and bottom edges exclusive), with width and
 // height filled in; all zero when they do not overlap.
 inline ClipRect intersectRects(const ClipRect& a, const ClipRect& b) {

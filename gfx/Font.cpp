@@ -6,22 +6,6 @@
 #include "gfx/FontSheetFormat.h"
 #include "gfx/Surface.h"
 
-namespace {
-
-
-ClipRect makeRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-    ClipRect r;
-    r.x0 = x0;
-    r.y0 = y0;
-    r.x1 = x1;
-    r.y1 = y1;
-    r.width = x1 - x0;
-    r.height = y1 - y0;
-    return r;
-}
-
-}  // namespace
-
 Font::Font(const char* name, Surface* s, int m) : mode(m) {
     for (int j = 0; j < 16; ++j) {
         for (int k = 0; k < 16; ++k) intensity[j + 16 * k] = static_cast<uint8_t>(j * k / 15);
@@ -29,7 +13,7 @@ Font::Font(const char* name, Surface* s, int m) : mode(m) {
     setSurface(s);
     if (name) load(name);
     setColours(0xFFFF, 0xFFFF, false);
-    clipBox = makeRect(0, 0, targetWidth, targetHeight);
+    clipBox = clipRectOf(0, 0, targetWidth, targetHeight);
 }
 
 void Font::setSurface(Surface* s) {
@@ -232,17 +216,17 @@ void Font::drawInBox(const ClipRect& box, const char* text) {
 
 void Font::drawAt(int32_t x, int32_t y, const char* text) {
     int32_t w = textWidth(text), h = textHeight(text);
-    drawInBox(hAlign == 1 ? makeRect(x - w, y, x, y + h) : makeRect(x, y, x + w, y + h), text);
+    drawInBox(hAlign == 1 ? clipRectOf(x - w, y, x, y + h) : clipRectOf(x, y, x + w, y + h), text);
 }
 
 void Font::drawGlyph(int32_t x, int32_t y, int glyph) {
     if (glyph < 0 || glyph >= glyphCount() || !targetPixels) return;
     const GlyphBox& g = glyphs[glyph];
-    ClipRect full = makeRect(x, y, x + g.width, y + g.height);
+    ClipRect full = clipRectOf(x, y, x + g.width, y + g.height);
     ClipRect r = full;
     if (clipToTextBox) r = intersectRects(r, textBox);
     r = intersectRects(r, clipBox);
-    r = intersectRects(r, makeRect(0, 0, targetWidth, targetHeight));
+    r = intersectRects(r, clipRectOf(0, 0, targetWidth, targetHeight));
     bool cut = r.x0 != full.x0 || r.y0 != full.y0 || r.x1 != full.x1 || r.y1 != full.y1;
     if (cut && skipClippedGlyphs) return;
     if ((opacity & 15) == 0) return;

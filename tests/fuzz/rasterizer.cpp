@@ -7,32 +7,12 @@
 #include <memory>
 
 #include "gfx/Rasterizer.h"
+#include "tests/fuzz/FuzzInput.h"
 #include "gfx/Texture.h"
-
-namespace {
-
-struct Input {
-    const uint8_t* p;
-    size_t n;
-    int32_t i32() {
-        int32_t v = 0;
-        const size_t k = n < 4 ? n : 4;
-        std::memcpy(&v, p, k);
-        p += k, n -= k;
-        return v;
-    }
-    uint8_t u8() {
-        if (!n) return 0;
-        --n;
-        return *p++;
-    }
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Rasterizer r;
-    Input in{data, size};
+    FuzzInput in{data, size};
     const uint8_t shape = in.u8();
     Texture tex;
     tex.allocate(1 << (1 + (shape & 7)), 1 << (1 + ((shape >> 3) & 7)));

@@ -9,27 +9,14 @@
 
 #include "gfx/Billboard.h"
 #include "gfx/Rasterizer.h"
+#include "tests/fuzz/FuzzInput.h"
 #include "gfx/RenderQueue.h"
 #include "gfx/Scene.h"
 #include "gfx/Texture.h"
 
 namespace {
 
-struct Input {
-    const uint8_t* p;
-    size_t n;
-    int32_t i32() {
-        int32_t v = 0;
-        const size_t k = n < 4 ? n : 4;
-        std::memcpy(&v, p, k);
-        p += k, n -= k;
-        return v;
-    }
-    uint8_t u8() {
-        if (!n) return 0;
-        --n;
-        return *p++;
-    }
+struct Input : FuzzInput {
     // Near the view most of the time, any 32-bit value sometimes.
     int32_t coord(bool wide, int32_t centre) {
         return wide ? i32() : static_cast<int8_t>(u8()) * 6 + centre;
