@@ -2,7 +2,7 @@
 // One car's look and tuning: the set-ups of the garage and the career's own.
 #include <cstdint>
 
-#include "app/ByteReader.h"
+#include "core/ByteReader.h"
 
 constexpr int kTuningPartCount = 122;
 

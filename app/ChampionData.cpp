@@ -1,7 +1,7 @@
 #include "app/ChampionData.h"
 
-#include "app/ByteReader.h"
-#include "app/DataFiles.h"
+#include "core/ByteReader.h"
+#include "core/DataFiles.h"
 
 namespace {
 

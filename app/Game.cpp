@@ -1,7 +1,10 @@
 #include "app/Game.h"
 
+#include <new>
+
 #include "app/ChampionData.h"
-#include "app/Platform.h"
+#include "core/AppContext.h"
+#include "core/Platform.h"
 #include "gfx/Scene.h"
 #include "gfx/Surface.h"
 #include "gfx/Texture.h"
@@ -24,10 +27,21 @@ const std::pair<int, int> kKeypadDirections[] = {{3, 0}, {5, 2}, {7, 3}, {9, 1}}
 constexpr uint32_t kLogoMinimumTicks = 768000;  // 3000 ms in 1/256 ms
 }  // namespace
 
+// The Game's own entries of the lower floors' records: core/ declares them
+// without knowing the Game.
+Game* AppContext::game() { return static_cast<Game*>(service(kSlotGame)); }
+
+bool Platform::createGame() {
+    AppContext::ensure();
+    Game* game = new (std::nothrow) Game(gPlatform);
+    gPlatform.game = game;
+    return game != nullptr;
+}
+
 Game::Game(Platform& p) : platform(&p) {
     AppContext::setService(kSlotGame, this);
     raceFactory = &createRaceScene;
-    surface = std::make_unique<Surface>(p.backBuffer, width, height);
+    surface = std::make_unique<Surface>(p.backBuffer, width, height, nullptr, &width, &height);
 }
 
 Game::~Game() {

@@ -6,11 +6,11 @@
 #include <map>
 #include <memory>
 
-#include "app/AppContext.h"
 #include "app/GameConfigFormat.h"
 #include "app/LanguageTexts.h"
 #include "app/Profile.h"
-#include "app/SoundManager.h"
+#include "core/AppContext.h"
+#include "sound/SoundManager.h"
 #include "world/RaceEvents.h"
 
 struct Platform;

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <memory>
 
-#include "app/DataFiles.h"
 #include "app/Game.h"
+#include "core/DataFiles.h"
 #include "world/RaceEvents.h"
 
 namespace {

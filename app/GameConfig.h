@@ -5,8 +5,8 @@
 // the files and copy the result into the Game.
 #include <cstdint>
 
-#include "app/ByteReader.h"
 #include "app/GameConfigFormat.h"
+#include "core/ByteReader.h"
 
 class RaceEvents;
 

@@ -1,9 +1,9 @@
 // Where the game's states reach the rest of the program. Each seam calls the
 // part that does the work; a part that is not built yet leaves its seam empty.
-#include "app/Game.h"
 #include "app/ChampionData.h"
+#include "app/Game.h"
 #include "app/LanguageTexts.h"
-#include "app/Platform.h"
+#include "core/Platform.h"
 #include "gfx/FontRegistry.h"
 #include "gfx/Scene.h"
 #include "gfx/SpriteBank.h"

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <memory>
 
-#include "app/AppContext.h"
-#include "app/DataFiles.h"
 #include "app/Game.h"
+#include "core/AppContext.h"
+#include "core/DataFiles.h"
 
 bool LanguageTexts::parse(std::vector<uint8_t> bytes) {
     clear();

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ByteReader.h"
 #include "app/LanguageFormat.h"
+#include "core/ByteReader.h"
 
 // The loaded language file. Texts are kept as offsets into the file's own bytes,
 // each checked to end inside them; a text number the file does not hold reads as "".

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/Crc32.h"
-#include "app/DataFiles.h"
-#include "app/Platform.h"
+#include "core/Crc32.h"
+#include "core/DataFiles.h"
+#include "core/Platform.h"
 #include "world/CarProperties.h"
 #include "world/TuningConfig.h"
 

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <memory>
 
-#include "app/AppContext.h"
 #include "app/Game.h"
-#include "app/Platform.h"
+#include "core/AppContext.h"
+#include "core/Platform.h"
 #include "gfx/BitmapFont.h"
 #include "gfx/Surface.h"
 

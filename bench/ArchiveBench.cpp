@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "app/ArchiveIndex.h"
-#include "app/ArchiveStream.h"
+#include "core/ArchiveIndex.h"
+#include "core/ArchiveStream.h"
 #include "tools/BarWriter.h"
 
 namespace {

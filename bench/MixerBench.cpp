@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/Mixer.h"
+#include "sound/Mixer.h"
 
 namespace {
 

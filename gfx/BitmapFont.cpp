@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "app/ByteReader.h"
-#include "app/DataFiles.h"
+#include "core/ByteReader.h"
+#include "core/DataFiles.h"
 
 void BitmapFont::clear() {
     rowFactorA = rowFactorB = 0;

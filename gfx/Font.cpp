@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/DataFiles.h"
+#include "core/DataFiles.h"
 #include "gfx/FontSheetFormat.h"
 #include "gfx/Surface.h"
 

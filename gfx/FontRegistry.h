@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/AppContext.h"
+#include "core/AppContext.h"
 #include "gfx/Font.h"
 
 class FontRegistry : public AppService {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/AppContext.h"
-#include "app/DataFiles.h"
+#include "core/AppContext.h"
+#include "core/DataFiles.h"
 #include "gfx/ImageBmpFormat.h"
 #include "gfx/Surface.h"
 #include "gfx/SurfaceBlend.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/ByteReader.h"
+#include "core/ByteReader.h"
 #include "gfx/Image.h"
 
 // The pixels of the image that a draw copies: w x h pixels from (sx, sy) of the

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "app/AppContext.h"
+#include "core/AppContext.h"
 
 class Image;
 

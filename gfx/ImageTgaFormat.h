@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/ByteReader.h"
+#include "core/ByteReader.h"
 
 namespace tgaimage {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/DataFiles.h"
+#include "core/DataFiles.h"
 #include "gfx/Texture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/ByteReader.h"
+#include "core/ByteReader.h"
 
 namespace obj {
 

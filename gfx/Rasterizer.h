@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/Platform.h"
+#include "core/Platform.h"
 #include "gfx/SpanFill.h"
 #include "gfx/Vertex.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/Platform.h"
+#include "core/Platform.h"
 #include "gfx/Billboard.h"
 #include "gfx/Matrix34.h"
 #include "gfx/Vertex.h"

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/ByteReader.h"
+#include "core/ByteReader.h"
 
 namespace rle {
 

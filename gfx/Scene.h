@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/Platform.h"
+#include "core/Platform.h"
 #include "gfx/Matrix34.h"
 #include "gfx/Vec3.h"
 #include "gfx/Vertex.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/ByteReader.h"
-#include "app/DataFiles.h"
+#include "core/ByteReader.h"
+#include "core/DataFiles.h"
 
 SmallFont::SmallFont(const char* baseName) : sheet((std::string(baseName) + "2.rle").c_str()) {
     std::vector<uint8_t> metrics;

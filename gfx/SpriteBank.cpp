@@ -4,8 +4,8 @@
 #include <cstring>
 #include <memory>
 
-#include "app/ByteReader.h"
-#include "app/DataFiles.h"
+#include "core/ByteReader.h"
+#include "core/DataFiles.h"
 #include "gfx/Surface.h"
 #include "gfx/SurfaceBlend.h"
 

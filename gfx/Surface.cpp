@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "app/AppContext.h"
-#include "app/Game.h"
 #include "gfx/SurfaceBlend.h"
 
 namespace {
@@ -18,13 +16,8 @@ int32_t clampToInt(int64_t v) {
 
 }  // namespace
 
-Surface::Surface(uint16_t* px, int w, int h, Scene* sc) : scene(sc) {
-    AppContext::ensure();
-    game = AppContext::game();
-    if (game) {
-        screenWidth = &game->width;
-        screenHeight = &game->height;
-    }
+Surface::Surface(uint16_t* px, int w, int h, Scene* sc, const int* screenW, const int* screenH)
+    : scene(sc), screenWidth(screenW), screenHeight(screenH) {
     setBuffer(px, w, h);
 }
 

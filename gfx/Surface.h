@@ -10,7 +10,6 @@
 #include "gfx/BitmapFont.h"
 #include "gfx/ClipRect.h"
 
-class Game;
 class Scene;
 
 // Colour value that means "no fill" or "no border" for Surface::drawRect.
@@ -27,7 +26,10 @@ enum TextAlign : int { kAlignLeft = 0, kAlignCentre = 1, kAlignRight = 2 };
 
 class Surface {
   public:
-    Surface(uint16_t* pixels, int width, int height, Scene* scene = nullptr);
+    // The screen size is read through the two pointers (the owner's fields) when
+    // given, else the buffer's size is the screen.
+    Surface(uint16_t* pixels, int width, int height, Scene* scene = nullptr,
+            const int* screenWidth = nullptr, const int* screenHeight = nullptr);
     virtual ~Surface();
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
@@ -66,7 +68,6 @@ class Surface {
     Scene* scene = nullptr;
     SpriteClip spriteClip;
     std::unique_ptr<BitmapFont> font;
-    Game* game = nullptr;
     const int* screenWidth = nullptr;
     const int* screenHeight = nullptr;
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "app/DataFiles.h"
+#include "core/DataFiles.h"
 #include "gfx/RleFormat.h"
 
 namespace {

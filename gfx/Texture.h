@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/ByteReader.h"
+#include "core/ByteReader.h"
 
 class Texture {
   public:

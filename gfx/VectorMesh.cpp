@@ -1,6 +1,6 @@
 #include "gfx/VectorMesh.h"
 
-#include "app/DataFiles.h"
+#include "core/DataFiles.h"
 #include "gfx/RenderQueue.h"
 #include "gfx/Scene.h"
 #include "gfx/Texture.h"

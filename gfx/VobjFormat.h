@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/ByteReader.h"
+#include "core/ByteReader.h"
 
 namespace vobj {
 

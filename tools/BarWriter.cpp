@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "app/BarFormat.h"
-#include "app/ByteReader.h"
+#include "core/BarFormat.h"
+#include "core/ByteReader.h"
 
 std::vector<uint8_t> compressBarEntry(const std::vector<uint8_t>& bytes) {
     lzma_options_lzma options;

@@ -1,5 +1,5 @@
 #pragma once
-// Writer of .bar archives (layout in app/BarFormat.h), the twin of the game's reader.
+// Writer of .bar archives (layout in core/BarFormat.h), the twin of the game's reader.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "tools/BspWriter.h"
 
-#include "app/ByteReader.h"
+#include "core/ByteReader.h"
 
 namespace {
 

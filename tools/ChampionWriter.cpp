@@ -1,6 +1,6 @@
 #include "tools/ChampionWriter.h"
 
-#include "app/ByteReader.h"
+#include "core/ByteReader.h"
 
 std::vector<uint8_t> writeChampionConfig(
     const std::array<std::vector<uint8_t>, champion::kClassListCount>& classLists) {

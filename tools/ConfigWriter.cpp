@@ -1,6 +1,6 @@
 #include "tools/ConfigWriter.h"
 
-#include "app/ByteReader.h"
+#include "core/ByteReader.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <set>
 
-#include "app/ArchiveIndex.h"
-#include "app/BarFormat.h"
+#include "core/ArchiveIndex.h"
+#include "core/BarFormat.h"
 #include "tools/BarWriter.h"
 
 namespace {

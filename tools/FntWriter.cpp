@@ -1,6 +1,6 @@
 #include "tools/FntWriter.h"
 
-#include "app/ByteReader.h"
+#include "core/ByteReader.h"
 
 std::vector<uint8_t> writeFnt(const FntFont& font) {
     std::vector<uint8_t> glyphBits;

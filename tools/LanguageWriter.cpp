@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "app/ByteReader.h"
 #include "app/LanguageFormat.h"
+#include "core/ByteReader.h"
 
 std::vector<uint8_t> writeLanguageFile(const std::vector<std::string>& texts) {
     ByteWriter out;

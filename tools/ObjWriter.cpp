@@ -1,6 +1,6 @@
 #include "tools/ObjWriter.h"
 
-#include "app/ByteReader.h"
+#include "core/ByteReader.h"
 
 std::vector<uint8_t> writeObj(const obj::File& f) {
     const size_t v = f.vertexCount();

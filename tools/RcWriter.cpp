@@ -1,6 +1,6 @@
 #include "tools/RcWriter.h"
 
-#include "app/ByteReader.h"
+#include "core/ByteReader.h"
 
 std::vector<uint8_t> writeCarDescription(const RcEntries& entries) {
     using namespace rc_format;

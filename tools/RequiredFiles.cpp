@@ -1,6 +1,6 @@
 #include "tools/RequiredFiles.h"
 
-#include "app/ArchiveIndex.h"
+#include "core/ArchiveIndex.h"
 #include "platform/HostFiles.h"
 
 const std::vector<RequiredFile>& requiredFiles() {

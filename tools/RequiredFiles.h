@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/DataFiles.h"
+#include "core/DataFiles.h"
 
 struct RequiredFile {
     const char* name;

@@ -1,6 +1,6 @@
 #include "tools/TuningCfgWriter.h"
 
-#include "app/ByteReader.h"
+#include "core/ByteReader.h"
 #include "world/TuningConfigFormat.h"
 
 std::vector<uint8_t> writeTuningConfig(const TuningConfig& config) {

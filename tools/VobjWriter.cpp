@@ -1,6 +1,6 @@
 #include "tools/VobjWriter.h"
 
-#include "app/ByteReader.h"
+#include "core/ByteReader.h"
 
 std::vector<uint8_t> writeVobj(const vobj::File& f) {
     ByteWriter w;

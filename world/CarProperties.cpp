@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/ByteReader.h"
-#include "app/DataFiles.h"
 #include "app/LanguageTexts.h"
+#include "core/ByteReader.h"
+#include "core/DataFiles.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "world/TuningConfig.h"
 
-#include "app/ByteReader.h"
-#include "app/DataFiles.h"
+#include "core/ByteReader.h"
+#include "core/DataFiles.h"
 #include "world/TuningConfigFormat.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "app/Game.h"
-#include "app/Platform.h"
-#include "tests/app/ArchiveTestFolder.h"
+#include "core/Platform.h"
+#include "tests/core/ArchiveTestFolder.h"
 #include "tools/BarWriter.h"
 #include "tools/ConfigWriter.h"
 #include "tools/gen/GameConfigContent.h"

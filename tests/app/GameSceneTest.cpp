@@ -2,9 +2,9 @@
 // on around loading screens.
 #include <gtest/gtest.h>
 
-#include "app/AppContext.h"
 #include "app/Game.h"
-#include "app/Platform.h"
+#include "core/AppContext.h"
+#include "core/Platform.h"
 #include "gfx/Scene.h"
 #include "gfx/Surface.h"
 

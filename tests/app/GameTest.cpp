@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "app/ChampionData.h"
-#include "app/Platform.h"
+#include "core/Platform.h"
+#include "platform/Host.h"
 #include "platform/HostFiles.h"
 #include "platform/PngWriter.h"
-#include <filesystem>
-#include "platform/Host.h"
 #include "race/RaceScene.h"
+#include <filesystem>
 
 namespace {
 

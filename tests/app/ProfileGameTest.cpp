@@ -4,8 +4,8 @@
 
 #include "app/Game.h"
 #include "app/GameConfigFormat.h"
-#include "app/Platform.h"
-#include "tests/app/ArchiveTestFolder.h"
+#include "core/Platform.h"
+#include "tests/core/ArchiveTestFolder.h"
 #include "tools/BarWriter.h"
 #include "tools/ConfigWriter.h"
 #include "tools/RcWriter.h"

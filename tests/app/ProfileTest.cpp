@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "app/Crc32.h"
-#include "tests/app/ArchiveTestFolder.h"
+#include "core/Crc32.h"
+#include "tests/core/ArchiveTestFolder.h"
 #include "tools/BarWriter.h"
 #include "tools/RcWriter.h"
 #include "tools/TuningCfgWriter.h"

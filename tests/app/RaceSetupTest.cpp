@@ -8,7 +8,7 @@
 
 #include "app/ChampionData.h"
 #include "app/Game.h"
-#include "app/Platform.h"
+#include "core/Platform.h"
 #include "platform/HostFiles.h"
 #include "race/EventTable.h"
 #include "tools/ChampionWriter.h"

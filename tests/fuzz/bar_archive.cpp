@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "app/ArchiveIndex.h"
-#include "app/ArchiveStream.h"
-#include "app/BarFormat.h"
-#include "app/Stream.h"
+#include "core/ArchiveIndex.h"
+#include "core/ArchiveStream.h"
+#include "core/BarFormat.h"
+#include "core/Stream.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/SoundManager.h"
-#include "app/WavFormat.h"
+#include "sound/SoundManager.h"
+#include "sound/WavFormat.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static SoundManager* sound = [] {

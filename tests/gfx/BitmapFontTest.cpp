@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "app/ByteReader.h"
-#include "tests/app/ArchiveTestFolder.h"
+#include "core/ByteReader.h"
+#include "tests/core/ArchiveTestFolder.h"
 #include "tools/BarWriter.h"
 #include "tools/FntWriter.h"
 #include "tools/gen/SmallFont.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AppContext.h"
+#include "core/AppContext.h"
 #include "gfx/FontRegistry.h"
 #include "gfx/SmallFont.h"
 #include "gfx/Surface.h"

@@ -5,13 +5,13 @@
 #include <climits>
 #include <vector>
 
-#include "app/AppContext.h"
+#include "core/AppContext.h"
 #include "gfx/Image.h"
 #include "gfx/ImagePaletted.h"
 #include "gfx/ImageRegistry.h"
 #include "gfx/ImageTga.h"
 #include "gfx/Surface.h"
-#include "tests/app/ArchiveTestFolder.h"
+#include "tests/core/ArchiveTestFolder.h"
 #include "tests/gfx/SurfaceTestCanvas.h"
 #include "tools/ImageWriter.h"
 

@@ -10,7 +10,7 @@
 #include "gfx/RenderQueue.h"
 #include "gfx/Scene.h"
 #include "gfx/Texture.h"
-#include "tests/app/ArchiveTestFolder.h"
+#include "tests/core/ArchiveTestFolder.h"
 #include "tests/gfx/RasterTestSupport.h"
 #include "tests/gfx/TestPng.h"
 #include "tools/BarWriter.h"

@@ -9,14 +9,14 @@
 #include <cmath>
 #include <string>
 
-#include "app/ArchiveIndex.h"
+#include "core/ArchiveIndex.h"
 #include "gfx/Rasterizer.h"
 #include "gfx/RenderQueue.h"
 #include "gfx/Scene.h"
 #include "gfx/Texture.h"
 #include "gfx/VectorMesh.h"
 #include "platform/HostFiles.h"
-#include "tests/app/ArchiveTestFolder.h"
+#include "tests/core/ArchiveTestFolder.h"
 #include "tests/gfx/RasterTestSupport.h"
 #include "tests/gfx/TestPng.h"
 #include "tools/BarWriter.h"

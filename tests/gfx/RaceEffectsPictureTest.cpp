@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ArchiveIndex.h"
+#include "core/ArchiveIndex.h"
 #include "gfx/LightGlow.h"
 #include "gfx/PoliceHelicopter.h"
 #include "gfx/Rasterizer.h"

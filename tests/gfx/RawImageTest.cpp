@@ -8,7 +8,7 @@
 
 #include "gfx/RawImageLines.h"
 #include "gfx/SurfaceBlend.h"
-#include "tests/app/ArchiveTestFolder.h"
+#include "tests/core/ArchiveTestFolder.h"
 #include "tests/gfx/SurfaceTestCanvas.h"
 #include "tools/BarWriter.h"
 #include "tools/TextureWriter.h"

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "app/ArchiveIndex.h"
+#include "core/ArchiveIndex.h"
 #include "gfx/RleFormat.h"
 #include "platform/HostFiles.h"
-#include "tests/app/ArchiveTestFolder.h"
+#include "tests/core/ArchiveTestFolder.h"
 #include "tools/BarWriter.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "app/AppContext.h"
 #include "app/Game.h"
-#include "app/Platform.h"
+#include "core/AppContext.h"
+#include "core/Platform.h"
 #include "platform/HostFiles.h"
 #include "platform/headless/HeadlessHost.h"
 

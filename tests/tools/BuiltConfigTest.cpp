@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "app/ArchiveIndex.h"
 #include "app/Game.h"
-#include "app/Platform.h"
+#include "core/ArchiveIndex.h"
+#include "core/Platform.h"
 #include "platform/HostFiles.h"
 #include "tools/gen/GameConfigContent.h"
 

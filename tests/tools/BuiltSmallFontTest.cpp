@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/ArchiveIndex.h"
 #include "app/Game.h"
-#include "app/Platform.h"
 #include "app/Shell.h"
+#include "core/ArchiveIndex.h"
+#include "core/Platform.h"
 #include "gfx/Surface.h"
 #include "platform/HostFiles.h"
 #include "platform/headless/HeadlessHost.h"

@@ -12,9 +12,9 @@
 #include <map>
 #include <set>
 
-#include "app/ArchiveIndex.h"
+#include "core/ArchiveIndex.h"
 #include "platform/HostFiles.h"
-#include "tests/app/SoundTestSupport.h"
+#include "tests/sound/SoundTestSupport.h"
 #include "tools/DataRegistry.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <iterator>
 #include <memory>
 
-#include "app/ArchiveStream.h"
-#include "app/DataFiles.h"
-#include "tests/app/ArchiveTestFolder.h"
+#include "core/ArchiveStream.h"
+#include "core/DataFiles.h"
+#include "tests/core/ArchiveTestFolder.h"
 #include "tools/RequiredFiles.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/AppContext.h"
-#include "app/ArchiveIndex.h"
+#include "core/AppContext.h"
+#include "core/ArchiveIndex.h"
 #include "gfx/Font.h"
 #include "gfx/ImagePaletted.h"
 #include "gfx/ImageRegistry.h"

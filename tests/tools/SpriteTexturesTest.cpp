@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "app/ArchiveIndex.h"
+#include "core/ArchiveIndex.h"
 #include "gfx/Texture.h"
 #include "platform/HostFiles.h"
 #include "tools/DataRegistry.h"

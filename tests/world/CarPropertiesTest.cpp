@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "tests/app/ArchiveTestFolder.h"
+#include "tests/core/ArchiveTestFolder.h"
 #include "tools/BarWriter.h"
 #include "tools/RcWriter.h"
 

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "app/Profile.h"
-#include "tests/app/ArchiveTestFolder.h"
+#include "tests/core/ArchiveTestFolder.h"
 #include "tools/BarWriter.h"
 #include "tools/RcWriter.h"
 #include "tools/TuningCfgWriter.h"

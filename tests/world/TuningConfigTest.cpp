@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/app/ArchiveTestFolder.h"
+#include "tests/core/ArchiveTestFolder.h"
 #include "tools/BarWriter.h"
 #include "tools/TuningCfgWriter.h"
 

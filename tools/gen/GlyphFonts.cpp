@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ByteReader.h"
+#include "core/ByteReader.h"
 #include "gfx/FontSheetFormat.h"
 #include "tools/Canvas.h"
 #include "tools/DataRegistry.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ByteReader.h"
+#include "core/ByteReader.h"
 #include "gfx/SmallFont.h"
 #include "tools/Canvas.h"
 #include "tools/DataRegistry.h"

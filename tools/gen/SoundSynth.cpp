@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/WavFormat.h"
+#include "sound/WavFormat.h"
 
 namespace synth {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The default sound set: every SoundId's sample, made by the data builder.
-#include "app/SoundId.h"
+#include "sound/SoundId.h"
 #include "tools/gen/SoundSynth.h"
 
 namespace synth {

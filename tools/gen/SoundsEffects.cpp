@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/SoundId.h"
+#include "sound/SoundId.h"
 #include "tools/DataRegistry.h"
 #include "tools/gen/Sounds.h"
 #include "tools/gen/SoundsEngine.h"

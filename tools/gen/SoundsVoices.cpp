@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/WavFormat.h"
+#include "sound/WavFormat.h"
 #include "tools/DataRegistry.h"
 #include "tools/gen/Sounds.h"
 
