@@ -5,6 +5,7 @@
 #include "app/ChampionData.h"
 #include "core/AppContext.h"
 #include "core/Platform.h"
+#include "gfx/Mesh.h"
 #include "gfx/Scene.h"
 #include "gfx/Surface.h"
 #include "gfx/Texture.h"
@@ -41,6 +42,8 @@ bool Platform::createGame() {
 Game::Game(Platform& p) : platform(&p) {
     AppContext::setService(kSlotGame, this);
     raceFactory = &createRaceScene;
+    // The mini mode's switch is the run's: a new Game starts with full-size meshes.
+    setMeshQuarterSize(false);
     surface = std::make_unique<Surface>(p.backBuffer, width, height, nullptr, &width, &height);
 }
 
@@ -64,7 +67,7 @@ Game::~Game() {
 
 void Game::releaseRace() {
     if (raceScene) {
-        raceScene->unload();
+        raceScene->releaseAssets();
         raceScene.reset();
     }
 }
@@ -298,6 +301,7 @@ void Game::updateLoading() {
                 raceScene.reset(raceFactory ? raceFactory(*this) : nullptr);
                 ok = raceScene != nullptr;
                 if (ok) {
+                    raceScene->attach(*this);
                     loadAllSounds();
                     loadStepCount = 6;
                 }
@@ -335,7 +339,7 @@ void Game::updateLoading() {
 }
 
 void Game::updateRace() {
-    bool over = raceScene ? raceScene->update() : true;
+    bool over = raceScene ? raceScene->update(*this) != 0 : true;
     if (over || leaveRace) endRace();
 }
 
@@ -375,7 +379,7 @@ void Game::pause() {
     stopAllSounds();
     if (state == kStateRace) {
         if (!raceScene) return;
-        if (!attractRace) raceScene->openPauseMenu();
+        if (!attractRace) raceScene->pauseRequest = 1;
         pausedState = kStateRace;
         state = kStatePaused;
         return;

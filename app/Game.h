@@ -14,6 +14,7 @@
 #include "world/RaceEvents.h"
 
 struct Platform;
+struct KeyState;
 class RaceScene;
 class Surface;
 class Scene;
@@ -171,6 +172,12 @@ public:
     SpriteBank* logo = nullptr;
     uint32_t logoStart = 0;
 
+    // --- values that live for the whole run, not for one race
+    uint8_t overheadCamera = 0;  // the overhead chase view's switch
+    uint8_t frameRecorderOn = 0;
+    int32_t frameRecorderCountdown = 1;  // rendered frames until the next capture
+    int32_t frameRecorderFileCounter = 0;
+
     // A load that fails again and again is not retried for ever.
     static constexpr int kMaxLoadFailures = 3;
     int32_t loadFailures = 0;
@@ -197,6 +204,14 @@ public:
     void resetTitleMenu();
     bool titleMenuStepsAside();
     void releaseTitleMenuSheets();
+    // The title menu over the race: its update with the keys of each simulation
+    // step; its quick-race countdown (true once it has run out in this step);
+    // whether it covers the attract race (then no traffic and no car is drawn);
+    // its draw over each rendered frame of the attract race.
+    void updateTitleMenu(KeyState& keys);
+    bool titleMenuCountdownEnds();
+    bool titleMenuCoversRace();
+    void drawTitleMenu();
     void createRootFrame();
     void deleteRootFrame();
     void drawRootFrame();

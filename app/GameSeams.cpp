@@ -57,6 +57,11 @@ void Game::deleteSoundQuestion() { soundQuestion = nullptr; }
 void Game::resetTitleMenu() {}
 bool Game::titleMenuStepsAside() { return false; }
 void Game::releaseTitleMenuSheets() {}
+// Until the title menu is built it takes no keys and never covers the race.
+void Game::updateTitleMenu(KeyState&) {}
+bool Game::titleMenuCountdownEnds() { return false; }
+bool Game::titleMenuCoversRace() { return false; }
+void Game::drawTitleMenu() {}
 
 void Game::createRootFrame() {}
 void Game::deleteRootFrame() { rootFrame = nullptr; }

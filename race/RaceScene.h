@@ -1,30 +1,135 @@
 #pragma once
-// The race object: lives for one race, from load step 0 to the race's end.
-// The Game drives it through these operations; the race's own work is built
-// behind them.
+// The race object: one lives for one race, from load step 0 until the Game ends
+// the race. It owns the track, the racers and the pursuers, holds the state that
+// the simulation step, the camera, the frame, the HUD and the race audio share,
+// and runs the race's clock: fixed 62.5 ms periods, stretched in slow motion,
+// with at most one rendered frame per game tick.
+//
+// The Game drives it through the virtual operations; tests derive their own
+// races from it. Every member starts at its construction value, so two races
+// built from the same inputs compare equal bit for bit.
+#include <cstdint>
+#include <memory>
+
+#include "world/RaceCarList.h"
+#include "world/RaceView.h"
+
 class Game;
+class Scene;
 
-class RaceScene {
-public:
-    explicit RaceScene(Game& game) : game(game) {}
-    virtual ~RaceScene() = default;
+class RaceScene : public RaceView {
+  public:
+    static constexpr uint32_t kPeriod = 16000;  // one real period: 62.5 ms in 1/256 ms
+    static constexpr int kMaxStepsPerTick = 5;  // a stall runs at most 312.5 ms of race
+    static constexpr int32_t kNormalTimeScale = 256;
+    static constexpr int32_t kSlowTimeScale = 512;  // slow motion: twice as long a step
+    static constexpr int32_t kRunningStep = 64;     // raceSteps from which the race runs
+    static constexpr int32_t kDefaultFocalLength = 260;
 
-    // One call per game tick; true when the race is over.
-    virtual bool update() = 0;
-    // Releases the race's assets before it is deleted.
-    virtual void unload() = 0;
+    // Reads the profile's options, the race choice's type and the held keys of
+    // the Game; attach comes right after.
+    explicit RaceScene(Game& game);
+    ~RaceScene() override;
+    RaceScene(const RaceScene&) = delete;
+    RaceScene& operator=(const RaceScene&) = delete;
 
-    // Load steps behind the loading screen; false abandons the load.
-    virtual bool loadTrack() = 0;
-    virtual bool spawnCars() = 0;
-    virtual bool loadHud() = 0;
-    virtual bool resetRace() = 0;
+    // --- what the Game calls
+    virtual void attach(Game& game);
+    // One tick of the race; non-zero asks the Game to end it.
+    virtual int update(Game& game);
+    // Frees what the load steps made; the Game calls it before deleting the race.
+    virtual void releaseAssets();
+    // Load steps 1, 2, 4 and 5, one per tick behind the loading screen; false
+    // abandons the load (the Game then deletes the race).
+    virtual bool loadTrack();
+    virtual bool spawnCars();
+    virtual bool loadHud();
+    virtual bool resetRace();
 
-    // Opens the in-race pause menu (focus lost during a real race).
-    virtual void openPauseMenu() = 0;
+    // --- the clock
+    // Real and simulation periods passed since the last count, each at most 5.
+    void countSteps(int& realSteps, int& simSteps);
+    // The same count between two frame times, for a given time scale: periods
+    // are counted against absolute multiples of the period, so the part of a
+    // period left at one count goes to the next.
+    static void clockCounts(uint32_t last, uint32_t now, int32_t timeScale, int& realSteps,
+                            int& simSteps);
+    // One simulation step; non-zero ends the race at once.
+    virtual int step(Game& game);
+    // A real period without a simulation step (slow motion).
+    virtual int idleStep();
+    // One frame, presented to the back buffer.
+    virtual void render(Scene* scene, Game& game);
 
-    Game& game;
-    int raceSteps = 0;  // simulation steps since the start; 64 skips the countdown
+    // --- the end
+    // Ends the race once (later calls keep the first result): 1 won, 0 lost.
+    void finishRace(int32_t raceResult);
+    void playEndMusic(bool won);
+
+    // --- RaceView
+    bool raceIsOver() const override { return raceOver != 0; }
+    int32_t currentRaceType() const override { return raceType; }
+    const RaceCarList* raceCars() const override { return &cars; }
+
+    // --- state (construction values; the load steps and the step change them)
+    int32_t stepCount = 0;  // simulation steps run while not frozen
+    Game* game = nullptr;
+    uint32_t lastClock = 0;  // Platform::tick at the last clock count
+    int32_t raceSteps = 0;   // countdown while 0..63, the race runs from 64
+    int32_t duelGap = 0;
+    uint8_t introFlyby = 0;
+    uint8_t audioOn = 0;
+    uint8_t playerLightsOn = 0;
+    int32_t trafficClock = 0;
+    int32_t prevTrafficClock = 0;
+    int32_t lapsDone = 0;
+    int32_t lapTimePopup = 0;
+    RaceCarList cars;
+    uint8_t pauseRequest = 0;  // set by Game::pause; opens the pause menu at the next step
+    uint8_t minimapOn = 0;
+    int32_t wantedBarGrow = 0;
+    int32_t wantedBarShown = 0;
+    int32_t wantedBarTarget = 0;
+    int32_t n2oIconTimer = 0;
+    int32_t captionTimer = 0;
+    int32_t captionLength = 0;
+    int32_t takedownCamera = -1;
+    uint8_t frozen = 0;
+    int32_t freezeDelay = 0;
+    int32_t freezeDuration = 0;
+    int32_t timeScale = kNormalTimeScale;
+    int32_t slowDelay = 0;
+    int32_t slowDuration = 0;
+    int32_t crashSlowMotions = 0;
+    int32_t otherSlowMotions = 0;
+    uint8_t nitroBlurOn = 0;
+    int32_t result = 0;  // -1 none (from the reset), 0 lost, 1 won
+    int32_t finalStanding = 0;
+    int32_t racersOut = 0;
+    uint8_t raceOver = 0;
+    int32_t stepsSinceEnd = 0;
+    int32_t orbitDirection = 0;
+    int32_t checkpoint = 0;
+    int32_t splitCount = 0;
+    int32_t splits[8] = {};
+    int32_t splitFlash = 0;
+    uint8_t miniMode = 0;
+    int32_t duelToggle = 1;
+    int32_t prevRpm = 0;
+    uint8_t audioActive = 0;
+    const int32_t* screenWidth = nullptr;
+    const int32_t* screenHeight = nullptr;
+
+    // The race choice's type for this race, 20..24 (any other value runs as 20).
+    int32_t raceType = 20;
+    // Counts for the harness and the benchmarks: simulation steps run by update
+    // (frozen or not) and frames rendered.
+    int32_t stepsRun = 0;
+    int32_t framesRendered = 0;
+
+  protected:
+    // The orbit sense after the end, from the player's car and its segment.
+    int32_t endOrbitDirection() const;
 };
 
 // Makes the race object for the race choice of the game; null when it cannot.

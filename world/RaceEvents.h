@@ -27,4 +27,11 @@ public:
     int32_t messageHead = 0;
     int32_t messagePending = 0;
     int32_t messages[kMessageRing] = {};  // language text ids
+
+    // At the start of every race: plain money and no message waiting; the rest
+    // carries over from race to race.
+    void resetForRace() {
+        moneyMultiplier = 1;
+        messagePending = 0;
+    }
 };

@@ -16,7 +16,7 @@
 namespace {
 
 struct RaceLog {
-    int made = 0, deleted = 0, pauseMenus = 0, updates = 0;
+    int made = 0, deleted = 0, updates = 0;
     bool failTrack = false;
     bool finish = false;
 };
@@ -25,16 +25,15 @@ class FakeRace : public RaceScene {
 public:
     FakeRace(Game& g, RaceLog& log) : RaceScene(g), log_(log) { ++log_.made; }
     ~FakeRace() override { ++log_.deleted; }
-    bool update() override {
+    int update(Game&) override {
         ++log_.updates;
-        return log_.finish;
+        return log_.finish ? 1 : 0;
     }
-    void unload() override {}
+    void releaseAssets() override {}
     bool loadTrack() override { return !log_.failTrack; }
     bool spawnCars() override { return true; }
     bool loadHud() override { return true; }
     bool resetRace() override { return true; }
-    void openPauseMenu() override { ++log_.pauseMenus; }
 
 private:
     RaceLog& log_;
@@ -128,7 +127,7 @@ TEST_F(GameTest, PauseAndResumeKeepTheState) {
     // The attract race opens no pause menu.
     game_->pause();
     EXPECT_EQ(game_->state, kStatePaused);
-    EXPECT_EQ(log_.pauseMenus, 0);
+    EXPECT_EQ(game_->raceScene->pauseRequest, 0);
     game_->pause();  // a second pause keeps the state
     EXPECT_EQ(game_->pausedState, kStateRace);
     game_->elapsedMs = 5000;
@@ -140,7 +139,7 @@ TEST_F(GameTest, PauseAndResumeKeepTheState) {
     // A real race asks for its pause menu.
     game_->attractRace = 0;
     game_->pause();
-    EXPECT_EQ(log_.pauseMenus, 1);
+    EXPECT_EQ(game_->raceScene->pauseRequest, 1);
     game_->resume();
 
     // Any other state is kept and given back.

@@ -1,0 +1,46 @@
+#pragma once
+// What the car code of the world sees of the running race. The race object
+// implements it; tests put a fake in its place. The defaults are "no race": not
+// over, a plain race, no track and no cars, nothing pushed, no pursuer sent.
+#include <cstdint>
+
+class Car;
+class Track;
+struct RaceCarList;
+
+class RaceView {
+  public:
+    RaceView() = default;
+    virtual ~RaceView();
+    RaceView(const RaceView&) = delete;
+    RaceView& operator=(const RaceView&) = delete;
+
+    // Once the race has ended nothing more is awarded.
+    virtual bool raceIsOver() const { return false; }
+    // The RaceType of this race (20..24).
+    virtual int32_t currentRaceType() const { return 20; }
+    virtual Track* raceTrack() const { return nullptr; }
+    // The 15 cars of the race, or null.
+    virtual const RaceCarList* raceCars() const { return nullptr; }
+    // The frame time (Platform::tick, 1/256 ms).
+    virtual uint32_t frameTime() const;
+    // A money change for the HUD's pop-ups.
+    virtual void pushMoneyPopup(int32_t amount, int32_t multiplier) {
+        (void)amount;
+        (void)multiplier;
+    }
+    // Sends a pursuer after target; false when none was sent.
+    virtual bool dispatchPursuer(Car* target, int32_t segmentsBehind, int32_t unit) {
+        (void)target;
+        (void)segmentsBehind;
+        (void)unit;
+        return false;
+    }
+
+    // The view of the running race, or null when no race runs. The race object
+    // installs itself when it is attached to the Game and leaves when it goes.
+    static RaceView* active();
+    static void setActive(RaceView* view);
+    // Leaves only if view is the active one.
+    static void clearActive(const RaceView* view);
+};
