@@ -8,6 +8,7 @@
 
 #include "core/ArchiveIndex.h"
 #include "core/BarFormat.h"
+#include "core/Crc32.h"
 #include "tools/BarWriter.h"
 
 namespace {
@@ -82,7 +83,11 @@ int archiveFor(const std::string& path) {
     return kArchiveMain;
 }
 
-bool writeDataSet(const std::string& folder, DataSink& sink) {
+bool writeDataSet(const std::string& folder, DataSink& sink, std::vector<ManifestEntry>* written) {
+    auto record = [written](const std::string& name, const std::vector<uint8_t>& bytes) {
+        if (written) written->push_back({name, bytes.size(), crc32(bytes.data(), bytes.size())});
+    };
+    if (written) written->clear();
     std::vector<BarInput> archives[kArchiveCount];
     std::vector<const GeneratedFile*> plain;
     std::set<std::string> seen;
@@ -122,6 +127,7 @@ bool writeDataSet(const std::string& folder, DataSink& sink) {
             std::fprintf(stderr, "data builder: could not write %s\n", kArchiveNames[i]);
             return false;
         }
+        record(kArchiveNames[i], bar);
     }
     for (const GeneratedFile* file : plain) {
         std::string rel = file->path;
@@ -130,11 +136,81 @@ bool writeDataSet(const std::string& folder, DataSink& sink) {
             std::fprintf(stderr, "data builder: could not write %s\n", file->path.c_str());
             return false;
         }
+        record(rel, file->bytes);
     }
+    if (written)
+        std::sort(written->begin(), written->end(),
+                  [](const ManifestEntry& a, const ManifestEntry& b) { return a.name < b.name; });
     return true;
 }
 
 bool writeDataSet(const std::string& folder) {
     DataSink sink = generateAll();
     return writeDataSet(folder, sink);
+}
+
+DataSetResult updateDataSet(const std::string& folder, uint32_t signature, bool onlyIfChanged,
+                            const std::function<DataSink()>& generate,
+                            const std::vector<RequiredFile>& required) {
+    const std::string manifestPath = manifestPathFor(folder);
+    DataManifest old;
+    const bool hadManifest = readManifest(manifestPath, old);
+    std::vector<std::string> problems;
+    if (onlyIfChanged && hadManifest && signature != 0 && old.builder == signature &&
+        manifestFilesIntact(folder, old, problems))
+        return DataSetResult::UpToDate;
+
+    // No manifest while the folder is being written: a run cut short is redone.
+    std::remove(manifestPath.c_str());
+    DataSink sink = generate();
+    DataManifest now;
+    now.builder = signature;
+    if (!writeDataSet(folder, sink, &now.files)) return DataSetResult::Failed;
+    std::set<std::string> kept;
+    for (const ManifestEntry& e : now.files) kept.insert(e.name);
+    for (const ManifestEntry& e : old.files)
+        if (!kept.count(e.name)) std::remove((folder + "/" + e.name).c_str());
+
+    std::vector<std::string> missing = missingRequiredFiles(folder, required);
+    for (const std::string& name : missing)
+        std::fprintf(stderr, "data builder: the data set lacks %s\n", name.c_str());
+    if (!missing.empty()) return DataSetResult::Failed;
+    if (!writeManifest(manifestPath, now)) {
+        std::fprintf(stderr, "data builder: could not write %s\n", manifestPath.c_str());
+        return DataSetResult::Failed;
+    }
+    return DataSetResult::Written;
+}
+
+DataManifest foreignFiles(const std::string& folder, const DataManifest& manifest) {
+    std::set<std::string> own;
+    for (const ManifestEntry& e : manifest.files) own.insert(e.name);
+    DataManifest out;
+    for (const std::string& name : listFolder(folder)) {
+        if (own.count(name)) continue;
+        ManifestEntry e;
+        e.name = name;
+        fileSignature(folder + "/" + name, e);
+        out.files.push_back(e);
+    }
+    return out;
+}
+
+std::vector<std::string> dataFolderChanges(const std::string& folder, const DataManifest& manifest,
+                                           const DataManifest& snapshot) {
+    std::vector<std::string> changes;
+    manifestFilesIntact(folder, manifest, changes);
+    for (const ManifestEntry& e : foreignFiles(folder, manifest).files) {
+        auto was = std::find_if(snapshot.files.begin(), snapshot.files.end(),
+                                [&](const ManifestEntry& s) { return s.name == e.name; });
+        if (was == snapshot.files.end())
+            changes.push_back(e.name + " was not written by the data builder");
+        else if (!(*was == e))
+            changes.push_back(e.name + " was changed");
+    }
+    for (const ManifestEntry& e : snapshot.files) {
+        ManifestEntry now;
+        if (!fileSignature(folder + "/" + e.name, now)) changes.push_back(e.name + " was deleted");
+    }
+    return changes;
 }

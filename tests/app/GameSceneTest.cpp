@@ -7,8 +7,10 @@
 #include "core/Platform.h"
 #include "gfx/Scene.h"
 #include "gfx/Surface.h"
+#include "tests/support/TestDataFolder.h"
 
 TEST(GameScene, InitSceneMakesOneSceneForTheSurfaceAndTheSeamSwitchesIt) {
+    TestDataFolder data(TestDataFolder::kEmpty);
     AppContext::destroy();
     static uint16_t pixels[kScreenWidth * kScreenHeight];
     gPlatform = Platform();

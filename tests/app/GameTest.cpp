@@ -11,7 +11,7 @@
 #include "platform/HostFiles.h"
 #include "platform/PngWriter.h"
 #include "race/RaceScene.h"
-#include <filesystem>
+#include "tests/support/TestDataFolder.h"
 
 namespace {
 
@@ -69,6 +69,7 @@ protected:
         gPlatform.keys.onKey(false, vk);
     }
 
+    TestDataFolder data_;
     Game* game_ = nullptr;
     RaceLog log_;
     std::vector<int> trace_;
@@ -202,11 +203,7 @@ namespace {
 TEST(GameShutdown, SavesTheProfileOnlyWithChampionshipData) {
     for (bool withChampionData : {false, true}) {
         SCOPED_TRACE(withChampionData);
-        std::string folder = ::testing::TempDir() + "korvane-shutdown-save-" +
-                             std::to_string(withChampionData);
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        host::setDataRoot(folder);
+        TestDataFolder folder(TestDataFolder::kEmpty);
         AppContext::destroy();
         gPlatform = Platform();
         gPlatform.backBuffer = backBuffer;
@@ -214,8 +211,7 @@ TEST(GameShutdown, SavesTheProfileOnlyWithChampionshipData) {
         if (withChampionData) game->championData = std::make_unique<ChampionData>();
         game->profile.cash = 4321;
         AppContext::destroy();  // deletes the Game, which saves first
-        EXPECT_EQ(std::filesystem::exists(folder + "/user.dat"), withChampionData);
-        host::setDataRoot("");
+        EXPECT_EQ(folder.exists("user.dat"), withChampionData);
     }
 }
 
@@ -224,7 +220,6 @@ TEST(GameShutdown, SavesTheProfileOnlyWithChampionshipData) {
 namespace {
 
 TEST_F(GameTest, LogoStaysAtLeastThreeSecondsFromItsFirstFrame) {
-    host::setDataRoot(std::string(KORVANE_BINARY_DIR) + "/data");
     gPlatform.keys.onKey(true, 'F');  // keys during the logo are drained without effect
     tickUntil(kStateHoldLogo);
     ASSERT_NE(game_->logo, nullptr);
@@ -236,7 +231,6 @@ TEST_F(GameTest, LogoStaysAtLeastThreeSecondsFromItsFirstFrame) {
     EXPECT_EQ(game_->logo, nullptr);
     tickUntil(kStateSoundQuestion);
     host::writePng565(::testing::TempDir() + "korvane-sound-question-frame.png", backBuffer, 240, 320);
-    host::setDataRoot("");
 }
 
 }  // namespace

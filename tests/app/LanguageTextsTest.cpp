@@ -131,6 +131,7 @@ TEST(NumberFormat, EveryLanguage) {
 }
 
 TEST(NumberFormat, GameFormatsIntoFixedBuffers) {
+    TestDataFolder data(TestDataFolder::kEmpty);
     AppContext::destroy();
     gPlatform = Platform();
     Game* game = new Game(gPlatform);

@@ -11,6 +11,7 @@
 #include "core/Platform.h"
 #include "platform/HostFiles.h"
 #include "race/EventTable.h"
+#include "tests/support/TestDataFolder.h"
 #include "tools/ChampionWriter.h"
 #include "world/CarProperties.h"
 
@@ -36,6 +37,7 @@ protected:
         game_->rngSeed = 12345;
     }
     void TearDown() override { AppContext::destroy(); }
+    TestDataFolder data_;
     Game* game_ = nullptr;
 };
 
@@ -138,14 +140,12 @@ TEST_F(RaceSetupTest, CompletionPercent) {
 }
 
 TEST_F(RaceSetupTest, SkidMarkTextureIsLoadedOncePerRace) {
-    host::setDataRoot(std::string(KORVANE_BINARY_DIR) + "/data");
     Texture* first = game_->skidMarkTexture(true);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(game_->skidMarkTexture(false), first);  // the first request's texture
     game_->endRace();
     EXPECT_EQ(game_->skidMarks[0], nullptr);
     EXPECT_NE(game_->skidMarkTexture(false), nullptr);  // loaded anew for the next race
-    host::setDataRoot("");
 }
 
 TEST(ChampionData, RoundTripAndMalformedFiles) {

@@ -2,44 +2,28 @@
 // A temporary data folder for tests of streams and archives: the game's data root points
 // at it and the archive index is read again from it.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 
-#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "core/ArchiveIndex.h"
-#include "platform/HostFiles.h"
+#include "tests/support/TestDataFolder.h"
 
 class ArchiveTestFolder : public ::testing::Test {
   protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/korvane-archive-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root = tmpl;
-        host::setDataRoot(root);
-        ArchiveIndex::discard();
+        folder_ = std::make_unique<TestDataFolder>(TestDataFolder::kEmpty);
+        root = folder_->path();
     }
-    void TearDown() override {
-        ArchiveIndex::discard();
-        host::setDataRoot("");
-        std::string cmd = "rm -rf '" + root + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
-    }
+    void TearDown() override { folder_.reset(); }
     // Writes bytes to a file of the folder (a relative path with '/').
     void put(const std::string& rel, const std::vector<uint8_t>& bytes) {
-        for (size_t i = 0; i < rel.size(); ++i)
-            if (rel[i] == '/') mkdir((root + "/" + rel.substr(0, i)).c_str(), 0755);
-        std::FILE* f = std::fopen((root + "/" + rel).c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        if (!bytes.empty()) {
-            ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
-        }
-        std::fclose(f);
-        ArchiveIndex::discard();
+        folder_->put(rel, bytes);
     }
     std::string root;
+
+  private:
+    std::unique_ptr<TestDataFolder> folder_;
 };
 
 // Deterministic bytes that do not compress.

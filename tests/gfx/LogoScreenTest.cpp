@@ -12,9 +12,9 @@
 #include "app/Shell.h"
 #include "core/ArchiveIndex.h"
 #include "core/Platform.h"
-#include "platform/HostFiles.h"
 #include "platform/headless/HeadlessHost.h"
 #include "tests/gfx/TestPng.h"
+#include "tests/support/TestDataFolder.h"
 
 namespace {
 
@@ -38,8 +38,7 @@ Box litBox(const std::vector<uint16_t>& frame, int w, int h) {
 
 TEST(LogoScreen, HeadlessStartShowsTheLogoCentredForThreeSeconds) {
     HeadlessHost h;
-    host::setDataRoot(std::string(KORVANE_BINARY_DIR) + "/data");
-    ArchiveIndex::discard();
+    TestDataFolder data;
     host::setCurrent(&h);
     int code = 0;
     ASSERT_EQ(shellStartup(code), StartupResult::Run);
@@ -74,6 +73,4 @@ TEST(LogoScreen, HeadlessStartShowsTheLogoCentredForThreeSeconds) {
 
     shellShutdown();
     host::setCurrent(nullptr);
-    host::setDataRoot("");
-    ArchiveIndex::discard();
 }

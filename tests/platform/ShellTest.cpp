@@ -10,6 +10,7 @@
 #include "core/Platform.h"
 #include "platform/HostFiles.h"
 #include "platform/headless/HeadlessHost.h"
+#include "tests/support/TestDataFolder.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ protected:
     void drainMessages() {
         while (host_.hasPendingMessages() && !gPlatform.quitRequested) shellPass();
     }
+    TestDataFolder data_;
     HeadlessHost host_;
 };
 
@@ -166,6 +168,7 @@ TEST(AppContextTest, DeletesInSlotOrderGameFirst) {
 }
 
 TEST(ShellStartup, SecondStartFindsTheFirstWindowAndExitsWithZero) {
+    TestDataFolder data;
     HeadlessHost first, second;
     host::setCurrent(&first);
     int code = -1;
@@ -180,6 +183,7 @@ TEST(ShellStartup, SecondStartFindsTheFirstWindowAndExitsWithZero) {
 }
 
 TEST(ShellStartup, QuitMessageCodeIsTheExitCode) {
+    TestDataFolder data;
     HeadlessHost h;
     host::setCurrent(&h);
     h.postQuit(3);
@@ -191,9 +195,8 @@ TEST(ShellStartup, QuitMessageCodeIsTheExitCode) {
 
 namespace {
 
-// The whole program, headless, for some seconds of fake time over a data folder.
-int runHeadless(const std::string& dataFolder, int passes, HeadlessHost& h) {
-    host::setDataRoot(dataFolder);
+// The whole program, headless, for some seconds of fake time over the data root.
+int runHeadless(int passes, HeadlessHost& h) {
     host::setCurrent(&h);
     int code = 0;
     int state = -1;
@@ -203,14 +206,13 @@ int runHeadless(const std::string& dataFolder, int passes, HeadlessHost& h) {
         shellShutdown();
     }
     host::setCurrent(nullptr);
-    host::setDataRoot("");
     return state;
 }
 
 TEST(HeadlessRun, WalksTheStatesFromAnEmptyDataFolder) {
     HeadlessHost h;
-    std::string empty = ::testing::TempDir() + "korvane-empty-data";
-    int state = runHeadless(empty, 6000, h);
+    TestDataFolder empty(TestDataFolder::kEmpty);
+    int state = runHeadless(6000, h);
     // Past the logo: in the menus, at the sound question or in the attract race.
     EXPECT_TRUE(state == kStateMenu || state == kStateSoundQuestion || state == kStateRace) << state;
     EXPECT_GT(h.framesPresented(), 1000u);
@@ -218,7 +220,8 @@ TEST(HeadlessRun, WalksTheStatesFromAnEmptyDataFolder) {
 
 TEST(HeadlessRun, WalksTheStatesWithTheBuiltDataSet) {
     HeadlessHost h;
-    int state = runHeadless(std::string(KORVANE_BINARY_DIR) + "/data", 6000, h);
+    TestDataFolder data;
+    int state = runHeadless(6000, h);
     EXPECT_TRUE(state == kStateMenu || state == kStateSoundQuestion || state == kStateRace) << state;
     h.writeLastFramePng(::testing::TempDir() + "korvane-headless-last.png");
 }

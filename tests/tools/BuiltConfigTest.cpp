@@ -7,7 +7,7 @@
 #include "app/Game.h"
 #include "core/ArchiveIndex.h"
 #include "core/Platform.h"
-#include "platform/HostFiles.h"
+#include "tests/support/TestDataFolder.h"
 #include "tools/gen/GameConfigContent.h"
 
 namespace {
@@ -15,9 +15,6 @@ namespace {
 class BuiltConfig : public ::testing::Test {
 protected:
     void SetUp() override {
-        previous_ = host::dataRoot();
-        host::setDataRoot(std::string(KORVANE_BINARY_DIR) + "/data");
-        ArchiveIndex::discard();
         AppContext::destroy();
         gPlatform = Platform();
         gPlatform.backBuffer = pixels_;
@@ -28,8 +25,6 @@ protected:
     void TearDown() override {
         AppContext::destroy();
         gPlatform.game = nullptr;
-        ArchiveIndex::discard();
-        host::setDataRoot(previous_);
     }
     void startUp() {
         for (int i = 0; i < 100 && game_->state != kStateHoldLogo; ++i) {
@@ -38,8 +33,8 @@ protected:
         }
         ASSERT_EQ(game_->state, kStateHoldLogo);
     }
+    TestDataFolder data_;
     Game* game_ = nullptr;
-    std::string previous_;
     uint16_t pixels_[kScreenWidth * kScreenHeight] = {};
 };
 

@@ -10,9 +10,9 @@
 #include "core/ArchiveIndex.h"
 #include "core/Platform.h"
 #include "gfx/Surface.h"
-#include "platform/HostFiles.h"
 #include "platform/headless/HeadlessHost.h"
 #include "tests/gfx/TestPng.h"
+#include "tests/support/TestDataFolder.h"
 
 namespace {
 
@@ -22,10 +22,9 @@ struct StartedFont {
     bool loaded = false;
 };
 
-StartedFont startAndLook(const std::string& dataFolder, std::vector<uint16_t>* picture) {
+// Starts the program over the folder that is the data root.
+StartedFont startAndLook(std::vector<uint16_t>* picture) {
     HeadlessHost h;
-    host::setDataRoot(dataFolder);
-    ArchiveIndex::discard();
     host::setCurrent(&h);
     StartedFont out;
     int code = 0;
@@ -51,8 +50,6 @@ StartedFont startAndLook(const std::string& dataFolder, std::vector<uint16_t>* p
         shellShutdown();
     }
     host::setCurrent(nullptr);
-    ArchiveIndex::discard();
-    host::setDataRoot("");
     return out;
 }
 
@@ -60,7 +57,8 @@ StartedFont startAndLook(const std::string& dataFolder, std::vector<uint16_t>* p
 
 TEST(BuiltSmallFont, StartUpHandsTheLoadedFontToTheSurface) {
     std::vector<uint16_t> picture;
-    StartedFont f = startAndLook(std::string(KORVANE_BINARY_DIR) + "/data", &picture);
+    TestDataFolder data;
+    StartedFont f = startAndLook(&picture);
     EXPECT_TRUE(f.present);
     ASSERT_TRUE(f.loaded);
     ASSERT_EQ(picture.size(), 160u * 40u);
@@ -73,7 +71,8 @@ TEST(BuiltSmallFont, StartUpHandsTheLoadedFontToTheSurface) {
 }
 
 TEST(BuiltSmallFont, WithoutTheFileTheSurfaceGetsAnUnloadedFont) {
-    StartedFont f = startAndLook(::testing::TempDir() + "korvane-no-font-data", nullptr);
+    TestDataFolder empty(TestDataFolder::kEmpty);
+    StartedFont f = startAndLook(nullptr);
     EXPECT_TRUE(f.present);
     EXPECT_FALSE(f.loaded);
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 
@@ -116,6 +118,114 @@ TEST_F(DataBuilderFolder, ContentCheckReportsMissingNames) {
     EXPECT_EQ(missingRequiredFiles(root, list),
               (std::vector<std::string>{"save.dat", "textures\\missing.rle"}));
     EXPECT_EQ(host::dataRoot(), root);  // the check leaves the data root as it was
+}
+
+// A build with an unchanged builder skips the data set unless a file of it was
+// damaged; a changed builder deletes only the files it wrote before and writes no
+// longer; a file it never wrote (the save) is never touched.
+TEST_F(DataBuilderFolder, UpdatesOnlyWhatItWroteAndOnlyWhenSomethingChanged) {
+    const std::string data = root + "/data";  // its manifest lies beside it, inside root
+    int runs = 0;
+    auto sinkOf = [&](bool withExtra) {
+        return [&runs, withExtra] {
+            ++runs;
+            DataSink sink;
+            sink.add("game\\game.cfg", textBytes(300));
+            sink.add("ui\\plain.bmp", {1, 2}, Placement::Plain);
+            if (withExtra) sink.add("extra.txt", {3}, Placement::Plain);
+            return sink;
+        };
+    };
+    const std::vector<RequiredFile> none;
+    ASSERT_EQ(updateDataSet(data, 1, true, sinkOf(true), none), DataSetResult::Written);
+    put("data/user.dat", {9, 9});
+    DataManifest manifest;
+    ASSERT_TRUE(readManifest(data + ".manifest", manifest));
+    EXPECT_EQ(manifest.builder, 1u);
+    EXPECT_EQ(manifest.files.size(), std::size(kArchiveNames) + 2);
+    EXPECT_EQ(dataFolderChanges(data, manifest, foreignFiles(data, manifest)),
+              std::vector<std::string>());
+
+    EXPECT_EQ(updateDataSet(data, 1, true, sinkOf(true), none), DataSetResult::UpToDate);
+    EXPECT_EQ(runs, 1);
+    put("data/ui/plain.bmp", {7});  // damaged: written again though the builder is the same
+    EXPECT_EQ(updateDataSet(data, 1, true, sinkOf(true), none), DataSetResult::Written);
+    EXPECT_EQ(fileBytes(data + "/ui/plain.bmp"), (Bytes{1, 2}));
+
+    // A new builder that no longer makes extra.txt.
+    EXPECT_EQ(updateDataSet(data, 2, true, sinkOf(false), none), DataSetResult::Written);
+    EXPECT_EQ(runs, 3);
+    EXPECT_FALSE(std::filesystem::exists(data + "/extra.txt"));
+    EXPECT_EQ(fileBytes(data + "/user.dat"), (Bytes{9, 9}));
+
+    // A set that lacks a required name leaves no manifest: the next build tries again.
+    EXPECT_EQ(updateDataSet(data, 3, true, sinkOf(false), {{"game\\ia.cfg"}}),
+              DataSetResult::Failed);
+    EXPECT_FALSE(std::filesystem::exists(data + ".manifest"));
+    EXPECT_EQ(fileBytes(data + "/user.dat"), (Bytes{9, 9}));
+}
+
+// What the suite's last test reports: anything the builder did not write, unless it
+// was there unchanged before the tests ran.
+TEST_F(DataBuilderFolder, FolderChangesNameEveryForeignOrChangedFile) {
+    const std::string data = root + "/data";
+    DataSink sink;
+    sink.add("game\\game.cfg", {1});
+    std::vector<ManifestEntry> written;
+    ASSERT_TRUE(writeDataSet(data, sink, &written));
+    DataManifest manifest;
+    manifest.files = written;
+    put("data/user.dat", {5});
+    const DataManifest before = foreignFiles(data, manifest);
+    ASSERT_EQ(before.files.size(), 1u);
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::string> reported;
+    } cases[] = {
+        {"nothing", [] {}, {}},
+        {"a new save",
+         [&] { put("data/user.bak", {1}); },
+         {"user.bak was not written by the data builder"}},
+        {"a temporary file in a folder",
+         [&] { put("data/ui/x.tmp", {}); },
+         {"ui/x.tmp was not written by the data builder"}},
+        {"the old save changed", [&] { put("data/user.dat", {6}); }, {"user.dat was changed"}},
+        {"the old save deleted",
+         [&] { std::remove((data + "/user.dat").c_str()); },
+         {"user.dat was deleted"}},
+        {"an archive changed", [&] { put("data/main.bar", {0}); }, {"main.bar was changed"}},
+        {"an archive missing",
+         [&] { std::remove((data + "/sounds.bar").c_str()); },
+         {"sounds.bar is missing"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(data);
+        ASSERT_TRUE(writeDataSet(data, sink));
+        put("data/user.dat", {5});
+        c.change();
+        EXPECT_EQ(dataFolderChanges(data, manifest, before), c.reported);
+    }
+}
+
+// Round trip of the manifest text, and names that would leave the folder are refused.
+TEST(DataManifestText, RoundTripAndUnsafeNames) {
+    DataManifest m;
+    m.builder = 0xDEADBEEF;
+    m.files = {{"main.bar", 215867, 0xF82B52DE}, {"ui/menu/a name.bmp", 0, 0}};
+    DataManifest back;
+    ASSERT_TRUE(back.parse(m.text()));
+    EXPECT_EQ(back.builder, m.builder);
+    EXPECT_EQ(back.files, m.files);
+    for (const char* bad : {"1 00000000 ../user.dat", "1 00000000 /etc/passwd", "1 00000000 ",
+                            "x 00000000 main.bar"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(
+            back.parse("korvane-data-manifest 1\nbuilder 00000001\n" + std::string(bad) + "\n"));
+    }
+    EXPECT_FALSE(back.parse("something else\n"));
 }
 
 // The whole default data set: every generator is deterministic and every required file
