@@ -14,6 +14,7 @@
 #include "gfx/RenderQueue.h"
 #include "gfx/Scene.h"
 #include "race/EventTable.h"
+#include "tests/support/TestDataFolder.h"
 #include "tests/sound/SoundTestSupport.h"
 
 namespace {
@@ -59,6 +60,7 @@ class RaceSceneTest : public ::testing::Test {
         race->attach(*game_);
         return race;
     }
+    TestDataFolder data_;
     Game* game_ = nullptr;
 };
 
