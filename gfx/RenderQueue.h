@@ -13,6 +13,8 @@
 #include "gfx/Vertex.h"
 
 class Rasterizer;
+class Scene;
+struct TrackStripView;
 
 class RenderQueue {
   public:
@@ -76,6 +78,12 @@ class RenderQueue {
     // flags of meshFaceStyles[style]. Faces refer to the vertices by pointer.
     void submitMesh(Vertex* vertices, int count, Face* faces, int faceCount, Rasterizer* rasterizer,
                     int style, bool doubleSided);
+    // The road of one frame (gfx/TrackStripRender.cpp): the strip window (from, to)
+    // of the track's segment window, drawn from the far end; backward when the
+    // camera looks back. A window outside the ring draws nothing.
+    void submitTrack(const TrackStripView& track, int32_t from, int32_t to,
+                     const Vec3& cameraPosition, Rasterizer* rasterizer, Scene* scene,
+                     bool backward);
     // Files one drawable by its sort key; false when it was dropped.
     bool enqueue(Drawable* drawable);
     // The bucket a sort key and flags file into; -1 when the drawable is dropped.

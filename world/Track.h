@@ -1,0 +1,227 @@
+#pragma once
+// The loaded city circuit of one race: a ring of road segments with their looks,
+// the textures, the track objects, the drift zones, checkpoints and start line,
+// the traffic set-up and the fixed pools of the race frame's drawing state. The
+// race object makes one per race; everything derivable is computed at load.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gfx/Billboard.h"
+#include "gfx/TrackStrip.h"
+#include "gfx/Vec3.h"
+#include "gfx/Vertex.h"
+#include "world/CollisionBox.h"
+#include "world/TrackObject.h"
+
+class ByteReader;
+class PoliceHelicopter;
+class SunFlare;
+class Texture;
+class WorldObject;
+
+// City i races on track number kCityTrackNumbers[i].
+constexpr int kCityCount = 6;
+extern const int kCityTrackNumbers[kCityCount];
+
+// The folder of a track's files: "tracks\trackNN\".
+std::string trackFolder(int trackNumber);
+// A configuration texture path: folder + name + ".rle".
+std::string trackTexturePath(const std::string& folder, const std::string& name);
+// Reads one name (length byte and characters) and gives its texture path; false
+// when the name is cut short.
+bool readTextureName(ByteReader& r, const std::string& folder, std::string& out);
+
+// The breakable class an object texture's name gives (0..3).
+int32_t breakableClassOf(const std::string& path);
+
+// True when segment s lies in the window (from, to): from < s < to, or, when the
+// window wraps (from >= to), s > from or s < to.
+inline bool segmentInWindow(int32_t s, int32_t from, int32_t to) {
+    return from < to ? (s > from && s < to) : (s > from || s < to);
+}
+
+// The windows of one frame: what is drawn as strips, what traffic and which
+// objects take part, and the camera's segment and direction they came from.
+struct SegmentWindow {
+    int32_t stripFrom = 0, stripTo = 0;
+    int32_t trafficFrom = 0, trafficTo = 0;
+    int32_t objectFrom = 0, objectTo = 0;
+    int32_t cameraSegment = 0;
+    bool backward = false;
+};
+
+struct DriftZone {
+    uint8_t first = 0;
+    uint8_t last = 0;
+};
+
+// Holds the sky texture the sky drawing reads (owned by the track's named textures).
+struct SkyHolder {
+    Texture* texture = nullptr;
+};
+
+// An object texture whose pixels are swapped for one of four frames while the race runs.
+struct AnimatedTexture {
+    static constexpr int kFrames = 4;
+    int32_t slot = 0;  // the object texture shown animated
+    int32_t counter = 0;
+    int32_t period = 1;  // drawn frames per animation frame
+    // Frames own their pixels; a frame whose sides differ from the slot's is null.
+    std::unique_ptr<Texture> frames[kFrames];
+    // The slot's own pixels, given back before anything is freed.
+    uint16_t* slotPixels = nullptr;
+};
+
+// Traffic models and their loading are the traffic code's; the track keeps their paths.
+struct TrafficModel {
+    std::string path;  // "trafic\" + name, no extension
+};
+
+// Textures loaded once by name for the traffic; full at 32.
+class TextureCache {
+  public:
+    static constexpr int kCapacity = 32;
+    TextureCache();
+    ~TextureCache();
+    // The texture of the first entry named exactly name, else a new entry loaded
+    // doubled in height; null when the cache is full.
+    Texture* findOrLoad(const std::string& name);
+
+    int32_t count = 0;
+    std::string names[kCapacity];
+    std::unique_ptr<Texture> textures[kCapacity];
+};
+
+struct SmokePuff {
+    int32_t x = 0, y = 0, z = 0;
+    int32_t age = 0;
+};
+
+class Track {
+  public:
+    static constexpr int kWindowSections = 17;
+    static constexpr int kMinSegments = 24;
+    static constexpr int32_t kMinLineLength = 16;
+    static constexpr int kNamedTextureCount = 9;
+    static constexpr int kAnimatedTextureLimit = 16;
+    static constexpr int kTrafficCarCount = 16;
+    static constexpr int kObjectBillboardCount = 161;
+    static constexpr int kSmokePuffCount = 20;
+    static constexpr int kSmokeBillboardCount = 40;
+    static constexpr int kEffectBillboardCount = 60;
+    static constexpr int kFlameBillboardCount = 7680;
+    static constexpr int kNitroLevels = 3;
+    static constexpr int32_t kMaxFlames = 20;
+
+    // An empty track (no segments, not loaded), for tests that build one by hand.
+    Track();
+    // Loads city cityIndex (0..5), forward or reverse. A track that cannot be built
+    // keeps no segments and loaded() is false.
+    Track(int cityIndex, int racerCount, int trafficEnabled, bool reverse);
+    virtual ~Track();
+    Track(const Track&) = delete;
+    Track& operator=(const Track&) = delete;
+
+    bool loaded() const { return segmentCount > 0; }
+
+    // The traffic's textures, from the track's cache.
+    Texture* findTexture(const std::string& name);
+    // 0, 1, 2 for the pickups 'N', 'Q', 'K'; -1 for any other type.
+    static int32_t pickupKind(int32_t type);
+    // The windows of one frame around the camera's segment (wrapped into the ring first).
+    SegmentWindow segmentWindow(int32_t cameraSegment, bool backward) const;
+    // Reads the objects file; mirrorCount as TrackObject::read. False when the file
+    // is missing or malformed.
+    bool loadObjects(const std::string& path, int32_t mirrorCount);
+    // The traffic set-up: the traffic code fills it in (nothing yet).
+    void loadTraffic();
+
+    // Lengths, directions, turns, pitches and slope matrices of every segment from
+    // the points; false (nothing kept) when two centre points or two points of a
+    // line 1..7 are nearer than 16 units or too far apart to measure.
+    bool buildSegmentGeometry();
+    // What the strip renderer reads.
+    TrackStripView stripView();
+    // Puts frame i (0..3) of animated texture a into its slot; a missing frame
+    // shows the slot's own pixels.
+    void showAnimationFrame(int a, int i);
+
+    std::unique_ptr<SkyHolder> sky;
+    int32_t racerCount = 0;
+    int32_t playerCarIndex = 0;
+    int32_t segmentCount = 0;
+    std::unique_ptr<TrackSegment[]> segments;
+    uint8_t driftZoneCount = 0;
+    std::unique_ptr<DriftZone[]> driftZones;
+    std::unique_ptr<Vertex[]> stripVertices;      // kStripVertexCount
+    std::unique_ptr<SegmentType[]> segmentTypes;  // 128
+    int32_t segmentTypeCount = 0;
+    uint8_t stripUvRepeat[kStripUvRepeatCount] = {};
+    uint8_t fogColour[3] = {};
+    uint8_t reversedLayout = 0;
+    uint8_t surfaceBytes[4] = {};
+    int16_t spareWord = 0;
+    uint8_t helicopterLight = 0;
+    std::unique_ptr<Texture> namedTextures[kNamedTextureCount];  // 0 sky, 1 light, ... 8 spotlight
+    std::unique_ptr<Texture> objectTextures[128];
+    uint8_t objectTextureClass[128] = {};
+    int32_t objectTextureCount = 0;
+    AnimatedTexture animatedTextures[kAnimatedTextureLimit];
+    int32_t animatedTextureCount = 0;
+    std::unique_ptr<Texture> stripTextures[100];
+    int32_t stripTextureCount = 0;
+    int32_t skyScroll[2] = {};
+    int32_t objectCount = 0;
+    std::unique_ptr<TrackObject[]> objects;
+    int32_t lightingMode = 0;
+    int32_t trafficEnabled = 0;
+    TrafficModel trafficModels[16];
+    int32_t trafficModelCount = 0;
+    // Room for the traffic cars and their spawn tables, made by the traffic code.
+    std::unique_ptr<WorldObject> trafficCars[kTrafficCarCount];
+    std::vector<int16_t> spawnTables[2];
+    int32_t spawnSpacing = 0;
+    int32_t trafficSpeed = 0;
+    int32_t trafficSeed = 0;
+    int32_t trafficDirectionMode = 0;
+    int32_t startSegment = 0;
+    int32_t checkpointCount = 0;
+    uint16_t checkpoints[8] = {};
+
+    // The race frame's drawing state: fixed pools made here, so a frame allocates nothing.
+    std::unique_ptr<Billboard[]> objectBillboards;  // kObjectBillboardCount
+    int32_t objectBillboardCount = 0;
+    SmokePuff smokePuffs[kSmokePuffCount];
+    std::unique_ptr<Billboard[]> smokeBillboards;  // kSmokeBillboardCount
+    int32_t smokeCount = 0;
+    std::unique_ptr<Texture> smokeTexture;
+    std::unique_ptr<Billboard[]> effectBillboards;  // kEffectBillboardCount
+    int32_t flameCounter = 0;
+    std::unique_ptr<Texture> boostTextures[kNitroLevels];
+    int32_t maxFlames[kNitroLevels] = {};
+    std::unique_ptr<Billboard[]> flameBillboards;  // kFlameBillboardCount
+    std::unique_ptr<Texture> smokeTextures[kNitroLevels];
+    std::unique_ptr<Texture> halfSmokeTextures[kNitroLevels];
+    Vec3 flameCentre;
+    Vec3 flamePuff;
+
+    std::unique_ptr<CollisionBox[]> collisionBoxes;
+    int32_t collisionBoxCount = 0;
+    std::unique_ptr<SunFlare> sunFlare;
+    std::unique_ptr<PoliceHelicopter> policeHelicopter;
+    int32_t frameCounter = 0;
+    int32_t flashCycle = 0;
+    std::unique_ptr<TextureCache> textureCache;
+
+  private:
+    void makePools();
+    bool load(int trackNumber, bool reverse);
+    void loadStripTextures(const std::vector<std::string>& names, const std::string& folder,
+                           bool reverse);
+    void loadObjectTextures(const std::vector<std::string>& names, const std::string& folder,
+                            bool reverse);
+    void addAnimatedTexture(int32_t slot, const std::string& path, bool reverse);
+    void discardSegments();
+};
