@@ -6,6 +6,7 @@
 #include "app/CarSetup.h"
 #include "app/Game.h"
 #include "app/Shell.h"
+#include "core/ArchiveIndex.h"
 #include "core/Platform.h"
 #include "platform/HostFiles.h"
 #include "platform/PngWriter.h"
@@ -46,7 +47,6 @@ RaceHarness::~RaceHarness() {
     if (running_) {
         shellShutdown();
         host::setCurrent(nullptr);
-        host::setDataRoot("");
         host::setAudioBackend(previousBackend_);
     }
 }
@@ -78,20 +78,22 @@ bool RaceHarness::startUp(int maxTicks) {
     if (running_) return false;
     previousBackend_ = host::audioBackend();
     host::setAudioBackend(&host::makeHeadlessAudio);
-    host::setDataRoot(options_.dataFolder);
+    if (!options_.dataFolder.empty()) {
+        host::setDataRoot(options_.dataFolder);
+        ArchiveIndex::discard();
+    }
     host::setCurrent(&host_);
     host_.setTime(options_.startMs);
     int code = 0;
     if (shellStartup(code) != StartupResult::Run) {
         host::setCurrent(nullptr);
-        host::setDataRoot("");
         host::setAudioBackend(previousBackend_);
         return false;
     }
     running_ = true;
     Game& g = *gPlatform.game;
     // Count every race the Game makes.
-    auto make = g.raceFactory;
+    auto make = options_.raceFactory ? options_.raceFactory : g.raceFactory;
     g.raceFactory = [this, make](Game& owner) -> RaceScene* {
         ++racesMade_;
         return make ? make(owner) : nullptr;

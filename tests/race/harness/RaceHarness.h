@@ -35,6 +35,8 @@ class RaceHarness {
         uint32_t tickMs = 16;     // fake time per game tick
         bool soundOn = true;      // the answer to the first-start sound question
         bool hashFrames = false;  // fold every presented frame into the digest
+        // Makes the races in place of the Game's own factory (a stand-in race).
+        std::function<RaceScene*(Game&)> raceFactory;
     };
 
     // A race as the garage sets it up; -1 keeps what the race table or the
