@@ -1,0 +1,67 @@
+// The headless race harness over the built data set: the real program from its
+// first start into the attract race, on a fake clock.
+#include "tests/race/harness/RaceHarness.h"
+
+#include <gtest/gtest.h>
+
+#include "app/Game.h"
+#include "platform/headless/HeadlessAudio.h"
+#include "race/RaceScene.h"
+#include "tests/support/TestDataFolder.h"
+
+namespace {
+
+// The race object until the track loads: every load step passes.
+class StandInRace : public RaceScene {
+  public:
+    using RaceScene::RaceScene;
+    bool loadTrack() override { return true; }
+};
+
+RaceHarness::Options optionsFor(const TestDataFolder& data, uint32_t seed) {
+    RaceHarness::Options o;
+    o.dataFolder = data.path();
+    o.seed = seed;
+    o.raceFactory = [](Game& g) { return new StandInRace(g); };
+    return o;
+}
+
+TEST(RaceHarness, FirstStartReachesTheAttractRaceAndRendersSixteenFramesASecond) {
+    TestDataFolder data;
+    RaceHarness h(optionsFor(data, 7));
+    ASSERT_TRUE(h.startUp());
+    Game& g = *h.game();
+    EXPECT_EQ(g.state, kStateRace);
+    EXPECT_TRUE(g.attractRace);
+    EXPECT_TRUE(g.soundQuestionDone);
+    EXPECT_EQ(h.race()->raceSteps, RaceScene::kRunningStep);
+    h.runFor(500);  // past the catch-up of the time the loading took
+    const int32_t frames = h.race()->framesRendered;
+    const int32_t steps = h.race()->stepsRun;
+    h.runFor(4000);  // 64 periods of 62.5 ms
+    EXPECT_EQ(h.race()->framesRendered - frames, 64);
+    EXPECT_EQ(h.race()->stepsRun - steps, 64);
+    EXPECT_EQ(h.racesMade(), 1);
+    // The sound went to the headless device.
+    ASSERT_NE(h.audio(), nullptr);
+    EXPECT_TRUE(h.audio()->isOpen());
+    h.writeFramePng(::testing::TempDir() + "korvane-harness-attract.png");
+}
+
+TEST(RaceHarness, SameOptionsGiveTheSameDigest) {
+    uint64_t digests[3] = {};
+    const uint32_t seeds[3] = {11, 11, 12};
+    for (int i = 0; i < 3; ++i) {
+        TestDataFolder data;
+        RaceHarness::Options o = optionsFor(data, seeds[i]);
+        o.hashFrames = true;
+        RaceHarness h(o);
+        ASSERT_TRUE(h.startUp());
+        h.runFor(2000);
+        digests[i] = h.digest();
+    }
+    EXPECT_EQ(digests[0], digests[1]);
+    EXPECT_NE(digests[0], digests[2]);
+}
+
+}  // namespace
