@@ -9,6 +9,7 @@
 #include "gfx/Scene.h"
 #include "race/EventTable.h"
 #include "sound/SoundId.h"
+#include "world/Track.h"
 
 namespace {
 
@@ -18,6 +19,8 @@ constexpr uint32_t kMiniModeKeys = (1u << kKeyZ) | (1u << kKeyS) | (1u << kKeyDi
 int32_t clampRaceType(int32_t type) {
     return type >= kRaceCircuit && type <= kRaceMoney ? type : kRaceCircuit;
 }
+
+int clampIndex(int32_t i, int count) { return i < 0 ? 0 : i >= count ? count - 1 : i; }
 
 int clampCount(uint64_t n) {
     return n > static_cast<uint64_t>(RaceScene::kMaxStepsPerTick) ? RaceScene::kMaxStepsPerTick
@@ -55,8 +58,21 @@ void RaceScene::attach(Game& g) {
 }
 
 bool RaceScene::loadTrack() {
-    // No track can be loaded yet: the race cannot start.
-    return false;
+    track.reset();
+    if (!game) return false;
+    Game& g = *game;
+    // The duel races one rival without traffic; every other race seven opponents in traffic.
+    const bool duel = raceType == kRaceDuel;
+    const int racers = duel ? 2 : RaceCarList::kRacerSlots;
+    g.currentAiRecord = g.aiRecords[clampIndex(g.profile.aiEntry, kAiRecordCount)];
+    const int city = clampIndex(g.raceLoadTrack, kCityCount);
+    track = std::make_unique<Track>(city, racers, duel ? 0 : 1, g.raceReversed != 0);
+    if (!track->loaded()) {
+        // No race without its track.
+        track.reset();
+        return false;
+    }
+    return true;
 }
 
 bool RaceScene::spawnCars() {
@@ -161,6 +177,7 @@ void RaceScene::playEndMusic(bool won) {
 void RaceScene::releaseAssets() {
     if (game && game->scene && game->scene->queue)
         game->scene->queue->setFocalLength(kDefaultFocalLength);
+    track.reset();
     stepCount = 0;
 }
 

@@ -16,6 +16,7 @@
 
 class Game;
 class Scene;
+class Track;
 
 class RaceScene : public RaceView {
   public:
@@ -70,6 +71,7 @@ class RaceScene : public RaceView {
     bool raceIsOver() const override { return raceOver != 0; }
     int32_t currentRaceType() const override { return raceType; }
     const RaceCarList* raceCars() const override { return &cars; }
+    Track* raceTrack() const override { return track.get(); }
 
     // --- state (construction values; the load steps and the step change them)
     int32_t stepCount = 0;  // simulation steps run while not frozen
@@ -84,6 +86,7 @@ class RaceScene : public RaceView {
     int32_t prevTrafficClock = 0;
     int32_t lapsDone = 0;
     int32_t lapTimePopup = 0;
+    std::unique_ptr<Track> track;
     RaceCarList cars;
     uint8_t pauseRequest = 0;  // set by Game::pause; opens the pause menu at the next step
     uint8_t minimapOn = 0;

@@ -7,22 +7,15 @@
 #include "app/Game.h"
 #include "platform/headless/HeadlessAudio.h"
 #include "race/RaceScene.h"
-#include "tests/support/TestDataFolder.h"
+#include "tests/race/RaceTestData.h"
 
 namespace {
 
-// The race object until the track loads: every load step passes.
-class StandInRace : public RaceScene {
-  public:
-    using RaceScene::RaceScene;
-    bool loadTrack() override { return true; }
-};
-
-RaceHarness::Options optionsFor(const TestDataFolder& data, uint32_t seed) {
+RaceHarness::Options optionsFor(TestDataFolder& data, uint32_t seed) {
+    racetest::addFixtureTrack(data);
     RaceHarness::Options o;
     o.dataFolder = data.path();
     o.seed = seed;
-    o.raceFactory = [](Game& g) { return new StandInRace(g); };
     return o;
 }
 

@@ -14,8 +14,8 @@
 #include "gfx/RenderQueue.h"
 #include "gfx/Scene.h"
 #include "race/EventTable.h"
-#include "tests/support/TestDataFolder.h"
 #include "tests/sound/SoundTestSupport.h"
+#include "tests/support/TestDataFolder.h"
 
 namespace {
 

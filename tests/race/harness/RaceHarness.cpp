@@ -74,8 +74,8 @@ void RaceHarness::resetDigest() {
     digest_ = kFnvOffset;
 }
 
-bool RaceHarness::startUp(int maxTicks) {
-    if (running_) return false;
+bool RaceHarness::launch() {
+    if (running_) return true;
     previousBackend_ = host::audioBackend();
     host::setAudioBackend(&host::makeHeadlessAudio);
     if (!options_.dataFolder.empty()) {
@@ -98,17 +98,13 @@ bool RaceHarness::startUp(int maxTicks) {
         ++racesMade_;
         return make ? make(owner) : nullptr;
     };
-    for (int i = 0; i < maxTicks; ++i) {
-        if (g.state == kStateRace && race()) return true;
-        if (g.state == kStateSoundQuestion && !host_.hasPendingMessages()) {
-            const uint32_t answer = options_.soundOn ? host::VkDelete : host::VkPageDown;
-            host_.postKey(true, answer);
-            host_.postKey(false, answer);
-        }
-        tick();
-        if (gPlatform.quitRequested) return false;
-    }
-    return g.state == kStateRace && race();
+    return true;
+}
+
+bool RaceHarness::startUp(int maxTicks) {
+    if (!launch()) return false;
+    return runUntil([](const RaceHarness& h) { return h.game()->state == kStateRace && h.race(); },
+                    maxTicks);
 }
 
 bool RaceHarness::loadRace(const RaceChoice& c, int maxTicks) {
@@ -135,18 +131,26 @@ bool RaceHarness::loadRace(const RaceChoice& c, int maxTicks) {
     g.beginLoadingScreen();
     g.state = kStateLoading;
     const int before = racesMade_;
-    for (int i = 0; i < maxTicks; ++i) {
-        if (racesMade_ > before && g.state == kStateRace && race()) return true;
+    return runUntil(
+        [before](const RaceHarness& h) {
+            return h.racesMade() > before && h.game()->state == kStateRace && h.race();
+        },
+        maxTicks);
+}
+
+void RaceHarness::answerScreens() {
+    Game& g = *game();
+    if (host_.hasPendingMessages()) return;
+    if (g.state == kStateSoundQuestion && !g.titleMenuStepsAside()) {
+        // The first-start sound question.
+        const uint32_t answer = options_.soundOn ? host::VkDelete : host::VkPageDown;
+        host_.postKey(true, answer);
+        host_.postKey(false, answer);
+    } else if (g.state == kStateLoading && g.loadStepCount != 0 && g.loadStep > g.loadStepCount) {
         // A chosen race's loading screen waits for a key at its end.
-        if (g.state == kStateLoading && g.loadStepCount != 0 && g.loadStep > g.loadStepCount &&
-            !host_.hasPendingMessages()) {
-            host_.postKey(true, '0');
-            host_.postKey(false, '0');
-        }
-        tick();
-        if (gPlatform.quitRequested) return false;
+        host_.postKey(true, '0');
+        host_.postKey(false, '0');
     }
-    return false;
 }
 
 void RaceHarness::setKeyScript(std::vector<KeyEvent> script) {
@@ -188,6 +192,7 @@ void RaceHarness::tick() {
         scriptNext_ = 0;
         held_.clear();
     }
+    answerScreens();
     postDueKeys();
     // Messages first: a pass that takes a message does not tick.
     while (host_.hasPendingMessages() && !gPlatform.quitRequested) shellPass();

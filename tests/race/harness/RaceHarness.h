@@ -67,7 +67,10 @@ class RaceHarness {
     RaceHarness(const RaceHarness&) = delete;
     RaceHarness& operator=(const RaceHarness&) = delete;
 
-    // First start, the sound question answered, until the attract race runs.
+    // The shell's start-up over the data folder (the first tick comes after).
+    bool launch();
+    // First start (launch when not done yet) until the attract race runs. Every
+    // tick answers the first-start sound question and a loading screen's wait.
     bool startUp(int maxTicks = 20000);
     // Sets the race choice as the garage would and loads it (ending the race
     // that runs); true once the new race runs.
@@ -105,6 +108,7 @@ class RaceHarness {
     static uint64_t fold(uint64_t h, const void* data, size_t bytes);
 
   private:
+    void answerScreens();
     void postDueKeys();
     void recordStep(int stepsThisTick);
     void playSound();
