@@ -22,4 +22,25 @@ struct CollisionBox {
     // lengthA and lengthB are the distances from the centre to the sides.
     void set(const Vec3& centre, const Vec3& axisA, const Vec3& axisB, int32_t lengthA,
              int32_t lengthB);
+
+    // The swept overlap test of two boxes in the ground plane. The centres are those
+    // after the step's motion, motionA and motionB what each box moved in the step;
+    // the shares (4096 = all) say how much of the separation each box takes. On a
+    // touch: the pushes that separate the boxes, the contact corner, the side codes
+    // (kSide*) of the face or corner each box was touched on and the unit normal;
+    // 1. Apart: every output 0, and 0.
+    static int32_t intersect(const CollisionBox& a, const Vec3& motionA, int32_t shareA,
+                             const CollisionBox& b, const Vec3& motionB, int32_t shareB,
+                             Vec3& pushA, Vec3& pushB, Vec3& contactPoint, int32_t& sideA,
+                             int32_t& sideB, Vec3& normal);
+
+    // Side codes: a face, or a corner as one of 1/2 with one of 8/4.
+    static constexpr int32_t kSidePlusA = 1;
+    static constexpr int32_t kSideMinusA = 2;
+    static constexpr int32_t kSideMinusB = 4;
+    static constexpr int32_t kSidePlusB = 8;
 };
+
+// 1 when b lies within r of a, with out = squared distance - r^2 (0 or below);
+// else 0 and out untouched.
+int32_t spheresOverlap(const Vec3& a, const Vec3& b, int32_t r, int64_t& out);

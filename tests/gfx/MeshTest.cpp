@@ -13,9 +13,9 @@
 #include "tests/core/ArchiveTestFolder.h"
 #include "tests/gfx/RasterTestSupport.h"
 #include "tests/gfx/TestPng.h"
+#include "tests/world/TestWorldObject.h"
 #include "tools/BarWriter.h"
 #include "tools/ObjWriter.h"
-#include "world/WorldObject.h"
 
 namespace {
 
@@ -192,7 +192,7 @@ TEST_F(MeshFiles, LoadModelExtrasAndLoadMesh) {
 
     auto t = plainTexture(64, 64, 1);
     Texture* list[1] = {t.get()};
-    WorldObject o;
+    TestWorldObject o;
     o.loadModel("objects\\car.obj", list, 1, true);
     ASSERT_TRUE(o.model);
     EXPECT_EQ(o.model->vertexCount, 8);
