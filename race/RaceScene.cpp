@@ -7,6 +7,7 @@
 #include "gfx/Rasterizer.h"
 #include "gfx/RenderQueue.h"
 #include "gfx/Scene.h"
+#include "gfx/Vec3.h"
 #include "race/EventTable.h"
 #include "sound/SoundId.h"
 #include "world/Track.h"
@@ -20,7 +21,9 @@ int32_t clampRaceType(int32_t type) {
     return type >= kRaceCircuit && type <= kRaceMoney ? type : kRaceCircuit;
 }
 
-int clampIndex(int32_t i, int count) { return i < 0 ? 0 : i >= count ? count - 1 : i; }
+int clampIndex(int32_t i, int count) {
+    return i < 0 ? 0 : i >= count ? count - 1 : i;
+}
 
 int clampCount(uint64_t n) {
     return n > static_cast<uint64_t>(RaceScene::kMaxStepsPerTick) ? RaceScene::kMaxStepsPerTick
@@ -152,6 +155,13 @@ void RaceScene::render(Scene* scene, Game& g) {
                     static_cast<size_t>(r.width()) * r.height() * sizeof(uint16_t));
     }
     if (g.attractRace) g.drawTitleMenu();
+}
+
+int32_t RaceScene::orbitSense(const Vec3& c, const Vec3& s, const Vec3& p) {
+    // Coordinate differences pass 32 bits, their products 64.
+    const __int128 cross = static_cast<__int128>(int64_t{s.x} - p.x) * (int64_t{c.z} - p.z) -
+                           static_cast<__int128>(int64_t{s.z} - p.z) * (int64_t{c.x} - p.x);
+    return cross > 0 ? -1 : 1;
 }
 
 int32_t RaceScene::endOrbitDirection() const {

@@ -17,6 +17,7 @@
 class Game;
 class Scene;
 class Track;
+struct Vec3;
 
 class RaceScene : public RaceView {
   public:
@@ -130,8 +131,13 @@ class RaceScene : public RaceView {
     int32_t stepsRun = 0;
     int32_t framesRendered = 0;
 
+    // The camera's orbit sense after the end, by the side of the line from the
+    // previous segment's centre to the car's segment's centre the car stands on:
+    // -1 when (s - p) x (c - p) is positive, else +1.
+    static int32_t orbitSense(const Vec3& car, const Vec3& centre, const Vec3& previousCentre);
+
   protected:
-    // The orbit sense after the end, from the player's car and its segment.
+    // The orbit sense for the player's car (+1 without a car or a track).
     int32_t endOrbitDirection() const;
 };
 

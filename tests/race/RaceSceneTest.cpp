@@ -13,6 +13,7 @@
 #include "gfx/Rasterizer.h"
 #include "gfx/RenderQueue.h"
 #include "gfx/Scene.h"
+#include "gfx/Vec3.h"
 #include "race/EventTable.h"
 #include "tests/sound/SoundTestSupport.h"
 #include "tests/support/TestDataFolder.h"
@@ -277,6 +278,30 @@ TEST_F(RaceSceneTest, FinishRaceKeepsTheFirstResultAndPlaysTheEndMusicOutsideThe
         EXPECT_EQ(game_->sound.isPlaying(kSoundMusicLose), c.music == kSoundMusicLose);
         // The end music stops what played before it; the attract race leaves it.
         EXPECT_EQ(game_->sound.isPlaying(kSoundMusicTitle), c.music == -1);
+    }
+}
+
+TEST(RaceOrbit, SenseByTheSideOfTheCarWithoutOverflow) {
+    const int32_t big = 2000000000;
+    struct Case {
+        Vec3 car, centre, previous;
+        int32_t sense;
+    } cases[] = {
+        // Road along +z: the two sides and the line itself.
+        {{10, 0, 5}, {0, 0, 10}, {0, 0, 0}, 1},
+        {{-10, 0, 5}, {0, 0, 10}, {0, 0, 0}, -1},
+        {{0, 0, 5}, {0, 0, 10}, {0, 0, 0}, 1},
+        // Road along +x.
+        {{5, 0, 10}, {10, 0, 0}, {0, 0, 0}, -1},
+        {{5, 0, -10}, {10, 0, 0}, {0, 0, 0}, 1},
+        // Far apart: the differences pass 32 bits and their products 64.
+        {{big, 0, -big}, {-big, 0, big}, {-big, 0, -big}, 1},
+        {{0, 0, big}, {big, 0, -big}, {-big, 0, -big}, -1},
+        {{-big, 0, big}, {big, 0, -big}, {big, 0, big}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.car.x << "," << c.car.z);
+        EXPECT_EQ(RaceScene::orbitSense(c.car, c.centre, c.previous), c.sense);
     }
 }
 
