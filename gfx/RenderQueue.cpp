@@ -115,11 +115,11 @@ void RenderQueue::clearBuckets() {
 
 namespace {
 
-// Transforms one vertex with m and computes all its outcode bits.
-inline int32_t transformOne(const Matrix34& m, const int32_t (&planes)[4][3], Vertex& v) {
+// Transforms one vertex with m, given its camera z, and computes all its outcode bits.
+inline int32_t transformWithZ(const Matrix34& m, const int32_t (&planes)[4][3], Vertex& v,
+                              int32_t z) {
     const int32_t x = wrapAdd(m.tx, rotated(m, v.objectX, v.objectY, v.objectZ, 0, 0));
     const int32_t y = wrapAdd(m.ty, rotated(m, v.objectX, v.objectY, v.objectZ, 1, 0));
-    const int32_t z = wrapAdd(m.tz, rotated(m, v.objectX, v.objectY, v.objectZ, 2, 0));
     v.cameraX = x;
     v.cameraY = y;
     v.cameraZ = z;
@@ -134,6 +134,11 @@ inline int32_t transformOne(const Matrix34& m, const int32_t (&planes)[4][3], Ve
     if (z > RQ::kBehindLimit || z < RQ::kFarLimit) o |= VertexOutcode::kOutOfDepth;
     v.outcode = o;
     return o;
+}
+
+inline int32_t transformOne(const Matrix34& m, const int32_t (&planes)[4][3], Vertex& v) {
+    return transformWithZ(m, planes, v,
+                          wrapAdd(m.tz, rotated(m, v.objectX, v.objectY, v.objectZ, 2, 0)));
 }
 
 }  // namespace
@@ -158,7 +163,7 @@ int32_t RenderQueue::transformPoints(Vertex* vertices, int count) {
             v.outcode = VertexOutcode::kOutOfDepth;
             all |= v.outcode;
         } else {
-            all |= transformOne(m, planes, v);
+            all |= transformWithZ(m, planes, v, z);
         }
     }
     return all;

@@ -116,6 +116,8 @@ struct StripPass {
                int fogQuarters) {
         Texture* t = look.stripTextures[7 - a];
         if (!usable(t)) return;
+        // A bit all four corners share rejects both faces: skip filling them.
+        if (p[a].outcode & p[a + 1].outcode & q[a].outcode & q[a + 1].outcode) return;
         const int32_t r = repeatOf(look.stripTextureIndex[7 - a]);
         int32_t u0 = 0, u1 = r * (t->width - 1) * 16;
         if (track.reversedLayout) std::swap(u0, u1);
@@ -139,6 +141,8 @@ struct StripPass {
         Texture* t = look.wallTextures[w];
         if (!usable(t)) return;
         if (tops + 2 > RenderQueue::kStripVertexCount) return;
+        // Both faces have the base corner on this section.
+        if (p[j].outcode & VertexOutcode::kOutOfDepth) return;
         const int32_t h = look.wallHeights[w];
         Vertex* topNext = &queue.vertexBlock[tops];
         Vertex* topThis = &queue.vertexBlock[tops + 1];
@@ -163,6 +167,7 @@ struct StripPass {
                int fogQuarters) {
         Texture* t = look.coverTexture;
         if (!usable(t)) return;
+        if (p[0].outcode & p[8].outcode & q[0].outcode & q[8].outcode) return;
         const int32_t u1 = (t->width - 1) * 16, v1 = (t->height - 1) * 16;
         uint32_t flags = kMiddleStrip;
         uint16_t colour = 0;
@@ -238,8 +243,12 @@ struct StripPass {
         const bool far = k >= sections - 1 - kFarPairs;
         const bool near = k < kNearPairs;
         const int fogQuarters = far ? k - (sections - 2 - kFarPairs) : 0;
+        // A bit every point of the pair shares rejects every strip and the cover; the
+        // walls rise off the ground and are tested on their own.
+        int32_t shared = ~0;
+        for (int i = 0; i < kSectionPoints; ++i) shared &= p[i].outcode & q[i].outcode;
         for (int a = 0; a < kSectionStrips; ++a) {
-            strip(look, p, q, a, far, near, fogQuarters);
+            if (!shared) strip(look, p, q, a, far, near, fogQuarters);
             if (a == 0 && !far) {
                 wall(look, p, q, 3, 0, near);
                 wall(look, p, q, 2, 1, near);
@@ -249,7 +258,7 @@ struct StripPass {
                 wall(look, p, q, 1, 7, near);
             }
         }
-        cover(look, p, q, far, near, fogQuarters);
+        if (!shared) cover(look, p, q, far, near, fogQuarters);
         if (!far) sprites4(look, p);
     }
 };

@@ -67,6 +67,14 @@ const std::vector<RequiredFile>& requiredFiles() {
         {"objects\\police_helico_body.vobj"}, {"objects\\police_helico_trotor.vobj"},
         {"objects\\police_helico_mrotor.vobj"}, {"objects\\police_helico.rle"},
         {"objects\\police_helico_night.rle"}, {"Textures\\rotor.rle"},
+        // The textures every track loads (Track::Track): the named sprites and the effects.
+        {"textures\\light.rle"}, {"textures\\stop.rle"}, {"textures\\gyro.rle"},
+        {"textures\\green.rle"}, {"textures\\nitro.rle"}, {"textures\\cash500.rle"},
+        {"textures\\cash1000.rle"}, {"textures\\spotlight.rle"}, {"textures\\smoke.rle"},
+        {"textures\\smoke1.rle"}, {"textures\\smoke2.rle"}, {"textures\\smoke3.rle"},
+        {"textures\\smoke1_half.rle"}, {"textures\\smoke2_half.rle"},
+        {"textures\\smoke3_half.rle"}, {"textures\\boost1b.rle"}, {"textures\\boost2b.rle"},
+        {"textures\\boost3b.rle"},
     };
     return names;
 }

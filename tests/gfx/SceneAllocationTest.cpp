@@ -7,6 +7,8 @@
 #include <new>
 
 #include "tests/gfx/SceneFixtures.h"
+#include "tests/world/TrackFixture.h"
+#include "tests/world/TrackView.h"
 
 // The sanitizers bring their own operator new; replacing it under them would
 // hide their checks from every other test, so there the count is skipped.
@@ -97,4 +99,25 @@ TEST(SceneAllocation, NoAllocationPerFrameAfterTheFirst) {
     auto probe = std::make_unique<int>(1);
     gCounting = false;
     EXPECT_EQ(gAllocations, 1);
+}
+
+TEST(SceneAllocation, TrackFramesAllocateNothingAfterTheFirst) {
+    if (!KORVANE_COUNT_ALLOCATIONS) GTEST_SKIP() << "counted in the build without sanitizers";
+    trackfixture::DataFolder data(trackfixture::files(false));
+    Track track(0, 8, 0, false);
+    ASSERT_TRUE(track.loaded());
+    Scene scene;
+    auto frame = [&](int i) {
+        trackview::Camera c;
+        c.segment = (i / 4) % track.segmentCount;
+        c.along = (i % 4) * 1024;
+        c.backward = (i / 40) % 2 == 1;
+        trackview::drawFrame(scene, track, c);
+    };
+    frame(0);
+    gAllocations = 0;
+    gCounting = true;
+    for (int i = 1; i <= 100; ++i) frame(i);
+    gCounting = false;
+    EXPECT_EQ(gAllocations, 0);
 }

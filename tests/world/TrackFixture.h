@@ -1,7 +1,7 @@
 #pragma once
 // A small circuit for the track tests and the benchmark, written with the data
 // builder's writers into a temporary data folder under city 0's track number:
-// 34 segments with a straight, right and left bends, a crest and a covered
+// 40 segments with straights, right and left bends, a crest and a covered
 // stretch; every wall slot, every roadside sprite mode and every object kind;
 // animated and arrow textures. Test helper only.
 #include <stdlib.h>
@@ -23,14 +23,14 @@
 namespace trackfixture {
 
 constexpr int kTrackNumber = 16;  // city 0
-constexpr int kSegments = 34;
-constexpr int kHalf = 17;
+constexpr int kSegments = 40;
+constexpr int kHalf = 20;
 constexpr int32_t kStretch = 160;  // quarter units between centre points
 // Offsets across the road of points 0..8, quarter units.
 constexpr int16_t kAcross[9] = {-175, -130, -82, -57, 0, 57, 82, 130, 175};
-constexpr int kCoveredFirst = 17, kCoveredLast = 21;  // the second straight
-constexpr int kCrestFirst = 8, kCrestLast = 13;
-constexpr int16_t kCrestHeights[6] = {15, 40, 50, 40, 15, 0};
+constexpr int kCoveredFirst = 20, kCoveredLast = 24;  // the second straight
+constexpr int kCrestFirst = 3, kCrestLast = 8;  // on the first
+constexpr int16_t kCrestHeights[6] = {10, 30, 45, 30, 10, 0};
 constexpr int16_t kTunnelHeight = 70;  // outer points raised under the cover
 
 // Strip texture indices of the fixture.
@@ -49,13 +49,13 @@ enum Strip : uint8_t {
     kStripCount
 };
 
-// Turns between stretches of one half (1/2048 turn): straight, a right bend, a
-// left-right S and a long right bend; the second half repeats it, which closes the ring.
+// Turns between stretches of one half (1/2048 turn): a straight, a right bend, a
+// left bend and a long right bend; the second half repeats it, which closes the ring.
 inline int32_t turnBefore(int i) {
     const int h = i % kHalf;
-    if (h >= 5 && h <= 8) return 128;
-    if (h == 9 || h == 10) return -128;
-    if (h >= 11) return 128;
+    if (h >= 8 && h <= 11) return 128;
+    if (h == 12 || h == 13) return -128;
+    if (h >= 14) return 128;
     return 0;
 }
 

@@ -44,12 +44,12 @@ TEST(TrackLoad, FixtureFieldsAsTheFilesGiveThem) {
     EXPECT_EQ(t->trafficSpeed, 40);
     EXPECT_EQ(t->trafficDirectionMode, 2);
     EXPECT_EQ(t->trafficEnabled, 1);
-    for (int s : {0, 9, 33}) {
+    for (int s : {0, 9, 39}) {
         EXPECT_EQ(t->segments[s].type, r.segments[s].look);
         EXPECT_EQ(t->segments[s].points[8].x, r.segments[s].points[8][0] * 4);
         EXPECT_EQ(t->segments[s].points[0].z, r.segments[s].points[0][2] * 4);
     }
-    EXPECT_EQ(t->segments[trackfixture::kCrestFirst + 2].points[4].y, 200);
+    EXPECT_EQ(t->segments[trackfixture::kCrestFirst + 2].points[4].y, 45 * 4);
 
     // Looks: pointers for indices, null for 255, heights scaled.
     EXPECT_EQ(t->segmentTypeCount, 4);
@@ -121,12 +121,12 @@ TEST(TrackLoad, ReverseMirrorsObjectsZonesAndArrows) {
         const int32_t s = f->objects[i].segment;
         EXPECT_EQ(t->objects[i].segment, s == TrackObject::kEverySegment ? s : n - s);
     }
-    // {6, 9} and {22, 30} mirror to {26, 29} and {5, 13}, put back in increasing order.
+    // {6, 9} and {22, 30} mirror to {32, 35} and {11, 19}, put back in increasing order.
     ASSERT_EQ(t->driftZoneCount, 2);
-    EXPECT_EQ(t->driftZones[0].first, 5);
-    EXPECT_EQ(t->driftZones[0].last, 13);
-    EXPECT_EQ(t->driftZones[1].first, 26);
-    EXPECT_EQ(t->driftZones[1].last, 29);
+    EXPECT_EQ(t->driftZones[0].first, 11);
+    EXPECT_EQ(t->driftZones[0].last, 19);
+    EXPECT_EQ(t->driftZones[1].first, 32);
+    EXPECT_EQ(t->driftZones[1].last, 35);
     // The arrow boards are mirrored left to right on strips, objects and frames.
     auto mirrored = [](const Texture& a, const Texture& b) {
         for (int v = 0; v < a.height; ++v)
