@@ -152,8 +152,7 @@ struct StripPass {
         topThis->objectX = p[j].objectX;
         topThis->objectY = p[j].objectY + h;
         topThis->objectZ = p[j].objectZ;
-        queue.transformPoints(topNext, 1);
-        queue.transformPoints(topThis, 1);
+        queue.transformPoints(topNext, 2);  // both tops: they are neighbours in the block
         const int32_t u1 = repeatOf(look.wallTextureIndex[w]) * (t->width - 1) * 16;
         const int32_t v1 = (t->height - 1) * 16;
         const uint32_t flags = near ? kWall | FaceFlag::kPerspective : kWall;
