@@ -1,13 +1,16 @@
 #include "app/Shell.h"
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "app/Game.h"
 #include "core/AppContext.h"
+#include "core/ArchiveIndex.h"
 #include "core/Platform.h"
 #include "gfx/BitmapFont.h"
 #include "gfx/Surface.h"
+#include "platform/HostFiles.h"
 
 namespace {
 
@@ -22,7 +25,9 @@ struct ShellState {
 
 ShellState shell;
 
-host::Host& hostRef() { return *host::current(); }
+host::Host& hostRef() {
+    return *host::current();
+}
 
 void pushTap(uint32_t virtualKey) {
     gPlatform.keys.onKey(true, virtualKey);
@@ -41,12 +46,29 @@ const char* landscapeWarningText(int language) {
         "Questo gioco non pu\u00f2\nfunzionare in mod. laterale.\nUsa il telefono in modalit\u00e0\npieghevole aperto.",
     };
     // clang-format on
-    if (language < 0 || language >= static_cast<int>(sizeof texts / sizeof texts[0])) return nullptr;
+    if (language < 0 || language >= static_cast<int>(sizeof texts / sizeof texts[0]))
+        return nullptr;
     return texts[language];
 }
 
-bool shellOutOfFocus() { return shell.outOfFocus; }
-bool shellLandscapeWarning() { return shell.landscapeWarning; }
+std::string missingDataLine(const std::string& folder) {
+    return "Korvane 3: no game data in " + folder +
+           " (main.bar is missing or unreadable). Build the data set with ./play (or cmake "
+           "--build build), or set KORVANE_DATA to the folder that holds it.";
+}
+
+std::string missingDataScreen(const std::string& folder) {
+    return "No game data in\n" + folder +
+           "\n\nBuild the data set with ./play,\nor set KORVANE_DATA to the\nfolder that holds "
+           "it.\n\nPress a key to quit.";
+}
+
+bool shellOutOfFocus() {
+    return shell.outOfFocus;
+}
+bool shellLandscapeWarning() {
+    return shell.landscapeWarning;
+}
 
 void Platform::presentFrame() {
     if (!shell.frameBits || !gPlatform.backBuffer) return;
@@ -109,8 +131,10 @@ intptr_t windowProc(const host::Message& m) {
             int x = static_cast<int16_t>(m.lParam & 0xFFFF);
             int y = static_cast<int16_t>(m.lParam >> 16);
             if (y >= 300 && y <= 320) {
-                if (x >= 0 && x <= 40) pushTap(host::VkDelete);
-                else if (x >= 200 && x <= 240) pushTap(host::VkPageDown);
+                if (x >= 0 && x <= 40)
+                    pushTap(host::VkDelete);
+                else if (x >= 200 && x <= 240)
+                    pushTap(host::VkPageDown);
             }
             return 0;
         }
@@ -146,6 +170,8 @@ StartupResult shellStartup(int& exitCode) {
     gPlatform.pathPrefixLength = 2;
     gPlatform.tick = h.tickCount() << 8;
 
+    // Without the archives the game would only show a black window.
+    if (!mainArchiveReadable()) return StartupResult::NoData;
     if (!Platform::createGame()) return StartupResult::NoGame;
     // The small font of the surface's one-line texts; a font that fails to load
     // is still handed over, with its loaded flag clear.
@@ -186,6 +212,31 @@ void shellPass() {
     h.sleep(1);
 }
 
+int shellNoDataLoop() {
+    host::Host& h = hostRef();
+    const std::string folder = host::dataRoot();
+    std::fprintf(stderr, "%s\n", missingDataLine(folder).c_str());
+    int w = kScreenWidth, ht = kScreenHeight;
+    h.windowSize(w, ht);
+    h.drawWarning(w, ht, ht / 2 - 80, missingDataScreen(folder).c_str());
+    for (;;) {
+        host::Message m;
+        if (!h.peekMessage(m)) {
+            h.sleep(10);
+            continue;
+        }
+        switch (m.type) {
+            case host::MessageType::KeyDown:
+            case host::MessageType::StylusDown:
+            case host::MessageType::Close:
+            case host::MessageType::Quit:
+                return kNoDataExitCode;
+            default:
+                break;
+        }
+    }
+}
+
 int shellShutdown() {
     host::Host& h = hostRef();
     AppContext::destroy();
@@ -205,6 +256,11 @@ int winMain() {
     int exitCode = 0;
     StartupResult r = shellStartup(exitCode);
     if (r == StartupResult::Exit) return exitCode;
+    if (r == StartupResult::NoData) {
+        const int code = shellNoDataLoop();
+        shellShutdown();
+        return code;
+    }
     if (r == StartupResult::Run) {
         while (!gPlatform.quitRequested) shellPass();
     }

@@ -78,6 +78,15 @@ bool loadBarDirectory(Stream& file, ArchiveSlot& slot) {
     return true;
 }
 
+bool mainArchiveReadable() {
+    Stream* file = openStream(kArchiveNames[kArchiveMain], kOpenArchiveFile);
+    if (!file) return false;
+    ArchiveSlot slot;
+    const bool ok = loadBarDirectory(*file, slot);
+    closeStream(&file);
+    return ok;
+}
+
 ArchiveIndex::ArchiveIndex() {
     AppContext::setService(kSlotArchiveIndex, this);
     for (int i = 0; i < kArchiveCount; ++i) readDirectory(i);

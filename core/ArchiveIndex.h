@@ -68,6 +68,9 @@ class ArchiveIndex : public AppService {
 // file, a name is not NUL-terminated inside the directory, an offset lies outside the
 // data area or an entry's size would be negative.
 bool loadBarDirectory(Stream& file, ArchiveSlot& slot);
+// Whether the data folder holds the main archive with a readable directory: without it
+// the game has nothing to show.
+bool mainArchiveReadable();
 // Parses the D directory bytes against a data area of E bytes into entries.
 bool parseBarDirectory(const uint8_t* directory, size_t directorySize, uint32_t dataSize,
                        std::map<std::string, BarEntry>& entries);

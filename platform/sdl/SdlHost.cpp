@@ -45,6 +45,32 @@ const char* const kFontCandidates[] = {
     "/usr/share/fonts/dejavu/DejaVuSans.ttf",
 };
 
+// A line cut into pieces no wider than width, after a space or a '/' where it can
+// (a long folder name), else anywhere.
+std::vector<std::string> wrapToWidth(TTF_Font* font, const std::string& line, int width) {
+    std::vector<std::string> out;
+    std::string rest = line;
+    auto fits = [&](const std::string& s) {
+        int tw = 0, th = 0;
+        return TTF_SizeUTF8(font, s.c_str(), &tw, &th) != 0 || tw <= width;
+    };
+    while (!fits(rest)) {
+        size_t cut = rest.size();
+        while (cut > 1 && !fits(rest.substr(0, cut))) --cut;
+        size_t at = rest.find_last_of(" /", cut - 1);
+        if (at != std::string::npos && at > 0) cut = at + 1;
+        // Never cut inside a UTF-8 sequence.
+        while (cut > 1 && cut < rest.size() && (static_cast<uint8_t>(rest[cut]) & 0xC0) == 0x80)
+            --cut;
+        std::string piece = rest.substr(0, cut);
+        while (!piece.empty() && piece.back() == ' ') piece.pop_back();
+        out.push_back(piece);
+        rest = rest.substr(cut);
+    }
+    out.push_back(rest);
+    return out;
+}
+
 // The owner of a lock file must be us, and the folder ours alone.
 bool safeRuntimeDir(const std::string& dir) {
     struct stat st;
@@ -256,8 +282,9 @@ void SdlHost::presentFrameBitmap() {
     draw();
 }
 
-void SdlHost::drawWarning(int, int, int, const char* text) {
+void SdlHost::drawWarning(int, int height, int top, const char* text) {
     warningText_ = text ? text : "";
+    warningTopFromMiddle_ = top - height / 2;
     warningShown_ = true;
     renderWarning();
 }
@@ -271,8 +298,8 @@ void SdlHost::renderWarning() {
     SDL_GetWindowSize(window_, &winW, &winH);
     // The warning is laid out in window units; scale to the drawable's pixels.
     float scale = winH > 0 ? static_cast<float>(h) / winH : 1.0f;
-    // First line 30 px above the middle, also after the window was resized.
-    int top = winH / 2 - 30;
+    // The first line as far from the middle as asked, also after the window was resized.
+    int top = winH / 2 + warningTopFromMiddle_;
     SDL_RenderSetLogicalSize(renderer_, 0, 0);
     SDL_RenderSetScale(renderer_, 1.0f, 1.0f);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -289,8 +316,10 @@ void SdlHost::renderWarning() {
             while (*line) {
                 const char* end = std::strchr(line, '\n');
                 std::string s = end ? std::string(line, end) : std::string(line);
-                if (!s.empty()) {
-                    SDL_Surface* surf = TTF_RenderUTF8_Blended(font, s.c_str(), {255, 0, 0, 255});
+                for (const std::string& piece : wrapToWidth(font, s, w - 8)) {
+                    SDL_Surface* surf = piece.empty() ? nullptr
+                                                      : TTF_RenderUTF8_Blended(font, piece.c_str(),
+                                                                               {255, 0, 0, 255});
                     if (surf) {
                         SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surf);
                         SDL_Rect dst{(w - surf->w) / 2, y, surf->w, surf->h};
@@ -298,8 +327,8 @@ void SdlHost::renderWarning() {
                         if (t) SDL_DestroyTexture(t);
                         SDL_FreeSurface(surf);
                     }
+                    y += TTF_FontLineSkip(font);
                 }
-                y += TTF_FontLineSkip(font);
                 if (!end) break;
                 line = end + 1;
             }

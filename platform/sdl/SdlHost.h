@@ -57,6 +57,7 @@ private:
     uint32_t frameIntervalMs_ = 16;
     bool warningShown_ = false;  // the warning fills the window until the next frame
     std::string warningText_;
+    int warningTopFromMiddle_ = -30;  // where its first line starts, kept across resizes
 
     // Single instance: a lock file held while we run, and a socket on which a
     // second start asks us to come to the front.

@@ -11,6 +11,7 @@
 #include "platform/HostFiles.h"
 #include "platform/headless/HeadlessHost.h"
 #include "tests/support/TestDataFolder.h"
+#include "tools/BarWriter.h"
 
 namespace {
 
@@ -195,6 +196,53 @@ TEST(ShellStartup, QuitMessageCodeIsTheExitCode) {
 
 namespace {
 
+// Without a readable main archive the shell makes no Game: it names the folder on
+// standard error and in the window, and exits non-zero at a key, a tap or a close.
+TEST(ShellStartup, WithoutTheDataSetSaysWhereItLookedAndExitsNonZero) {
+    using host::MessageType;
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> mainBar;  // empty: no file
+        bool folderExists;
+        std::vector<host::Message> messages;  // the last one ends the wait
+    } cases[] = {
+        {"empty folder, a key", {}, true, {{MessageType::KeyDown, 'F', 0}}},
+        {"no folder, a close", {}, false, {{MessageType::Close, 0, 0}}},
+        {"damaged archive, a tap after other messages",
+         {1, 2, 3, 4},
+         true,
+         {{MessageType::FocusGained, 0, 0},
+          {MessageType::KeyUp, 'F', 0},
+          {MessageType::Size, 0, 0},
+          {MessageType::StylusDown, 0, host::packPoint(120, 160)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDataFolder data(TestDataFolder::kEmpty);
+        if (!c.mainBar.empty()) data.put("main.bar", c.mainBar);
+        const std::string folder = c.folderExists ? data.path() : data.path() + "/nowhere";
+        host::setDataRoot(folder);
+        HeadlessHost h;
+        for (const host::Message& m : c.messages) h.post(m);
+        host::setCurrent(&h);
+        ::testing::internal::CaptureStderr();
+        const int code = winMain();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        host::setCurrent(nullptr);
+
+        EXPECT_EQ(code, kNoDataExitCode);
+        EXPECT_FALSE(h.hasPendingMessages());
+        EXPECT_EQ(err, missingDataLine(folder) + "\n");
+        EXPECT_NE(err.find("KORVANE_DATA"), std::string::npos);
+        EXPECT_EQ(h.warningsDrawn(), 1);
+        EXPECT_EQ(h.lastWarningText(), missingDataScreen(folder));
+        EXPECT_EQ(h.framesPresented(), 0u);  // no Game, no black frames
+        EXPECT_FALSE(h.windowExists());
+        EXPECT_EQ(gPlatform.game, nullptr);
+        EXPECT_FALSE(data.exists("user.dat"));
+    }
+}
+
 // The whole program, headless, for some seconds of fake time over the data root.
 int runHeadless(int passes, HeadlessHost& h) {
     host::setCurrent(&h);
@@ -209,9 +257,10 @@ int runHeadless(int passes, HeadlessHost& h) {
     return state;
 }
 
-TEST(HeadlessRun, WalksTheStatesFromAnEmptyDataFolder) {
+TEST(HeadlessRun, WalksTheStatesWithAnEmptyMainArchive) {
     HeadlessHost h;
     TestDataFolder empty(TestDataFolder::kEmpty);
+    empty.put("main.bar", writeBar({}));
     int state = runHeadless(6000, h);
     // Past the logo: in the menus, at the sound question or in the attract race.
     EXPECT_TRUE(state == kStateMenu || state == kStateSoundQuestion || state == kStateRace) << state;

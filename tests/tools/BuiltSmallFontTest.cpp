@@ -13,6 +13,7 @@
 #include "platform/headless/HeadlessHost.h"
 #include "tests/gfx/TestPng.h"
 #include "tests/support/TestDataFolder.h"
+#include "tools/BarWriter.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ TEST(BuiltSmallFont, StartUpHandsTheLoadedFontToTheSurface) {
 
 TEST(BuiltSmallFont, WithoutTheFileTheSurfaceGetsAnUnloadedFont) {
     TestDataFolder empty(TestDataFolder::kEmpty);
+    empty.put("main.bar", writeBar({}));
     StartedFont f = startAndLook(nullptr);
     EXPECT_TRUE(f.present);
     EXPECT_FALSE(f.loaded);
