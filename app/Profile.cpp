@@ -1,6 +1,7 @@
 #include "app/Profile.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -28,10 +29,29 @@ bool readPlainFile(const char* name, std::vector<uint8_t>& out) {
     return readDataFile(name, kOpenPlainWhole, out);
 }
 
+// The first bytes of a save file (at most its size): Good when they were read, else
+// Missing or Unreadable.
+SaveFileState readSaveImage(const char* name, std::vector<uint8_t>& out) {
+    out.clear();
+    Stream* s = openStream(name, kStreamPlainOnly | kStreamRead | kStreamBinary);
+    if (!s) return dataFileMissing(name) ? SaveFileState::Missing : SaveFileState::Unreadable;
+    const int32_t size = s->size();
+    bool ok = size >= 0;
+    if (ok) {
+        out.resize(std::min<size_t>(static_cast<size_t>(size), kFileSize));
+        ok = out.empty() || s->readBytes(out.data(), out.size());
+    }
+    closeStream(&s);
+    if (!ok) out.clear();
+    return ok ? SaveFileState::Good : SaveFileState::Unreadable;
+}
+
 // Writes the bytes as name so that name is at every moment either its old content
 // or the new one: a temporary file is written, flushed, read back and only then
-// renamed over name. A failure leaves name as it was.
-bool writePlainFileSafely(const char* name, const uint8_t* bytes, size_t size) {
+// renamed over name. A failure leaves name as it was. With aside, the old name is
+// renamed to aside just before (a damaged save is kept, never deleted).
+bool writePlainFileSafely(const char* name, const uint8_t* bytes, size_t size,
+                          const char* aside = nullptr) {
     std::string temp = std::string(name) + ".tmp";
     Stream* s = openStream(temp.c_str(), kOpenPlainWrite);
     if (!s) return false;
@@ -42,6 +62,7 @@ bool writePlainFileSafely(const char* name, const uint8_t* bytes, size_t size) {
     std::vector<uint8_t> back;
     ok = ok && readPlainFile(temp.c_str(), back) && back.size() == size &&
          std::memcmp(back.data(), bytes, size) == 0;
+    if (ok && aside) ok = renameDataFile(name, aside) || dataFileMissing(name);
     if (ok) ok = renameDataFile(temp.c_str(), name);
     if (!ok) deleteDataFile(temp.c_str());
     return ok;
@@ -274,45 +295,79 @@ void Profile::clampLoaded(const CarCatalogue& cars) {
     }
 }
 
-bool Profile::readFile(const char* name) {
-    std::vector<uint8_t> bytes;
-    if (!readPlainFile(name, bytes) || bytes.size() < kFileSize) return false;
-    uint32_t crc = readLe32(bytes.data() + kBlockSize);
-    if (crc32(bytes.data(), kBlockSize) != crc || !checkBlock(bytes.data())) return false;
-    std::memcpy(block, bytes.data(), kBlockSize);
-    blockCrc = crc;
-    return true;
+SaveFileState Profile::checkFile(const uint8_t* bytes, size_t size) {
+    if (!bytes || size < kFileSize) return SaveFileState::Damaged;
+    const uint32_t crc = readLe32(bytes + kBlockSize);
+    if (crc32(bytes, kBlockSize) != crc || !checkBlock(bytes)) return SaveFileState::Damaged;
+    return SaveFileState::Good;
 }
 
-bool Profile::writeFile(const char* name) {
+SaveFileState Profile::readFileState(const char* name) {
+    std::vector<uint8_t> bytes;
+    SaveFileState state = readSaveImage(name, bytes);
+    if (state != SaveFileState::Good) return state;
+    state = checkFile(bytes.data(), bytes.size());
+    if (state != SaveFileState::Good) return state;
+    std::memcpy(block, bytes.data(), kBlockSize);
+    blockCrc = readLe32(bytes.data() + kBlockSize);
+    return SaveFileState::Good;
+}
+
+bool Profile::writeFile(const char* name, bool keepOldAside) {
     blockCrc = computeCrc();
     uint8_t image[kFileSize];
     std::memcpy(image, block, kBlockSize);
     for (int i = 0; i < 4; ++i) image[kBlockSize + i] = static_cast<uint8_t>(blockCrc >> (8 * i));
-    return writePlainFileSafely(name, image, sizeof image);
+    const std::string aside = std::string(name) + ".bad";
+    return writePlainFileSafely(name, image, sizeof image, keepOldAside ? aside.c_str() : nullptr);
+}
+
+void Profile::blockSaving(const char* unreadableName) {
+    savingBlocked_ = true;
+    std::fprintf(stderr,
+                 "Korvane 3: the save file %s could not be read; it is left as it is, this run "
+                 "starts from a new profile and saves nothing.\n",
+                 dataFileHostPath(unreadableName).c_str());
 }
 
 bool Profile::load(const CarCatalogue& cars, bool allowBackup) {
-    if (readFile(kSaveName)) {
+    savingBlocked_ = saveDamaged_ = false;
+    const SaveFileState save = readFileState(kSaveName);
+    if (save == SaveFileState::Good) {
         parseBlock(cars);
-        // The backup is the last good save seen at start-up; a failed copy keeps the old one.
-        writeFile(kBackupName);
+        // The backup is the last good save seen at start-up; a failed copy keeps the old
+        // one, and one that cannot be read is not written over.
+        std::vector<uint8_t> old;
+        SaveFileState backup = readSaveImage(kBackupName, old);
+        if (backup == SaveFileState::Good) backup = checkFile(old.data(), old.size());
+        if (backup != SaveFileState::Unreadable)
+            writeFile(kBackupName, backup == SaveFileState::Damaged);
         return true;
     }
-    // The backup is parsed where it lies: it is never put at risk by copying it
-    // back first, and a "user.dat" that cannot be written does not cost it.
-    if (allowBackup && readFile(kBackupName)) {
+    if (save == SaveFileState::Unreadable) {
+        // It may hold the career: never written over, whatever the backup holds.
+        blockSaving(kSaveName);
+        initDefaults(cars);
+        return false;
+    }
+    saveDamaged_ = save == SaveFileState::Damaged;
+    const SaveFileState backup = allowBackup ? readFileState(kBackupName) : SaveFileState::Missing;
+    if (backup == SaveFileState::Good) {
+        // The backup is parsed where it lies: it is never put at risk by copying it
+        // back first, and a "user.dat" that cannot be written does not cost it.
         parseBlock(cars);
-        writeFile(kSaveName);
+        if (writeFile(kSaveName, saveDamaged_)) saveDamaged_ = false;
         return true;
     }
-    deleteDataFile(kSaveName);
-    deleteDataFile(kBackupName);
+    if (backup == SaveFileState::Unreadable) blockSaving(kBackupName);
+    // A damaged backup stays until a good save replaces it at a later start.
     initDefaults(cars);
     return false;
 }
 
 bool Profile::save() {
-    if (!writeBlock()) return false;
-    return writeFile(kSaveName);
+    if (savingBlocked_ || !writeBlock()) return false;
+    if (!writeFile(kSaveName, saveDamaged_)) return false;
+    saveDamaged_ = false;
+    return true;
 }

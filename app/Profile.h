@@ -26,6 +26,11 @@ struct SavedRaceChoice {
     uint8_t records[4][5] = {};
 };
 
+// What reading a save file found. Only a file read whole that fails its size, CRC or
+// set-up count checks is damaged; one that could not be opened or read is unreadable
+// and is never written over, renamed or deleted.
+enum class SaveFileState : uint8_t { Good, Missing, Unreadable, Damaged };
+
 class Profile {
   public:
     static constexpr int kLanguageCount = 7;
@@ -56,12 +61,17 @@ class Profile {
 
     // Loads "user.dat", else (when allowed) "user.bak", else a new profile (false).
     // A good "user.dat" is copied to "user.bak"; a good backup is written back as
-    // "user.dat". Loaded values are kept inside their ranges.
+    // "user.dat". Loaded values are kept inside their ranges. When a file that may
+    // hold the career cannot be read, the run goes on with a new profile and saves
+    // nothing (said on standard error); a damaged file that is replaced is first
+    // renamed aside ("user.dat.bad", "user.bak.bad").
     bool load(const CarCatalogue& cars, bool allowBackup);
     // Writes the profile as "user.dat" without ever leaving a broken one behind;
-    // false when it could not be written (the old file then stays) or when the
-    // set-ups do not fit the block (nothing is written).
+    // false when it could not be written (the old file then stays), when the
+    // set-ups do not fit the block (nothing is written), or while saving is blocked.
     bool save();
+    // A save file of the last load could not be read: nothing is written this run.
+    bool savingBlocked() const { return savingBlocked_; }
 
     // The block image of the current state; false (block unchanged) when the lists
     // hold more set-ups than fit. The bytes after the written part keep what the
@@ -73,12 +83,16 @@ class Profile {
     static bool checkBlock(const uint8_t* block);
 
     // The plain file's first 4100 bytes into the block and the CRC, when the file
-    // is long enough, its CRC matches and its block is well formed; else false
-    // with the block unchanged.
-    bool readFile(const char* name);
+    // is long enough, its CRC matches and its block is well formed (Good); else the
+    // block is unchanged.
+    SaveFileState readFileState(const char* name);
+    bool readFile(const char* name) { return readFileState(name) == SaveFileState::Good; }
+    // The checks of readFileState over a file's bytes: Good or Damaged.
+    static SaveFileState checkFile(const uint8_t* bytes, size_t size);
     // Stores the CRC after the block and writes the 4100 bytes as name, through a
-    // temporary file that replaces name only once it is complete.
-    bool writeFile(const char* name);
+    // temporary file that replaces name only once it is complete; with keepOldAside
+    // the old name is first renamed to name + ".bad" (replacing an older one).
+    bool writeFile(const char* name, bool keepOldAside = false);
 
     // --- options
     int32_t language = 0;
@@ -134,4 +148,8 @@ class Profile {
 
   private:
     void clampLoaded(const CarCatalogue& cars);
+    void blockSaving(const char* unreadableName);
+
+    bool savingBlocked_ = false;
+    bool saveDamaged_ = false;  // "user.dat" on disk is damaged: set aside when replaced
 };

@@ -61,6 +61,16 @@ bool deleteDataFile(const char* path) {
     return std::remove(hostPath.c_str()) != 0;
 }
 
+bool dataFileMissing(const char* path) {
+    std::string hostPath;
+    return !plainPath(path, hostPath) || host::pathMissing(hostPath);
+}
+
+std::string dataFileHostPath(const char* path) {
+    std::string hostPath;
+    return plainPath(path, hostPath) ? hostPath : std::string(path ? path : "");
+}
+
 bool renameDataFile(const char* from, const char* to) {
     std::string hostFrom, hostTo;
     if (!plainPath(from, hostFrom) || !plainPath(to, hostTo)) return false;

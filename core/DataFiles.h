@@ -1,6 +1,7 @@
 #pragma once
 // Opening and deleting the game's files: entries of the twelve archives, or plain files
 // of the data folder.
+#include <string>
 #include <vector>
 
 #include "core/Stream.h"
@@ -37,6 +38,12 @@ bool readDataFile(const char* path, int flags, std::vector<uint8_t>& out,
 
 // Deletes a plain file of the data folder. Returns true when the deletion FAILED.
 bool deleteDataFile(const char* path);
+
+// Whether a plain file of the data folder is known not to exist (false when it exists
+// but cannot be read, or when that cannot be told).
+bool dataFileMissing(const char* path);
+// The host path of a plain file of the data folder, for messages.
+std::string dataFileHostPath(const char* path);
 
 // Renames a plain file of the data folder over another (replacing it at once, so
 // the target is always either the old file or the new one). True when renamed.

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <vector>
 
@@ -102,6 +103,12 @@ bool mapDevicePath(const char* devicePath, std::string& hostPath) {
     }
     hostPath = path;
     return true;
+}
+
+bool pathMissing(const std::string& path) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0) return false;
+    return errno == ENOENT || errno == ENOTDIR;
 }
 
 bool syncFile(std::FILE* file) {

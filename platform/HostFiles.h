@@ -22,6 +22,10 @@ void setDataRoot(const std::string& path);
 // data never leaves its folder.
 bool mapDevicePath(const char* devicePath, std::string& hostPath);
 
+// True only when the host says nothing is there (a file that exists but cannot be
+// read, or a folder that cannot be looked into, is not missing).
+bool pathMissing(const std::string& path);
+
 // Forces a written file's data to the disk (a save then survives a power cut).
 bool syncFile(std::FILE* file);
 

@@ -2,6 +2,9 @@
 // save falls back to the backup.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+
 #include "app/Game.h"
 #include "app/GameConfigFormat.h"
 #include "core/Platform.h"
@@ -83,4 +86,38 @@ TEST_F(ProfileInGame, ACareerSurvivesARestartAndADamagedSave) {
     Game& third = start();
     EXPECT_EQ(third.profile.cash, 75000);
     EXPECT_EQ(read("user.dat"), read("user.bak"));
+}
+
+TEST_F(ProfileInGame, AnUnreadableSaveSurvivesAStartAndAQuitUntouched) {
+    Game& first = start();
+    first.profile.cash = 75000;
+    ASSERT_TRUE(first.writeProfile());
+    AppContext::destroy();
+    const std::vector<uint8_t> good = read("user.dat");
+    std::remove((root + "/user.bak").c_str());
+    // The backup cannot be read (a folder stands in for a file the system refuses).
+    put("user.bak/inside", {1});
+
+    ::testing::internal::CaptureStderr();
+    Game& second = start();
+    EXPECT_EQ(second.profile.cash, 75000);  // user.dat itself is fine
+    AppContext::destroy();
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(read("user.bak/inside"), std::vector<uint8_t>{1});
+
+    std::rename((root + "/user.dat").c_str(), (root + "/kept.dat").c_str());
+    put("user.dat/inside", {2});
+    ::testing::internal::CaptureStderr();
+    Game& third = start();
+    EXPECT_EQ(third.profile.cash, 0);  // a new profile for this run
+    third.profile.cash = 5;
+    EXPECT_FALSE(third.writeProfile());
+    AppContext::destroy();  // the quit saves nothing either
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("user.dat could not be read"), std::string::npos) << err;
+    EXPECT_EQ(read("user.dat/inside"), std::vector<uint8_t>{2});
+    EXPECT_EQ(read("user.bak/inside"), std::vector<uint8_t>{1});
+    EXPECT_EQ(read("kept.dat"), good);
+    EXPECT_FALSE(std::filesystem::exists(root + "/user.dat.bad"));
+    EXPECT_FALSE(std::filesystem::exists(root + "/user.dat.tmp"));
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "core/Crc32.h"
 #include "tests/core/ArchiveTestFolder.h"
@@ -255,20 +256,103 @@ TEST_F(ProfileFiles, HeaderBytesAreNotChecked) {
     EXPECT_EQ(loaded.cash, 123456);
 }
 
-TEST_F(ProfileFiles, BothBadGiveANewProfileAndRemoveTheFiles) {
-    std::vector<uint8_t> junk(kFileSize, 0x5A);
-    put("user.dat", junk);
-    put("user.bak", std::vector<uint8_t>(100, 0));  // short
-    Profile p;
-    p.cash = 99;
-    EXPECT_FALSE(p.load(none, true));
-    EXPECT_EQ(p.cash, 0);
-    EXPECT_EQ(p.aiEntry, 4);
-    EXPECT_EQ(p.lastCar, 7);
-    EXPECT_EQ(p.companion, -1);
-    EXPECT_EQ(p.keyBindings[0][9], 0x80040u);
-    EXPECT_FALSE(exists("user.dat"));
-    EXPECT_FALSE(exists("user.bak"));
+// Every combination of the two files: only a file read whole and found bad counts as
+// damaged, and it is renamed aside (replacing an older ".bad") only when a good save
+// replaces it; a file that cannot be read is never touched and blocks every save of
+// the run. Directories stand in for unreadable files (the tests may run as root).
+TEST_F(ProfileFiles, EachStateOfTheSaveAndTheBackup) {
+    Profile a, b;
+    fillCareer(a);  // cash 123456
+    b.cash = 777;
+    ASSERT_TRUE(a.writeBlock() && a.writeFile("career-a"));
+    ASSERT_TRUE(b.writeBlock() && b.writeFile("career-b"));
+    const std::vector<uint8_t> careerA = read("career-a"), careerB = read("career-b");
+    std::vector<uint8_t> damaged = careerA;
+    damaged[700] ^= 0x10;
+    const std::vector<uint8_t> older = {'o', 'l', 'd'};
+
+    // G: good, D: damaged, U: unreadable, M: missing; for the expectations also
+    // A and B (the two careers), O (the older ".bad"), N (a new profile's save).
+    struct Case {
+        const char* files;  // user.dat, user.bak
+        bool loaded;
+        int32_t cash;
+        const char* afterLoad;  // user.dat, user.bak, user.dat.bad, user.bak.bad
+        bool saved;
+        const char* afterSave;
+    } cases[] = {
+        {"GG", true, 123456, "AAOO", true, "AAOO"}, {"GD", true, 123456, "AAOD", true, "AAOD"},
+        {"GU", true, 123456, "AUOO", true, "AUOO"}, {"GM", true, 123456, "AAOO", true, "AAOO"},
+        {"DG", true, 777, "BBDO", true, "BBDO"},    {"DD", false, 0, "DDOO", true, "NDDO"},
+        {"DU", false, 0, "DUOO", false, "DUOO"},    {"DM", false, 0, "DMOO", true, "NMDO"},
+        {"UG", false, 0, "UBOO", false, "UBOO"},    {"UD", false, 0, "UDOO", false, "UDOO"},
+        {"UU", false, 0, "UUOO", false, "UUOO"},    {"UM", false, 0, "UMOO", false, "UMOO"},
+        {"MG", true, 777, "BBOO", true, "BBOO"},    {"MD", false, 0, "MDOO", true, "NDOO"},
+        {"MU", false, 0, "MUOO", false, "MUOO"},    {"MM", false, 0, "MMOO", true, "NMOO"},
+    };
+    const char* const names[4] = {"user.dat", "user.bak", "user.dat.bad", "user.bak.bad"};
+    auto place = [&](const char* name, char state, const std::vector<uint8_t>& good) {
+        std::filesystem::remove_all(root + "/" + name);
+        if (state == 'G') put(name, good);
+        if (state == 'D') put(name, damaged);
+        if (state == 'U') put(std::string(name) + "/inside", {1});
+    };
+    auto expectFile = [&](const char* name, char expected) {
+        SCOPED_TRACE(name);
+        const std::string path = root + "/" + name;
+        switch (expected) {
+            case 'A':
+                EXPECT_EQ(read(name), careerA);
+                break;
+            case 'B':
+                EXPECT_EQ(read(name), careerB);
+                break;
+            case 'D':
+                EXPECT_EQ(read(name), damaged);
+                break;
+            case 'O':
+                EXPECT_EQ(read(name), older);
+                break;
+            case 'M':
+                EXPECT_FALSE(exists(name));
+                break;
+            case 'U':
+                EXPECT_TRUE(std::filesystem::is_directory(path));
+                break;
+            case 'N': {
+                Profile fresh;
+                ASSERT_TRUE(fresh.readFile(name));
+                fresh.parseBlock(none);
+                EXPECT_EQ(fresh.cash, 0);
+                break;
+            }
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.files);
+        place("user.dat", c.files[0], careerA);
+        place("user.bak", c.files[1], careerB);
+        put("user.dat.bad", older);
+        put("user.bak.bad", older);
+        Profile p;
+        p.cash = 99;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(p.load(none, true), c.loaded);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(p.cash, c.cash);
+        const bool unreadable = std::strchr(c.files, 'U') && c.files[0] != 'G';
+        EXPECT_EQ(p.savingBlocked(), unreadable);
+        EXPECT_EQ(err.find("could not be read") != std::string::npos, unreadable) << err;
+        if (!c.loaded) {  // a new profile
+            EXPECT_EQ(p.aiEntry, 4);
+            EXPECT_EQ(p.lastCar, 7);
+            EXPECT_EQ(p.keyBindings[0][9], 0x80040u);
+        }
+        for (int i = 0; i < 4; ++i) expectFile(names[i], c.afterLoad[i]);
+        EXPECT_EQ(p.save(), c.saved);
+        for (int i = 0; i < 4; ++i) expectFile(names[i], c.afterSave[i]);
+        EXPECT_FALSE(exists("user.dat.tmp"));
+    }
 }
 
 TEST_F(ProfileFiles, ShortFileIsBad) {
