@@ -1,5 +1,7 @@
 #include "gfx/SmallFont.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "core/ByteReader.h"
@@ -13,35 +15,53 @@ SmallFont::SmallFont(const char* baseName) : sheet((std::string(baseName) + "2.r
 
 bool SmallFont::loadMetrics(const uint8_t* data, size_t size) {
     metricsLoaded = false;
+    glyphHeight = 0;
     if (size != smallfont::kMetricsSize) return false;
     ByteReader r(data, size);
-    glyphHeight = r.u32();
-    for (SmallGlyph& g : glyphs) {
+    const uint32_t height = r.u32();
+    SmallGlyph loaded[256];
+    for (SmallGlyph& g : loaded) {
         g.x = r.u16();
         g.y = r.u16();
         g.width = r.u32();
     }
-    metricsLoaded = r.ok();
-    return metricsLoaded;
+    if (!r.ok()) return false;
+    // Every glyph must lie inside the sheet: a width or height past it would only draw
+    // nothing, for billions of steps.
+    const uint64_t sheetW = sheet.empty() ? 0 : static_cast<uint64_t>(sheet.width);
+    const uint64_t sheetH = sheet.empty() ? 0 : static_cast<uint64_t>(sheet.height);
+    if (height > sheetH) return false;
+    for (const SmallGlyph& g : loaded) {
+        if (g.width == 0) continue;
+        if (uint64_t{g.x} + g.width > sheetW || uint64_t{g.y} + height > sheetH) return false;
+    }
+    glyphHeight = height;
+    std::copy(std::begin(loaded), std::end(loaded), std::begin(glyphs));
+    metricsLoaded = true;
+    return true;
 }
 
 void SmallFont::drawText(RawImage& target, const char* text, int32_t x, int32_t y) const {
     if (!ready() || !text || target.empty()) return;
+    const int64_t rowFirst = std::max<int64_t>(0, -int64_t{y});
+    const int64_t rowEnd = std::min<int64_t>(glyphHeight, int64_t{target.height} - y);
+    if (rowFirst >= rowEnd) return;
+    int64_t penX = x;
     for (const char* p = text; *p; ++p) {
+        if (penX >= target.width && spacing >= 0) break;  // nothing further can show
         const SmallGlyph& g = glyphs[static_cast<uint8_t>(*p)];
-        for (uint32_t i = 0; i < glyphHeight; ++i) {
-            int64_t row = static_cast<int64_t>(sheet.height) - 1 - g.y - i;
-            int64_t ty = static_cast<int64_t>(y) + i;
-            if (row < 0 || row >= sheet.height || ty < 0 || ty >= target.height) continue;
-            for (uint32_t c = 0; c < g.width; ++c) {
-                int64_t sx = static_cast<int64_t>(g.x) + c;
-                int64_t tx = static_cast<int64_t>(x) + c;
-                if (sx >= sheet.width || tx < 0 || tx >= target.width) continue;
-                uint16_t v = sheet.pixels[row * sheet.width + sx];
-                if (v) target.pixels[ty * target.width + tx] = v;
-            }
+        const int64_t colFirst = std::max<int64_t>(0, -penX);
+        const int64_t colEnd = std::min<int64_t>(
+            {int64_t{g.width}, int64_t{target.width} - penX, int64_t{sheet.width} - g.x});
+        for (int64_t i = rowFirst; i < rowEnd; ++i) {
+            const int64_t row = int64_t{sheet.height} - 1 - g.y - i;
+            if (row < 0 || row >= sheet.height) continue;
+            const int64_t from = row * sheet.width + g.x;
+            const int64_t to = (y + i) * target.width + penX;
+            for (int64_t c = colFirst; c < colEnd; ++c)
+                if (const uint16_t v = sheet.pixels[from + c]) target.pixels[to + c] = v;
         }
-        x += static_cast<int32_t>(g.width) + spacing;
+        penX += int64_t{g.width} + spacing;
     }
 }
 
@@ -78,7 +98,8 @@ void StripImage::walk(RawImage& target, int frame, int32_t x, int32_t y, Put put
     }
 }
 
-void StripImage::drawFrameBlended(RawImage& target, int frame, int32_t x, int32_t y, int mode) const {
+void StripImage::drawFrameBlended(RawImage& target, int frame, int32_t x, int32_t y,
+                                  int mode) const {
     static const int kWeights[8] = {0, 2, 3, 4, 5, 6, 7, 8};  // source share in eighths
     if (mode < 1 || mode > 7) return;
     int w8 = kWeights[mode];

@@ -17,13 +17,14 @@ struct SmallGlyph {
 };
 
 class SmallFont {
-public:
+  public:
     // Sheet baseName + "2.rle", metrics baseName + ".fnt".
     explicit SmallFont(const char* baseName);
     SmallFont() = default;
-    // Parses the 2052-byte metrics; false (and no glyphs) for anything else.
+    // Parses the 2052-byte metrics; false (and no glyphs) for anything else, and for
+    // a glyph height or a glyph that the sheet loaded before cannot hold.
     bool loadMetrics(const uint8_t* data, size_t size);
-    // Draws into target; glyphs that would leave the sheet or the target are cut.
+    // Draws into target; glyphs that would leave the target are cut.
     void drawText(RawImage& target, const char* text, int32_t x, int32_t y) const;
     bool ready() const { return metricsLoaded && !sheet.empty(); }
 
@@ -35,18 +36,19 @@ public:
 };
 
 class StripImage {
-public:
+  public:
     StripImage(const char* path, int frameCount);
     // The frame's rows bottom-up, zero pixels skipped, mixed with the target by mode 1..7.
     void drawFrameBlended(RawImage& target, int frame, int32_t x, int32_t y, int mode) const;
     // The same copy with a near-white band running up and to the left from bandX.
-    void drawFrameHighlighted(RawImage& target, int frame, int32_t x, int32_t y, int32_t bandX) const;
+    void drawFrameHighlighted(RawImage& target, int frame, int32_t x, int32_t y,
+                              int32_t bandX) const;
 
     int32_t frameWidth = 0;
     int32_t height = 0;
     RawImage image;
 
-private:
+  private:
     template <typename Put>
     void walk(RawImage& target, int frame, int32_t x, int32_t y, Put put) const;
 };

@@ -212,13 +212,87 @@ TEST(StripImage, BlendModesMixPerChannel) {
     EXPECT_EQ(mix565Eighths(0xFFFF, 0x0000, 2), (7 << 11) | (15 << 5) | 7);
 }
 
-TEST(SmallFont, MetricsMustBeTheWholeTable) {
-    SmallFont f;
+// Metrics with the glyph height and one glyph as given, over a sheet of 16 x 8.
+std::vector<uint8_t> smallMetrics(uint32_t height, int glyph, uint16_t x, uint16_t y,
+                                  uint32_t width) {
     std::vector<uint8_t> bytes(smallfont::kMetricsSize, 0);
-    bytes[0] = 7;
-    EXPECT_TRUE(f.loadMetrics(bytes.data(), bytes.size()));
-    EXPECT_EQ(f.glyphHeight, 7u);
-    EXPECT_FALSE(f.loadMetrics(bytes.data(), bytes.size() - 1));
+    auto put = [&](size_t at, uint64_t v, int n) {
+        for (int i = 0; i < n; ++i) bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    put(0, height, 4);
+    const size_t at = 4 + static_cast<size_t>(glyph) * 8;
+    put(at, x, 2);
+    put(at + 2, y, 2);
+    put(at + 4, width, 4);
+    return bytes;
+}
+
+TEST(SmallFont, MetricsMustBeTheWholeTableAndFitTheSheet) {
+    static uint16_t sheetPixels[16 * 8];
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> metrics;
+        bool withSheet;
+        bool ok;
+    } cases[] = {
+        {"a glyph reaching the sheet's corner", smallMetrics(7, 'A', 11, 1, 5), true, true},
+        {"an unused entry anywhere", smallMetrics(8, 'B', 60000, 900, 0), true, true},
+        {"one byte short", std::vector<uint8_t>(smallfont::kMetricsSize - 1, 0), true, false},
+        {"taller than the sheet", smallMetrics(9, 'A', 0, 0, 1), true, false},
+        {"height 0xFFFFFFFF", smallMetrics(0xFFFFFFFFu, 'A', 0, 0, 0), true, false},
+        {"width 0xFFFFFFFF", smallMetrics(4, 'A', 0, 0, 0xFFFFFFFFu), true, false},
+        {"one column past the right edge", smallMetrics(4, 'A', 12, 0, 5), true, false},
+        {"x far out", smallMetrics(4, 'A', 65535, 0, 1), true, false},
+        {"one row past the top", smallMetrics(4, 'A', 0, 5, 1), true, false},
+        {"no sheet", smallMetrics(1, 'A', 0, 0, 1), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SmallFont f;
+        if (c.withSheet) f.sheet.wrap(sheetPixels, 16, 8);
+        EXPECT_EQ(f.loadMetrics(c.metrics.data(), c.metrics.size()), c.ok);
+        EXPECT_EQ(f.metricsLoaded, c.ok);
+        if (!c.ok) {
+            EXPECT_EQ(f.glyphHeight, 0u);
+        }
+    }
+}
+
+// Screen row i of a glyph is sheet row (sheet height - 1 - y - i); zero pixels are
+// skipped and the target's edges cut the text.
+TEST(SmallFont, DrawsFromTheSheetBottomUpAndCutsAtTheEdges) {
+    // Sheet 4 x 3; the glyph 'a' is columns 1..2 of the two bottom rows (y = 0).
+    uint16_t sheetPixels[3 * 4] = {
+        1, 2, 3, 4,  // row 0 (top)
+        5, 6, 0, 8,  // row 1
+        9, 10, 11, 12,
+    };
+    SmallFont f;
+    f.sheet.wrap(sheetPixels, 4, 3);
+    const std::vector<uint8_t> metrics = smallMetrics(2, 'a', 1, 0, 2);
+    ASSERT_TRUE(f.loadMetrics(metrics.data(), metrics.size()));
+
+    uint16_t px[3 * 6];
+    RawImage target(px, 6, 3);
+    auto draw = [&](const char* text, int x, int y) {
+        std::fill(std::begin(px), std::end(px), uint16_t{0xEEEE});
+        f.drawText(target, text, x, y);
+        return std::vector<uint16_t>(std::begin(px), std::end(px));
+    };
+    const uint16_t E = 0xEEEE;
+    // "aa" from (0, 0) with spacing 1: the second glyph at x = 3; the 0 pixel is skipped.
+    EXPECT_EQ(draw("aa", 0, 0), (std::vector<uint16_t>{10, 11, E, 10, 11, E,  //
+                                                       6, E, E, 6, E, E,      //
+                                                       E, E, E, E, E, E}));
+    // Cut at the left, right and bottom edges.
+    EXPECT_EQ(draw("aa", -1, 2), (std::vector<uint16_t>{E, E, E, E, E, E,  //
+                                                        E, E, E, E, E, E,  //
+                                                        11, E, 10, 11, E, E}));
+    EXPECT_EQ(draw("aaa", 4, -1), (std::vector<uint16_t>{E, E, E, E, 6, E,  //
+                                                         E, E, E, E, E, E,  //
+                                                         E, E, E, E, E, E}));
+    // A character without a glyph moves the pen by the spacing alone.
+    EXPECT_EQ(draw("\x01" "a", 0, 1)[7], 10);
 }
 
 }  // namespace
