@@ -1,6 +1,6 @@
 #pragma once
-// PNG output (uncompressed deflate, no library), so that a person can look at
-// what a test, a headless run or the data builder drew.
+// PNG output through libpng, so that a person can look at what a test, a headless run
+// or the data builder drew.
 #include <cstdint>
 #include <string>
 #include <vector>

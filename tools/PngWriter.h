@@ -1,6 +1,5 @@
 #pragma once
-// PNG output for looking at what the builder and the game draw (uncompressed
-// deflate: no library needed, and the files are small enough).
+// PNG output for looking at what the builder and the game draw (through libpng).
 #include <cstddef>
 #include <cstdint>
 #include <string>
