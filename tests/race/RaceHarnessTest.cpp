@@ -57,4 +57,18 @@ TEST(RaceHarness, SameOptionsGiveTheSameDigest) {
     EXPECT_NE(digests[0], digests[2]);
 }
 
+TEST(RaceHarness, TenMinutesOfAttractRaceRunWithoutAFault) {
+    TestDataFolder data;
+    RaceHarness::Options o = optionsFor(data, 3);
+    o.tickMs = 50;
+    RaceHarness h(o);
+    ASSERT_TRUE(h.startUp());
+    const int32_t before = h.race()->stepsRun;
+    h.runFor(10 * 60 * 1000);
+    ASSERT_NE(h.race(), nullptr);
+    EXPECT_EQ(h.game()->state, kStateRace);
+    EXPECT_GE(h.race()->stepsRun - before, 9590);  // 9600 periods, less the first tick's catch-up
+    h.writeFramePng(::testing::TempDir() + "korvane-harness-ten-minutes.png");
+}
+
 }  // namespace
