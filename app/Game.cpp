@@ -5,6 +5,8 @@
 #include "app/ChampionData.h"
 #include "core/AppContext.h"
 #include "core/Platform.h"
+#include "frontend/PopupPage.h"
+#include "frontend/RootFrame.h"
 #include "gfx/Mesh.h"
 #include "gfx/Scene.h"
 #include "gfx/Surface.h"
@@ -242,7 +244,7 @@ void Game::enterMenu() {
 
 void Game::updateMenu() {
     if (!attractPending) {
-        dispatchMenuKeys(reinterpret_cast<Widget*>(rootFrame), true);
+        dispatchMenuKeys(rootFrame, true);
         drawRootFrame();
         if (rootFramePagesEmpty()) {
             attractPending = 1;
@@ -370,8 +372,20 @@ bool Game::dispatchMenuKeys(Widget* frame, bool poll) {
     KeyState& keys = platform->keys;
     if (poll) keys.update();
     for (auto [key, action] : kKeypadDirections) menuKeyMap[key] = action;
-    (void)frame;
-    return false;
+    if (!frame) return false;
+    // In ascending key order: a new press goes in as an action, a release as a release.
+    for (auto [key, action] : menuKeyMap) {
+        if (key < 0 || key >= 32) continue;
+        const uint32_t bit = 1u << key;
+        const bool down = (keys.down & bit) != 0, before = (keys.prevDown & bit) != 0;
+        if (down && !before) {
+            frame->handleInput(action);
+        } else if (!down && before) {
+            frame->keyReleased(action);
+        }
+    }
+    frame->update();
+    return frame->id >= 1;
 }
 
 void Game::pause() {
@@ -415,9 +429,23 @@ void Game::setVolume(int v) {
 }
 
 bool Game::saveProfile(bool showMessage) {
-    (void)showMessage;  // the saving message page belongs to the menus
+    // The message goes in the front end's frame; the race's frames join later.
+    MenuFrame* frame = showMessage ? rootFrame : nullptr;
+    if (frame) {
+        // Made as a child of the frame but never pushed: drawn once, straight on
+        // the back buffer before the file is written, then left for deletion.
+        PopupPage* message = new PopupPage(getText(922), frame);
+        message->update();
+        message->update();
+        surface->setBuffer(platform->backBuffer, width, height);
+        message->draw(surface.get());
+        frame->deleteLater(message);
+        presentNow();
+    }
     if (!championData) return true;
-    return writeProfile();
+    const bool saved = writeProfile();
+    if (frame && !saved) frame->pushPage(new PopupPage(getText(1148), frame), true);
+    return saved;
 }
 
 void Game::ensureLoadingScreen() {

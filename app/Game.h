@@ -24,6 +24,7 @@ class LoadingScreen;
 class ConfirmOverlay;
 class ProgressScreen;
 class RootFrame;
+class MenuPage;
 class Widget;
 class Texture;
 struct ChampionData;
@@ -184,6 +185,8 @@ public:
 
     // Makes the race object at load step 0 (tests put a fake race here).
     std::function<RaceScene*(Game&)> raceFactory;
+    // Makes the first page of the front end's root frame; without it no frame is made.
+    std::function<MenuPage*(RootFrame&)> frontEndPageFactory;
 
     // Seams to the parts of the program that the state machine calls; each
     // does nothing until its part is built (see GameSeams.cpp).

@@ -4,6 +4,7 @@
 #include "app/Game.h"
 #include "app/LanguageTexts.h"
 #include "core/Platform.h"
+#include "frontend/RootFrame.h"
 #include "gfx/FontRegistry.h"
 #include "gfx/Scene.h"
 #include "gfx/SpriteBank.h"
@@ -63,11 +64,23 @@ bool Game::titleMenuCountdownEnds() { return false; }
 bool Game::titleMenuCoversRace() { return false; }
 void Game::drawTitleMenu() {}
 
-void Game::createRootFrame() {}
-void Game::deleteRootFrame() { rootFrame = nullptr; }
-void Game::drawRootFrame() {}
-bool Game::rootFramePagesEmpty() { return false; }
-void Game::notifyRootFramePause(bool) {}
+// Without a front-end page to start with there is no frame: the menus show the
+// front-end background.
+void Game::createRootFrame() {
+    deleteRootFrame();
+    if (frontEndPageFactory) rootFrame = new RootFrame(*this);
+}
+void Game::deleteRootFrame() {
+    delete rootFrame;
+    rootFrame = nullptr;
+}
+void Game::drawRootFrame() {
+    if (rootFrame) rootFrame->draw(surface.get());
+}
+bool Game::rootFramePagesEmpty() { return rootFrame && rootFrame->pages.empty(); }
+void Game::notifyRootFramePause(bool paused) {
+    if (rootFrame) rootFrame->onPause(paused);
+}
 
 int Game::updateProgressScreen() { return 1; }
 void Game::drawProgressScreen() {}

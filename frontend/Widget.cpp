@@ -213,6 +213,7 @@ void Widget::runPendingDeletes() {
             continue;
         }
         list->erase(std::find(list->begin(), list->end(), w));
+        willDeleteChild(w);
         delete w;
     }
 }

@@ -144,6 +144,8 @@ class Widget {
     static int32_t screenHeight();
     // Relinks baseStyle to the parent's block that matches this widget's state.
     void linkStyles();
+    // Told just before an update deletes a queued child.
+    virtual void willDeleteChild(Widget*) {}
 
   private:
     void sortChildren();

@@ -63,6 +63,13 @@ inline int32_t saturate32(int64_t v) {
     return static_cast<int32_t>(v);
 }
 
+// floor(v / 2^n) for either sign, without shifting a negative value (n in 0..62).
+inline int64_t floorShift(int64_t v, int n) {
+    if (v >= 0 || n == 0) return v >> n;
+    const uint64_t magnitude = 0 - static_cast<uint64_t>(v);
+    return -static_cast<int64_t>((magnitude + ((uint64_t{1} << n) - 1)) >> n);
+}
+
 // -a when a <= 0, else a. INT32_MIN stays INT32_MIN (it has no positive twin).
 inline int32_t fixAbs(int32_t a) {
     return a <= 0 ? wrapSub(0, a) : a;

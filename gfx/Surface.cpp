@@ -148,17 +148,25 @@ void Surface::drawBoxArgb(int x, int y, int w, int h, uint16_t fill, uint16_t bo
     const uint16_t borderColour = blend565::widen4444(border);
     const int fillW = blend565::weightOf(blend565::alphaNibble(fill));
     const int borderW = blend565::weightOf(blend565::alphaNibble(border));
+    // A full weight blends to the colour itself: such runs are stored directly
+    // (the menus' opaque full-screen backgrounds).
+    auto run = [](uint16_t* p, int64_t n, uint16_t colour, int weight) {
+        if (n <= 0) return;
+        if (weight == 16) {
+            std::fill(p, p + n, colour);
+            return;
+        }
+        for (int64_t i = 0; i < n; ++i) p[i] = blend565::blend(colour, p[i], weight);
+    };
     for (int64_t yy = y0; yy < y1; ++yy) {
         uint16_t* row = pixels + yy * width;
         if (yy == y0 || yy == y1 - 1) {
-            for (int64_t xx = x0; xx < x1; ++xx)
-                row[xx] = blend565::blend(borderColour, row[xx], borderW);
+            run(row + x0, x1 - x0, borderColour, borderW);
             continue;
         }
-        row[x0] = blend565::blend(borderColour, row[x0], borderW);
-        for (int64_t xx = x0 + 1; xx < x1 - 1; ++xx)
-            row[xx] = blend565::blend(fillColour, row[xx], fillW);
-        if (x1 - 1 > x0) row[x1 - 1] = blend565::blend(borderColour, row[x1 - 1], borderW);
+        run(row + x0, 1, borderColour, borderW);
+        run(row + x0 + 1, x1 - x0 - 2, fillColour, fillW);
+        if (x1 - 1 > x0) run(row + x1 - 1, 1, borderColour, borderW);
     }
 }
 

@@ -159,6 +159,33 @@ TEST(Surface, DrawBoxArgbBordersLieOnTheClippedBox) {
     EXPECT_EQ(half.at(0, 1), 0xFFFF);
 }
 
+TEST(Surface, DrawBoxArgbStoresOpaqueColoursAsTheBlendWould) {
+    // Every alpha, opaque ones stored directly, against the blend of each pixel.
+    for (uint16_t alphaFill : {0x0, 0x8, 0x9, 0xE, 0xF}) {
+        for (uint16_t alphaBorder : {0x0, 0x7, 0xF}) {
+            SCOPED_TRACE(::testing::Message() << alphaFill << " " << alphaBorder);
+            const uint16_t fill = static_cast<uint16_t>(alphaFill << 12 | 0x3C5);
+            const uint16_t border = static_cast<uint16_t>(alphaBorder << 12 | 0xA1F);
+            GuardedCanvas c(9, 7, 0);
+            for (int i = 0; i < 9 * 7; ++i) c.pixels()[i] = static_cast<uint16_t>(i * 2654435761u >> 7);
+            std::vector<uint16_t> expected(c.pixels(), c.pixels() + 9 * 7);
+            for (int y = 1; y < 6; ++y) {
+                for (int x = 2; x < 8; ++x) {
+                    const bool edge = y == 1 || y == 5 || x == 2 || x == 7;
+                    const uint16_t colour = edge ? border : fill;
+                    uint16_t& p = expected[y * 9 + x];
+                    p = blend565::blend(blend565::widen4444(colour), p,
+                                        blend565::weightOf(blend565::alphaNibble(colour)));
+                }
+            }
+            Surface s = surfaceOver(c);
+            s.drawBoxArgb(2, 1, 6, 5, fill, border);
+            EXPECT_EQ(std::vector<uint16_t>(c.pixels(), c.pixels() + 9 * 7), expected);
+            EXPECT_TRUE(c.guardsIntact());
+        }
+    }
+}
+
 TEST(Surface, LinesWalkBothEndsIncluded) {
     GuardedCanvas c(8, 8, 0);
     Surface s = surfaceOver(c);
