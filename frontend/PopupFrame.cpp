@@ -89,12 +89,12 @@ MenuPage* PopupFrame::popPage(bool animated) {
 void PopupFrame::draw(Surface* surface) {
     if (!surface || !surface->pixels) return;
     const size_t pixels = static_cast<size_t>(surface->width) * surface->height;
-    std::copy_n(snapshot.begin(), std::min(pixels, snapshot.size()), surface->pixels);
+    copyPixels565(surface->pixels, snapshot.data(), std::min(pixels, snapshot.size()));
     Widget::draw(surface);
     uint16_t* back = gPlatform.backBuffer;
     // Drawn straight on the back buffer, there is nothing to copy.
     if (back && back != surface->pixels) {
         const size_t screen = static_cast<size_t>(kScreenWidth) * kScreenHeight;
-        std::copy_n(surface->pixels, std::min(pixels, screen), back);
+        copyPixels565(back, surface->pixels, std::min(pixels, screen));
     }
 }

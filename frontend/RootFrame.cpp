@@ -84,6 +84,6 @@ void RootFrame::draw(Surface* surface) {
     uint16_t* back = game->platform ? game->platform->backBuffer : surface->pixels;
     surface->setBuffer(frameBuffer.data(), w, h);
     Widget::draw(surface);
-    if (back) std::copy(frameBuffer.begin(), frameBuffer.end(), back);
+    if (back) copyPixels565(back, frameBuffer.data(), frameBuffer.size());
     surface->setBuffer(back, w, h);
 }

@@ -1,5 +1,6 @@
 #include "gfx/Font.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/DataFiles.h"
@@ -230,18 +231,22 @@ void Font::drawGlyph(int32_t x, int32_t y, int glyph) {
     bool cut = r.x0 != full.x0 || r.y0 != full.y0 || r.x1 != full.x1 || r.y1 != full.y1;
     if (cut && skipClippedGlyphs) return;
     if ((opacity & 15) == 0) return;
+    // The columns that lie inside the sheet, found once for every row.
+    const int64_t shift = int64_t{g.x0} - x;
+    const int32_t sx0 = static_cast<int32_t>(std::max<int64_t>(r.x0, -shift));
+    const int32_t sx1 = static_cast<int32_t>(std::min<int64_t>(r.x1, sheetWidth - shift));
+    if (sx1 <= sx0) return;
+    const bool sheetColours = mode == kFontSheet;
     for (int32_t sy = r.y0; sy < r.y1; ++sy) {
         int32_t row = g.y0 + sy - y;
         if (row < 0 || row >= sheetRows) continue;
         uint16_t* dst = targetPixels + static_cast<size_t>(sy) * targetWidth;
-        const uint16_t* src = pixels.data() + static_cast<size_t>(row) * sheetWidth;
-        for (int32_t sx = r.x0; sx < r.x1; ++sx) {
-            int32_t col = g.x0 + sx - x;
-            if (col < 0 || col >= sheetWidth) continue;
-            uint16_t v = src[col];
+        const uint16_t* src =
+            pixels.data() + static_cast<size_t>(row) * sheetWidth + static_cast<size_t>(sx0 + shift);
+        for (int32_t sx = sx0; sx < sx1; ++sx, ++src) {
+            const uint16_t v = *src;
             if (v <= 4095) continue;
-            dst[sx] = mode == kFontSheet ? fontWiden4444(v)
-                                         : static_cast<uint16_t>(ramp[(v >> 2) & 63]);
+            dst[sx] = sheetColours ? fontWiden4444(v) : static_cast<uint16_t>(ramp[(v >> 2) & 63]);
         }
     }
 }

@@ -50,4 +50,11 @@ class TgaImage final : public NamedImage {
 
   private:
     void takeSize();
+    // Each pixel's three channels pre-multiplied by its blend weight at one opacity,
+    // and the weight left for the surface (four values a pixel): made at the first
+    // draw at that opacity, so a blend is one multiply and one add per channel.
+    void prepareBlend(int opacity);
+    void blendRow(uint16_t* d, size_t firstPixel, int32_t count) const;
+    std::vector<uint16_t> weighted_;
+    int preparedOpacity_ = -1;
 };

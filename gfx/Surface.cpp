@@ -1,6 +1,7 @@
 #include "gfx/Surface.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "gfx/SurfaceBlend.h"
 
@@ -14,7 +15,54 @@ int32_t clampToInt(int64_t v) {
     return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
+// n pixels blended with one colour at weight 0..16, exactly as blend565::blend does,
+// two pixels at a time: each spread pixel takes 31 bits, so two share a 64-bit word
+// and one multiply scales both.
+void blendRun565(uint16_t* p, int64_t n, uint16_t colour, int weight) {
+    constexpr uint64_t kLowMask = 0x0000F81F0000F81Full, kGreenMask = 0x000007E0000007E0ull;
+    const uint64_t one = blend565::spread(colour) * static_cast<uint64_t>(weight);
+    const uint64_t share = one | one << 32;
+    const uint64_t rest = static_cast<uint64_t>(16 - weight);
+    for (; n >= 2; n -= 2, p += 2) {
+        const uint64_t pair = p[0] | uint64_t{p[1]} << 32;
+        const uint64_t spread = (pair & kLowMask) | (pair & kGreenMask) << 16;
+        const uint64_t sum = share + spread * rest;
+        const uint64_t out = ((sum >> 4) & kLowMask) | ((sum >> 20) & kGreenMask);
+        p[0] = static_cast<uint16_t>(out);
+        p[1] = static_cast<uint16_t>(out >> 32);
+    }
+    if (n > 0) *p = blend565::blend(colour, *p, weight);
+}
+
+// n pixels of one colour, four to a 64-bit store.
+void fill565(uint16_t* p, int64_t n, uint16_t colour) {
+    for (; n > 0 && (reinterpret_cast<uintptr_t>(p) & 7) != 0; --n) *p++ = colour;
+    const uint64_t four = colour * 0x0001000100010001ull;
+    for (; n >= 16; n -= 16, p += 16) {
+        std::memcpy(p, &four, sizeof four);
+        std::memcpy(p + 4, &four, sizeof four);
+        std::memcpy(p + 8, &four, sizeof four);
+        std::memcpy(p + 12, &four, sizeof four);
+    }
+    for (; n >= 4; n -= 4, p += 4) std::memcpy(p, &four, sizeof four);
+    for (; n > 0; --n) *p++ = colour;
+}
+
 }  // namespace
+
+void copyPixels565(uint16_t* dst, const uint16_t* src, size_t n) {
+    if (dst == src || n == 0) return;
+    // Eight-byte words where both line up, so a block copies without a byte loop.
+    if (((reinterpret_cast<uintptr_t>(dst) ^ reinterpret_cast<uintptr_t>(src)) & 7) == 0) {
+        for (; n > 0 && (reinterpret_cast<uintptr_t>(dst) & 7) != 0; --n) *dst++ = *src++;
+        for (; n >= 16; n -= 16, dst += 16, src += 16) {
+            uint64_t w[4];
+            std::memcpy(w, src, sizeof w);
+            std::memcpy(dst, w, sizeof w);
+        }
+    }
+    std::memmove(dst, src, n * sizeof *dst);
+}
 
 Surface::Surface(uint16_t* px, int w, int h, Scene* sc, const int* screenW, const int* screenH)
     : scene(sc), screenWidth(screenW), screenHeight(screenH) {
@@ -153,10 +201,10 @@ void Surface::drawBoxArgb(int x, int y, int w, int h, uint16_t fill, uint16_t bo
     auto run = [](uint16_t* p, int64_t n, uint16_t colour, int weight) {
         if (n <= 0) return;
         if (weight == 16) {
-            std::fill(p, p + n, colour);
+            fill565(p, n, colour);
             return;
         }
-        for (int64_t i = 0; i < n; ++i) p[i] = blend565::blend(colour, p[i], weight);
+        blendRun565(p, n, colour, weight);
     };
     for (int64_t yy = y0; yy < y1; ++yy) {
         uint16_t* row = pixels + yy * width;

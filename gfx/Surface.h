@@ -3,6 +3,7 @@
 // (not owned) with its clip rectangles, the sprite clip window and the small
 // one-line bitmap font. Every operation keeps its writes inside both the current
 // clip rectangle and the buffer, whatever its arguments.
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -21,6 +22,9 @@ struct SpriteClip {
     int16_t w = -1;
     int16_t h = -1;
 };
+
+// Copies n RGB565 pixels (the menus' full-screen blocks); the two may be the same.
+void copyPixels565(uint16_t* dst, const uint16_t* src, size_t n);
 
 enum TextAlign : int { kAlignLeft = 0, kAlignCentre = 1, kAlignRight = 2 };
 

@@ -11,6 +11,7 @@
 #include "gfx/ImageRegistry.h"
 #include "gfx/ImageTga.h"
 #include "gfx/Surface.h"
+#include "gfx/SurfaceBlend.h"
 #include "tests/core/ArchiveTestFolder.h"
 #include "tests/gfx/SurfaceTestCanvas.h"
 #include "tools/ImageWriter.h"
@@ -318,6 +319,36 @@ TEST(ImageDraw, TgaPixelsBlendWithTheirOwnOpacityTimesTheDrawOpacity) {
         Surface s(px, 3, 1);
         image.drawBlended(ClipRect{}, rect(0, 0, 3, 1), k.opacity, &s);
         for (int i = 0; i < 3; ++i) EXPECT_EQ(px[i], k.want[i]) << k.opacity << " " << i;
+    }
+}
+
+TEST(ImageDraw, TgaBlendsOfLongRunsMatchThePerPixelBlend) {
+    // Runs long enough for the eight-pixel steps and their tails, every opacity, over
+    // a varied picture: each pixel as blend565::blend gives it.
+    const int w = 29, h = 3;
+    std::vector<uint16_t> words(w * h);
+    for (size_t i = 0; i < words.size(); ++i) words[i] = static_cast<uint16_t>(i * 40503u + 7);
+    words[5] = 0;  // an empty pixel leaves the surface as it is
+    auto bytes = tgaOf(w, h, words);
+    TgaImage image;
+    ASSERT_TRUE(image.loadFromBytes(bytes.data(), bytes.size()));
+    for (int opacity : {15, 9, 4, 15}) {
+        SCOPED_TRACE(opacity);
+        std::vector<uint16_t> px(32 * 4), want;
+        for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint16_t>(i * 2654435761u >> 11);
+        want = px;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const uint16_t word = words[y * w + x];
+                const int level = ((word >> 12) * opacity) >> 4;
+                if (word == 0 || level == 0) continue;
+                uint16_t& d = want[(y + 1) * 32 + x + 2];
+                d = blend565::blend(blend565::widen4444(word), d, blend565::weightOf(level));
+            }
+        }
+        Surface s(px.data(), 32, 4);
+        image.drawBlended(ClipRect{}, rect(2, 1, 2 + w, 1 + h), opacity, &s);
+        EXPECT_EQ(px, want);
     }
 }
 

@@ -167,7 +167,8 @@ TEST(Surface, DrawBoxArgbStoresOpaqueColoursAsTheBlendWould) {
             const uint16_t fill = static_cast<uint16_t>(alphaFill << 12 | 0x3C5);
             const uint16_t border = static_cast<uint16_t>(alphaBorder << 12 | 0xA1F);
             GuardedCanvas c(9, 7, 0);
-            for (int i = 0; i < 9 * 7; ++i) c.pixels()[i] = static_cast<uint16_t>(i * 2654435761u >> 7);
+            for (int i = 0; i < 9 * 7; ++i)
+                c.pixels()[i] = static_cast<uint16_t>(i * 2654435761u >> 7);
             std::vector<uint16_t> expected(c.pixels(), c.pixels() + 9 * 7);
             for (int y = 1; y < 6; ++y) {
                 for (int x = 2; x < 8; ++x) {
