@@ -1,6 +1,6 @@
 #pragma once
-// Widget trees in tests: the built data set's fonts and menu images, read (never
-// written) from the build folder, drawn on a surface the test owns.
+// Widget trees in tests: the built data set's fonts and menu images, through a data
+// folder of the test's own, drawn on a surface the test owns.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include "gfx/FontRegistry.h"
 #include "gfx/Surface.h"
 #include "platform/HostFiles.h"
+#include "tests/support/TestDataFolder.h"
 
 namespace widgettest {
 
@@ -32,6 +33,9 @@ class BuiltMenuData {
     }
     BuiltMenuData(const BuiltMenuData&) = delete;
     BuiltMenuData& operator=(const BuiltMenuData&) = delete;
+
+  private:
+    TestDataFolder folder_;  // made before the fonts are read
 };
 
 // A screen-sized (or smaller) RGB565 buffer with its surface.
