@@ -3,6 +3,10 @@
 // "game\game.cfg" at start-up, plus the on-screen message ring of the player's car.
 #include <cstdint>
 
+class LanguageTexts;
+class SpriteBank;
+class Surface;
+
 // The reward of one event id; all four come from signed 16-bit file values.
 struct RaceEventRow {
     int32_t money = 0;         // cash credited; negative is a loss
@@ -34,4 +38,9 @@ public:
         moneyMultiplier = 1;
         messagePending = 0;
     }
+
+    // The current message, sliding in from the right edge, resting, sliding out;
+    // ages it by one frame unless an overlay is open (drawn by the HUD, race/).
+    void drawMessage(Surface& surface, SpriteBank& font, const LanguageTexts& texts,
+                     int32_t duelGap, bool overlayOpen);
 };

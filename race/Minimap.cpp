@@ -1,0 +1,122 @@
+#include "race/Minimap.h"
+
+#include <algorithm>
+
+#include "gfx/FixedMath.h"
+#include "gfx/SurfaceBlend.h"
+
+namespace {
+
+constexpr const char* kDotPath = "Textures\\interf\\hud\\minimapdot.rle";
+constexpr int32_t kScale = 10240;  // 0.625 in 2.14
+constexpr int64_t kMapUnit = 400;  // world units per map pixel, before the scale
+constexpr int32_t kCentreX = 30, kCentreY = 77;
+
+uint16_t* pixelAt(RawImage& screen, int32_t x, int32_t y) {
+    if (screen.empty() || x < 0 || y < 0 || x >= screen.width || y >= screen.height) return nullptr;
+    return screen.pixels + static_cast<int64_t>(y) * screen.width + x;
+}
+
+int32_t wrapSegment(int64_t s, int32_t count) {
+    const int64_t r = s % count;
+    return static_cast<int32_t>(r < 0 ? r + count : r);
+}
+
+}  // namespace
+
+Minimap::Minimap() {
+    const RawImage mask(kDotPath);
+    copyDot(mask);
+}
+
+Minimap::Minimap(const RawImage& dotMask) {
+    copyDot(dotMask);
+}
+
+void Minimap::copyDot(const RawImage& mask) {
+    dot.assign(kDotSide * kDotSide, 0);
+    if (mask.empty()) return;
+    for (int32_t y = 0; y < std::min(kDotSide, mask.height); ++y)
+        for (int32_t x = 0; x < std::min(kDotSide, mask.width); ++x)
+            dot[y * kDotSide + x] = mask.pixels[static_cast<int64_t>(y) * mask.width + x];
+}
+
+Matrix34 Minimap::mapMatrix(int32_t heading) {
+    const int32_t s = static_cast<int16_t>(fixSin(wrapSub(0, heading)));
+    const int32_t c = static_cast<int16_t>(fixSin(wrapSub(kQuarterTurn, heading)));
+    Matrix34 m;
+    m.r[0][0] = c;
+    m.r[0][2] = -s;
+    m.r[1][1] = kUnit;
+    m.r[2][0] = s;
+    m.r[2][2] = c;
+    Matrix34 scale;
+    for (int i = 0; i < 3; ++i) scale.r[i][i] = kScale;
+    m.multiply(scale);
+    return m;
+}
+
+void Minimap::draw(RawImage& screen, const Vec3& position, int32_t heading, int32_t segment) const {
+    for (int32_t y = kTop; y <= kBottom; ++y)
+        for (int32_t x = kLeft; x <= kRight; ++x)
+            if (uint16_t* p = pixelAt(screen, x, y))
+                *p = static_cast<uint16_t>(((*p & ~0x0820u) + 0x03CFu) >> 1);
+
+    const Matrix34 m = mapMatrix(heading);
+    const int32_t n = segmentCount();
+    if (n > 0) {
+        const int32_t start = wrapSegment(segment, n);
+        for (int32_t k = 0; k < n && drawTrackStep(screen, start + k, 1, position, m); ++k) {
+        }
+        for (int32_t k = 0; k < n && drawTrackStep(screen, start - k, -1, position, m); ++k) {
+        }
+    }
+
+    for (int32_t j = 0; j < kDotSide; ++j)
+        for (int32_t i = 0; i < kDotSide; ++i) {
+            const int v = (dot[j * kDotSide + i] >> 1) & 15;
+            uint16_t* p = pixelAt(screen, kDotX + i, kDotY + j);
+            if (v == 0 || !p) continue;
+            *p = v <= 12 ? 0 : blend565::blend(dotColour, *p, blend565::weightOf(v));
+        }
+
+    for (int32_t x = kLeft; x <= kRight; ++x) {
+        if (uint16_t* p = pixelAt(screen, x, kTop)) *p = kFrameColour;
+        if (uint16_t* p = pixelAt(screen, x, kBottom)) *p = kFrameColour;
+    }
+    for (int32_t y = kTop + 1; y < kBottom; ++y) {
+        if (uint16_t* p = pixelAt(screen, kLeft, y)) *p = kFrameColour;
+        if (uint16_t* p = pixelAt(screen, kRight, y)) *p = kFrameColour;
+    }
+}
+
+bool Minimap::drawTrackStep(RawImage& screen, int32_t segment, int32_t step, const Vec3& position,
+                            const Matrix34& m) const {
+    const int32_t n = segmentCount();
+    if (n <= 0) return false;
+    const Edges& a = edges[wrapSegment(segment, n)];
+    const Edges& b = edges[wrapSegment(int64_t{segment} + step, n)];
+    // Relative to the car, turned and scaled, rounded.
+    auto turnX = [&](const Vec3& p) {
+        const int64_t dx = int64_t{p.x} - position.x, dy = int64_t{p.y} - position.y,
+                      dz = int64_t{p.z} - position.z;
+        return m.tx +
+               floorShift(dx * m.r[0][0] + dy * m.r[1][0] + dz * m.r[2][0] + 8192, kUnitShift);
+    };
+    auto turnZ = [&](const Vec3& p) {
+        const int64_t dx = int64_t{p.x} - position.x, dy = int64_t{p.y} - position.y,
+                      dz = int64_t{p.z} - position.z;
+        return m.tz +
+               floorShift(dx * m.r[0][2] + dy * m.r[1][2] + dz * m.r[2][2] + 8192, kUnitShift);
+    };
+    const bool outer = drawLine(screen, turnX(a[0]), turnZ(a[0]), turnX(b[0]), turnZ(b[0]));
+    const bool inner = drawLine(screen, turnX(a[1]), turnZ(a[1]), turnX(b[1]), turnZ(b[1]));
+    return outer || inner;
+}
+
+bool Minimap::drawLine(RawImage& screen, int64_t ax, int64_t az, int64_t bx, int64_t bz) const {
+    auto mapX = [](int64_t x) { return saturate32(x / kMapUnit + kCentreX); };
+    auto mapY = [](int64_t z) { return saturate32(z / kMapUnit + kCentreY); };
+    return drawLineAA(screen, {mapX(ax), mapY(az)}, {mapX(bx), mapY(bz)}, {kLeft, kTop},
+                      {kRight, kBottom}, kRoadColour) != 0;
+}

@@ -1,0 +1,116 @@
+// The minimap over a small hand-made ring: the walks stop where the road leaves the
+// box, the dot's mask, the tint and the frame.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "gfx/FixedMath.h"
+#include "gfx/SurfaceBlend.h"
+#include "race/Minimap.h"
+
+namespace {
+
+constexpr int kW = 240, kH = 320;
+constexpr uint16_t kBackground = 0x8410;
+constexpr uint16_t kTinted = ((kBackground & ~0x0820u) + 0x03CFu) >> 1;
+
+// A ring of road whose centre line runs from the car (segment 0, heading 0, so the
+// map's up is -z) straight out of the top of the box, back down through the box on a
+// parallel leg (map x about 16) and out of its bottom, and round below to the car.
+// A map pixel is 640 world units; the car sits at map (30, 77).
+std::vector<Minimap::Edges> ring() {
+    std::vector<Vec3> centre;
+    for (int i = 0; i <= 15; ++i) centre.push_back({0, 0, -2560 * i});           // up
+    for (int i = 1; i <= 3; ++i) centre.push_back({-2987 * i, 0, -2560 * 15});   // across
+    for (int i = 14; i >= -3; --i) centre.push_back({-8960, 0, -2560 * i});      // down
+    for (int i = 1; i <= 3; ++i) centre.push_back({-8960 + 2987 * i, 0, 7680});  // across
+    for (int i = 2; i >= 1; --i) centre.push_back({0, 0, 2560 * i});             // up to the car
+    std::vector<Minimap::Edges> edges;
+    for (size_t i = 0; i < centre.size(); ++i) {
+        const Vec3& c = centre[i];
+        const Vec3& n = centre[(i + 1) % centre.size()];
+        const bool alongZ = std::abs(n.z - c.z) >= std::abs(n.x - c.x);
+        const Vec3 side = alongZ ? Vec3(1280, 0, 0) : Vec3(0, 0, 1280);
+        edges.push_back(
+            {Vec3(c.x - side.x, c.y, c.z - side.z), Vec3(c.x + side.x, c.y, c.z + side.z)});
+    }
+    return edges;
+}
+
+RawImage dotMask(std::vector<uint16_t>& px) {
+    px.assign(64, 0);
+    px[0] = 31;  // v 15: the full colour
+    px[1] = 26;  // v 13: weight 14
+    px[2] = 12;  // v 6: black
+    px[3] = 1;   // v 0: left alone
+    return RawImage(px.data(), 8, 8);
+}
+
+TEST(Minimap, WalksStopAtTheFirstStepOutsideTheBoxBothWays) {
+    std::vector<uint16_t> mask;
+    Minimap map(dotMask(mask));
+    map.setRoad(ring());
+    std::vector<uint16_t> px(kW * kH, kBackground);
+    RawImage screen(px.data(), kW, kH);
+    map.draw(screen, Vec3(0, 0, 0), 0, 0);
+    auto at = [&](int x, int y) { return px[y * kW + x]; };
+    // The car's own leg: both edges (map x 28 and 32) from the top of the box to the car.
+    for (int y = 47; y <= 76; ++y) {
+        EXPECT_NE(at(28, y), kTinted) << y;
+        EXPECT_NE(at(32, y), kTinted) << y;
+    }
+    // The way behind the car down to the bottom edge is drawn too.
+    EXPECT_NE(at(28, 82), kTinted);
+    // The parallel leg lies inside the box but beyond where both walks stopped.
+    for (int y = 46; y <= 85; ++y)
+        for (int x = 12; x <= 20; ++x) ASSERT_EQ(at(x, y), kTinted) << x << "," << y;
+    // Nothing outside the box.
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            if (x < 9 || x > 50 || y < 45 || y > 86) {
+                ASSERT_EQ(at(x, y), kBackground) << x << "," << y;
+            }
+}
+
+TEST(Minimap, DotMaskTintAndFrame) {
+    std::vector<uint16_t> mask;
+    Minimap map(dotMask(mask));
+    EXPECT_EQ(map.dotColour, 0x07E0);
+    map.dotColour = 0xF800;
+    std::vector<uint16_t> px(kW * kH, kBackground);
+    RawImage screen(px.data(), kW, kH);
+    map.draw(screen, Vec3(0, 0, 0), 0, 0);  // no road yet: tint, dot and frame only
+    auto at = [&](int x, int y) { return px[y * kW + x]; };
+    EXPECT_EQ(at(26, 72), 0xF800);
+    EXPECT_EQ(at(27, 72), blend565::blend(0xF800, kTinted, 14));
+    EXPECT_EQ(at(28, 72), 0);
+    EXPECT_EQ(at(29, 72), kTinted);
+    EXPECT_EQ(at(20, 60), kTinted);
+    for (auto [x, y] :
+         {std::pair{9, 45}, {50, 45}, {9, 86}, {50, 86}, {30, 45}, {30, 86}, {9, 66}, {50, 66}})
+        EXPECT_EQ(at(x, y), Minimap::kFrameColour) << x << "," << y;
+    EXPECT_EQ(at(8, 45), kBackground);
+    EXPECT_EQ(at(51, 66), kBackground);
+    EXPECT_EQ(at(30, 87), kBackground);
+}
+
+TEST(Minimap, TurnsWithTheHeading) {
+    // A quarter turn puts the road ahead (-z) to the right of the car.
+    std::vector<uint16_t> mask;
+    Minimap map(dotMask(mask));
+    map.setRoad(ring());
+    std::vector<uint16_t> px(kW * kH, kBackground);
+    RawImage screen(px.data(), kW, kH);
+    map.draw(screen, Vec3(0, 0, 0), kQuarterTurn, 0);
+    // The edges (1280 either side) now run along rows 75 and 79, and nothing runs
+    // straight up from the car.
+    int ahead = 0, right = 0;
+    for (int y = 46; y < 60; ++y) ahead += px[y * kW + 30] != kTinted;
+    for (int x = 34; x < 50; ++x)
+        right += (px[75 * kW + x] != kTinted) + (px[79 * kW + x] != kTinted);
+    EXPECT_EQ(ahead, 0);
+    EXPECT_EQ(right, 32);
+}
+
+}  // namespace
