@@ -2,6 +2,19 @@
 
 #include "core/ArchiveIndex.h"
 #include "platform/HostFiles.h"
+#include "tools/gen/Vehicles.h"
+
+namespace {
+
+// The list with the vehicles' files added: many names built from the vehicle tables.
+std::vector<RequiredFile> withVehicles(const std::vector<RequiredFile>& names) {
+    static const std::vector<vehicle::VehicleName> vehicles = vehicle::vehicleRequiredFiles();
+    std::vector<RequiredFile> all = names;
+    for (const vehicle::VehicleName& v : vehicles) all.push_back({v.name.c_str(), v.flags});
+    return all;
+}
+
+}  // namespace
 
 const std::vector<RequiredFile>& requiredFiles() {
     // Each loader adds the names it opens here, as the code spells them.
@@ -106,7 +119,9 @@ const std::vector<RequiredFile>& requiredFiles() {
         {"textures\\smoke3_half.rle"}, {"textures\\boost1b.rle"}, {"textures\\boost2b.rle"},
         {"textures\\boost3b.rle"},
     };
-    return names;
+    // The vehicles (Car::Car, Car::loadWheelTexture, Car::createEffects).
+    static const std::vector<RequiredFile> all = withVehicles(names);
+    return all;
 }
 
 std::vector<std::string> missingRequiredFiles(const std::string& folder,

@@ -1,0 +1,436 @@
+#include "tools/gen/CarBody.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vehicle {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr int kFields = 11;  // BodyKey values after z
+
+float field(const BodyKey& k, int i) {
+    const float* f = &k.bottom;
+    return f[i];
+}
+void setField(BodyKey& k, int i, float v) {
+    float* f = &k.bottom;
+    f[i] = v;
+}
+
+// Monotone cubic (Fritsch-Carlson) through (xs, ys) at x.
+float monotone(const std::vector<float>& xs, const std::vector<float>& ys, float x) {
+    const size_t n = xs.size();
+    if (n == 1 || x <= xs[0]) return ys[0];
+    if (x >= xs[n - 1]) return ys[n - 1];
+    size_t i = 0;
+    while (i + 1 < n && x > xs[i + 1]) ++i;
+    auto slope = [&](size_t k) { return (ys[k + 1] - ys[k]) / (xs[k + 1] - xs[k]); };
+    auto tangent = [&](size_t k) {
+        if (k == 0) return slope(0);
+        if (k == n - 1) return slope(n - 2);
+        const float a = slope(k - 1), b = slope(k);
+        if (a * b <= 0) return 0.0f;
+        return 2 * a * b / (a + b);  // harmonic mean keeps it monotone
+    };
+    const float h = xs[i + 1] - xs[i], t = (x - xs[i]) / h;
+    const float t2 = t * t, t3 = t2 * t;
+    return (2 * t3 - 3 * t2 + 1) * ys[i] + (t3 - 2 * t2 + t) * h * tangent(i) +
+           (-2 * t3 + 3 * t2) * ys[i + 1] + (t3 - t2) * h * tangent(i + 1);
+}
+
+float archTop(const BodyShape& s, float z) {
+    float top = -1;
+    for (const WheelSpot* w : {&s.front, &s.rear}) {
+        const float r = w->radius + s.archGap, dz = z - w->z;
+        if (std::fabs(dz) < r) top = std::max(top, w->radius + std::sqrt(r * r - dz * dz));
+    }
+    return top;
+}
+
+// The nine section points of a station, from the bottom centre round to the top centre.
+std::vector<V3> section(const BodyShape& s, float z, float& cabinOut) {
+    const BodyKey k = bodyAt(s, z);
+    float yb = k.bottom;
+    const float arch = archTop(s, z);
+    const bool inArch = arch > yb;
+    if (inArch) yb = arch;
+    std::vector<V3> p(9);
+    const float w = k.width;
+    p[0] = {0, yb, z};
+    p[1] = {0.84f * w, yb, z};
+    float y2 = std::max(yb + 0.6f, k.bottom + 0.42f * (k.widest - k.bottom));
+    p[2] = {0.975f * w, y2, z};
+    p[3] = {w, std::max(k.widest, y2 + 0.6f), z};
+    p[4] = {k.beltWidth, std::max(k.belt, p[3].y + 0.6f), z};
+    p[5] = {k.deckWidth, std::max(k.deck, p[4].y + 0.4f), z};
+    const float c = std::clamp(k.cabin, 0.0f, 1.0f);
+    const float top = std::max(k.top, p[5].y);
+    const V3 d6{0.62f * k.deckWidth, p[5].y + (top - p[5].y) * 0.68f, z};
+    const V3 d7{0.30f * k.deckWidth, p[5].y + (top - p[5].y) * 0.94f, z};
+    const V3 d8{0, top, z};
+    const float roof = std::max(k.roof, top);
+    const float rw = std::min(k.roofWidth, k.deckWidth);
+    const V3 r6{rw, roof - 0.09f * rw, z};
+    const V3 r7{0.52f * rw, roof - 0.02f * rw, z};
+    const V3 r8{0, roof, z};
+    p[6] = lerp(d6, r6, c);
+    p[7] = lerp(d7, r7, c);
+    p[8] = lerp(d8, r8, c);
+    cabinOut = c;
+    return p;
+}
+
+int stripTag(int j, float c0, float c1) {
+    const float lo = std::min(c0, c1), hi = std::max(c0, c1);
+    switch (j) {
+        case 0:
+            return kTagUnder;
+        case 1:
+            return kTagSill;
+        case 2:
+        case 3:
+            return kTagSide;
+        case 4:
+            return kTagShoulder;
+        case 5:
+            if (lo > 0.9f) return kTagSideGlass;
+            if (hi < 0.1f) return kTagDeck;
+            return kTagPillar;
+        default:
+            if (lo > 0.9f) return kTagRoof;
+            if (hi < 0.1f) return kTagDeck;
+            return c1 > c0 ? kTagWindscreen : kTagRearGlass;
+    }
+}
+
+}  // namespace
+
+BodyKey bodyAt(const BodyShape& s, float z) {
+    std::vector<float> xs;
+    for (const BodyKey& k : s.keys) xs.push_back(k.z);
+    BodyKey out{};
+    out.z = z;
+    for (int f = 0; f < kFields; ++f) {
+        std::vector<float> ys;
+        for (const BodyKey& k : s.keys) ys.push_back(field(k, f));
+        setField(out, f, monotone(xs, ys, z));
+    }
+    return out;
+}
+
+BuiltBody buildBody(const BodyShape& s, bool low) {
+    BuiltBody b;
+    // Stations: the keys, steps between them, and the arches' own.
+    std::vector<float> zs;
+    const int steps = low ? std::max(0, s.steps - 2) : s.steps;
+    for (size_t i = 0; i < s.keys.size(); ++i) {
+        zs.push_back(s.keys[i].z);
+        if (i + 1 < s.keys.size())
+            for (int k = 1; k <= steps; ++k)
+                zs.push_back(s.keys[i].z + (s.keys[i + 1].z - s.keys[i].z) * k / (steps + 1));
+    }
+    const int arch = low ? 4 : s.archStations;
+    for (const WheelSpot* w : {&s.front, &s.rear}) {
+        const float r = w->radius + s.archGap;
+        for (int k = 0; k <= arch; ++k) {
+            const float a = kPi * k / arch;
+            zs.push_back(w->z - r * std::cos(a) * (k == 0 || k == arch ? 1.0f : 0.999f));
+        }
+    }
+    std::sort(zs.begin(), zs.end());
+    std::vector<float> kept;
+    for (float z : zs) {
+        if (z < s.keys.front().z || z > s.keys.back().z) continue;
+        if (!kept.empty() && z - kept.back() < (low ? 3.0f : 1.2f)) continue;
+        kept.push_back(z);
+    }
+    if (kept.back() < s.keys.back().z) kept.push_back(s.keys.back().z);
+
+    HalfMesh& m = b.mesh;
+    for (float z : kept) {
+        float c = 0;
+        std::vector<V3> p = section(s, z, c);
+        std::vector<int> idx;
+        for (const V3& q : p) idx.push_back(m.add(q));
+        b.z.push_back(z);
+        b.cabin.push_back(c);
+        b.section.push_back(idx);
+    }
+    const size_t n = b.section.size();
+    for (size_t i = 0; i + 1 < n; ++i)
+        for (int j = 0; j < 8; ++j) {
+            const int a = b.section[i][j], bb = b.section[i][j + 1];
+            const int c = b.section[i + 1][j + 1], d = b.section[i + 1][j];
+            m.quad(a, bb, c, d, stripTag(j, b.cabin[i], b.cabin[i + 1]));
+        }
+    // Nose and tail caps: fans from a point on the middle line.
+    const std::vector<int>& f = b.section.front();
+    const std::vector<int>& r = b.section.back();
+    const V3 fc{0, (m.points[f[0]].y + m.points[f[8]].y) / 2, b.z.front()};
+    const V3 rc{0, (m.points[r[0]].y + m.points[r[8]].y) / 2, b.z.back()};
+    const int fi = m.add(fc), ri = m.add(rc);
+    for (int j = 0; j < 8; ++j) {
+        m.tri(fi, f[j + 1], f[j], kTagNose);
+        m.tri(ri, r[j], r[j + 1], kTagTail);
+    }
+    return b;
+}
+
+namespace {
+
+// The wheel texture's rows run 1..64 over the disc from top to bottom.
+uint8_t wheelU(float t) {  // t 0..1 across the disc along z
+    return static_cast<uint8_t>(std::clamp<long>(std::lround(2 + t * 252), 0, 255));
+}
+uint8_t wheelV(float t) {  // t 0 top .. 1 bottom
+    const long row = std::lround(1 + t * 63);  // texture row coordinate 65..128
+    return static_cast<uint8_t>(std::clamp<long>(4 * (64 - row), 0, 252));
+}
+
+}  // namespace
+
+void addWheels(HalfMesh& m, const BodyShape& s, bool low, int lowWheelChart) {
+    const float c30 = std::cos(kPi / 6);
+    int contact[2] = {-1, -1};
+    int wi = 0;
+    for (const WheelSpot* w : {&s.front, &s.rear}) {
+        const float R = w->radius / c30;  // the hexagon round the tyre
+        const float yc = w->radius;
+        // Top, rear top, rear bottom, bottom, front bottom, front top (counter-clockwise
+        // seen from outside, where the front is on the right).
+        const float dz[6] = {0, R * c30, R * c30, 0, -R * c30, -R * c30};
+        const float dy[6] = {R, R / 2, -R / 2, -R, -R / 2, R / 2};
+        int outer[6], inner[6];
+        for (int k = 0; k < 6; ++k) {
+            outer[k] = m.add({w->x, yc + dy[k], w->z + dz[k]});
+            inner[k] = m.add({w->x - w->width, yc + dy[k] * 0.96f, w->z + dz[k] * 0.96f});
+        }
+        const int fan[4][3] = {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 5}};
+        for (const auto& f : fan) {
+            if (low) {
+                m.tri(outer[f[0]], outer[f[1]], outer[f[2]], kTagWheel, lowWheelChart);
+                continue;
+            }
+            const int t = m.tri(outer[f[0]], outer[f[1]], outer[f[2]], kTagWheel, -1, kModeWheel);
+            if (t < 0) continue;
+            Tri& tr = m.tris[t];
+            tr.fixedUv = true;
+            for (int c = 0; c < 3; ++c) {
+                const int k = f[c];
+                tr.uv[c][0] = wheelU((dz[k] / R + 1) / 2);
+                tr.uv[c][1] = wheelV((1 - dy[k] / R) / 2);
+            }
+        }
+        // Tread: six quads from the outer hexagon to the inner one.
+        for (int k = 0; k < 6; ++k) {
+            const int k2 = (k + 1) % 6;
+            if (low) {
+                m.quad(outer[k], inner[k], inner[k2], outer[k2], kTagTyre, lowWheelChart);
+                continue;
+            }
+            const int t1 = m.tri(outer[k], inner[k], inner[k2], kTagTyre, -1, kModeTyre);
+            const int t2 = m.tri(outer[k], inner[k2], outer[k2], kTagTyre, -1, kModeTyre);
+            for (int t : {t1, t2}) {
+                if (t < 0) continue;
+                m.tris[t].fixedUv = true;  // all corners on the dark texel (0, 0)
+                for (auto& uv : m.tris[t].uv) uv[0] = 1, uv[1] = 2;
+            }
+        }
+        contact[wi++] = m.add({w->x - w->width / 2, 0, w->z});
+        // Wells: the arch closed on the inside of the tyre (texture 1).
+        if (!low && s.wells) {
+            const float x = w->x - w->width - 1.5f;
+            const float r = w->radius + s.archGap;
+            const int steps = 8;
+            std::vector<int> lo, hi;
+            for (int k = 0; k <= steps; ++k) {
+                const float a = kPi * k / steps;
+                const float z = w->z - r * std::cos(a);
+                const float top = w->radius + r * std::sin(a) * 0.999f;
+                const float bottom = std::min(top - 0.5f, bodyAt(s, z).bottom);
+                lo.push_back(m.add({x, bottom, z}));
+                hi.push_back(m.add({x, top, z}));
+            }
+            for (int k = 0; k < steps; ++k)
+                m.quad(lo[k], hi[k], hi[k + 1], lo[k + 1], kTagWell);
+        }
+    }
+    m.extras[6] = contact[0];
+    m.extras[8] = contact[1];
+}
+
+float lightAt(V3 n) {
+    // Light from high above, a little from the side and behind: the race sees the
+    // cars mostly from behind, so the tails must not fall into shadow.
+    const V3 l = normalized({0.5f, 1.0f, 0.15f});
+    const float lam = std::max(0.0f, std::fabs(n.x) * l.x + n.y * l.y + n.z * l.z);
+    const float sky = 0.5f + 0.5f * n.y;
+    return std::clamp(0.16f + 0.5f * lam + 0.3f * sky, 0.0f, 1.0f);
+}
+
+int swatchRow(Material m) {
+    switch (m) {
+        case Material::Paint:
+            return 0;
+        case Material::Trim:
+            return 1;
+        case Material::Chrome:
+            return 2;
+        case Material::Glass:
+            return 3;
+        case Material::Grille:
+            return 4;
+        case Material::TailLamp:
+            return 5;
+        case Material::HeadLamp:
+            return 6;
+        default:
+            return 7;  // Accent
+    }
+}
+
+void swatchFace(HalfMesh& m, int a, int b, int c, Material mat, float bias) {
+    const int t = m.tri(a, b, c, kTagPart);
+    if (t < 0) return;
+    Tri& tr = m.tris[t];
+    const float shade = std::clamp(lightAt(m.normal(tr)) + bias, 0.0f, 1.0f);
+    tr.solid = true;
+    tr.solidU = kSwatchU0 + 0.5f + std::round(shade * (kSwatchShades - 1));
+    tr.solidRho = kSwatchRho0 + 0.5f + swatchRow(mat);
+}
+
+void paintSwatches(std::vector<uint8_t>& indices, int width, int rowsPerSide) {
+    const Material rows[kSwatchRows] = {Material::Paint,  Material::Trim,     Material::Chrome,
+                                        Material::Glass,  Material::Grille,   Material::TailLamp,
+                                        Material::HeadLamp, Material::Accent};
+    const float uScale = width / 256.0f;
+    for (int r = 0; r < kSwatchRows; ++r)
+        for (int k = 0; k < kSwatchShades; ++k) {
+            const int x0 = static_cast<int>((kSwatchU0 + k) * uScale);
+            const int x1 = std::max(x0 + 1, static_cast<int>((kSwatchU0 + k + 1) * uScale));
+            const int rho = static_cast<int>(kSwatchRho0) + r;
+            const uint8_t idx = shadeIndex(rows[r], float(k) / (kSwatchShades - 1), 0.5f);
+            for (int x = x0; x < x1 && x < width; ++x) {
+                indices[static_cast<size_t>(rowsPerSide - 1 - rho) * width + x] = idx;
+                indices[static_cast<size_t>(rowsPerSide + rho) * width + x] = idx;
+            }
+        }
+}
+
+void boxPart(HalfMesh& m, V3 lo, V3 hi, Material mat) {
+    const bool onMiddle = lo.x <= 0;
+    if (onMiddle) lo.x = 0;
+    int v[8];
+    for (int i = 0; i < 8; ++i)
+        v[i] = m.add({(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z});
+    // Faces as (a, b, c, d) counter-clockwise from outside.
+    const int faces[6][4] = {
+        {1, 3, 7, 5},  // +x
+        {0, 4, 6, 2},  // -x
+        {2, 6, 7, 3},  // +y
+        {0, 1, 5, 4},  // -y
+        {4, 5, 7, 6},  // +z
+        {0, 2, 3, 1},  // -z
+    };
+    for (int f = 0; f < 6; ++f) {
+        if (f == 1 && onMiddle) continue;
+        swatchFace(m, v[faces[f][0]], v[faces[f][1]], v[faces[f][2]], mat);
+        swatchFace(m, v[faces[f][0]], v[faces[f][2]], v[faces[f][3]], mat);
+    }
+}
+
+void prismPart(HalfMesh& m, const std::vector<V3>& front, const std::vector<V3>& back, Material mat,
+               bool capFront, bool capBack) {
+    const size_t n = front.size();
+    std::vector<int> a, b;
+    for (size_t i = 0; i < n; ++i) a.push_back(m.add(front[i])), b.push_back(m.add(back[i]));
+    for (size_t i = 0; i < n; ++i) {
+        const size_t j = (i + 1) % n;
+        // A side on the middle line is inside the mirrored part.
+        if (front[i].x <= 0 && front[j].x <= 0 && back[i].x <= 0 && back[j].x <= 0) continue;
+        swatchFace(m, a[i], a[j], b[j], mat);
+        swatchFace(m, a[i], b[j], b[i], mat);
+    }
+    for (size_t i = 1; i + 1 < n; ++i) {
+        if (capFront) swatchFace(m, a[0], a[i + 1], a[i], mat);
+        if (capBack) swatchFace(m, b[0], b[i], b[i + 1], mat);
+    }
+}
+
+void tubePart(HalfMesh& m, V3 a, V3 b, float radius, int sides, Material mat, float bias) {
+    const V3 axis = normalized(b - a);
+    V3 helper = std::fabs(axis.y) < 0.9f ? V3{0, 1, 0} : V3{1, 0, 0};
+    const V3 u = normalized(cross(axis, helper));
+    const V3 v = cross(u, axis);
+    std::vector<int> ra, rb;
+    for (int k = 0; k < sides; ++k) {
+        const float t = 2 * kPi * k / sides;
+        const V3 o = u * (radius * std::cos(t)) + v * (radius * std::sin(t));
+        ra.push_back(m.add(a + o));
+        rb.push_back(m.add(b + o));
+    }
+    for (int k = 0; k < sides; ++k) {
+        const int k2 = (k + 1) % sides;
+        // Outward: (rb[k] - ra[k]) along the axis, ra[k2] - ra[k] round it.
+        swatchFace(m, ra[k], rb[k], rb[k2], mat, bias);
+        swatchFace(m, ra[k], rb[k2], ra[k2], mat, bias);
+    }
+    for (int k = 1; k + 1 < sides; ++k) {
+        swatchFace(m, ra[0], ra[k], ra[k + 1], mat, bias);
+        swatchFace(m, rb[0], rb[k + 1], rb[k], mat, bias);
+    }
+}
+
+void loftPart(HalfMesh& m, const std::vector<std::vector<V3>>& sections, int tag) {
+    std::vector<std::vector<int>> idx;
+    for (const auto& s : sections) {
+        std::vector<int> row;
+        for (const V3& p : s) row.push_back(m.add(p));
+        idx.push_back(row);
+    }
+    const size_t n = idx.size(), k = idx[0].size();
+    for (size_t i = 0; i + 1 < n; ++i)
+        for (size_t j = 0; j + 1 < k; ++j) m.quad(idx[i][j], idx[i][j + 1], idx[i + 1][j + 1], idx[i + 1][j], tag);
+    const auto centre = [&](const std::vector<V3>& s) {
+        return V3{0, (s.front().y + s.back().y) / 2, s.front().z};
+    };
+    const int f = m.add(centre(sections.front())), r = m.add(centre(sections.back()));
+    for (size_t j = 0; j + 1 < k; ++j) {
+        m.tri(f, idx[0][j + 1], idx[0][j], tag);
+        m.tri(r, idx[n - 1][j], idx[n - 1][j + 1], tag);
+    }
+}
+
+void exhaustTip(HalfMesh& m, float x, float y, float zEnd, float radius, float length) {
+    std::vector<V3> f, b;
+    // Hexagon in the (x, y) plane, counter-clockwise seen from behind (+z).
+    for (int k = 0; k < 6; ++k) {
+        const float a = kPi / 6 + kPi * k / 3;
+        f.push_back({x + radius * std::cos(a), y + radius * std::sin(a), zEnd - length});
+        b.push_back({x + radius * std::cos(a), y + radius * std::sin(a), zEnd});
+    }
+    if (x == 0) {
+        // On the middle line only the x >= 0 half is built: a half pipe.
+        for (V3& p : f) p.x = std::max(0.0f, p.x);
+        for (V3& p : b) p.x = std::max(0.0f, p.x);
+    }
+    std::vector<int> fa, ba;
+    for (int k = 0; k < 6; ++k) fa.push_back(m.add(f[k])), ba.push_back(m.add(b[k]));
+    for (int k = 0; k < 6; ++k) {
+        const int k2 = (k + 1) % 6;
+        if (f[k].x <= 0 && f[k2].x <= 0) continue;  // inside the mirrored pipe
+        swatchFace(m, fa[k], fa[k2], ba[k2], Material::Chrome);
+        swatchFace(m, fa[k], ba[k2], ba[k], Material::Chrome);
+    }
+    // The dark mouth, a little inside the rim.
+    const int c = m.add({x, y, zEnd - 0.5f});
+    for (int k = 0; k < 6; ++k) {
+        const int k2 = (k + 1) % 6;
+        if (x == 0 && b[k].x <= 0 && b[k2].x <= 0) continue;
+        swatchFace(m, c, ba[k], ba[k2], Material::Grille, -0.5f);
+    }
+}
+
+}  // namespace vehicle
