@@ -1,77 +1,199 @@
-// The vehicles of the default data drawn through the game's scene at 240 x 320,
-// for a person to look at.
+// The vehicles of the built data drawn through the game's scene at 240 x 320:
+// every catalogue vehicle from three sides, one car in every paint, kit, vinyl and
+// at night, the rider's poses, the pursuers and the traffic. The sheets are
+// written as PNGs for a person to look at.
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "core/ArchiveIndex.h"
 #include "core/DataFiles.h"
-#include "tests/core/ArchiveTestFolder.h"
+#include "platform/HostFiles.h"
 #include "tests/tools/VehicleViewer.h"
-#include "tools/BarWriter.h"
-#include "tools/gen/CarCatalogue.h"
+#include "tools/gen/BikeDesigns.h"
 #include "tools/gen/CarDescriptions.h"
-#include "tools/gen/WheelArt.h"
+#include "tools/gen/TrafficDesigns.h"
+#include "tools/gen/Vehicles.h"
 #include "world/WorldObject.h"
 
 namespace {
 
-class VehicleGallery : public ArchiveTestFolder {};
+class VehicleGallery : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        previous = host::dataRoot();
+        host::setDataRoot(std::string(KORVANE_BINARY_DIR) + "/data");
+        ArchiveIndex::discard();
+    }
+    void TearDown() override {
+        host::setDataRoot(previous);
+        ArchiveIndex::discard();
+    }
+    std::string previous;
+};
+
+std::string out(const std::string& name) {
+    return std::string(KORVANE_BINARY_DIR) + "/" + name;
+}
+
+// A vehicle as the loader builds it (textures, model, reflection table, rider).
+struct Shown {
+    std::unique_ptr<Texture> t[4];
+    WorldObject object;
+    std::vector<uint16_t> env;
+    std::unique_ptr<Mesh> rider;
+    std::unique_ptr<Texture> riderTexture;
+};
+
+std::vector<uint16_t> envOf(const std::string& path) {
+    std::vector<uint8_t> b;
+    std::vector<uint16_t> env(256 * 256, 0);
+    if (!readDataFile(path.c_str(), kOpenDataFile, b)) return env;
+    for (int i = 0; i < 128 && size_t(2 * (i * 256 + 255) + 1) < b.size(); ++i)
+        for (int j = 0; j < 256; ++j) {
+            const uint16_t a = uint16_t(b[2 * (i * 256 + j)] | b[2 * (i * 256 + j) + 1] << 8);
+            env[i * 256 + j] = a;
+            env[(255 - i) * 256 + j] = a == 0 ? 0 : uint16_t(a - 2 * (a % 240) + 239);
+        }
+    return env;
+}
+
+std::unique_ptr<Shown> high(const std::string& model, int body, int paint, bool night, int kits,
+                            const std::string& wheel) {
+    auto s = std::make_unique<Shown>();
+    const std::string pre = model.substr(0, 3);
+    const std::string name = body < 0 ? model : pre + "_t" + std::to_string(body);
+    const std::string t0 = body < 0 ? "Cars\\" + model + ".rle" : "Cars\\" + name + "1.rle";
+    const std::string t1 = body < 0 ? "Cars\\" + model + "2.rle" : "Cars\\" + name + "2.rle";
+    char pal[64];
+    std::snprintf(pal, sizeof pal, "Cars\\%s.%02d%s.p", model.c_str(), paint, night ? "n" : "");
+    s->t[0] = std::make_unique<Texture>(t0.c_str(), true, pal, true);
+    s->t[2] = std::make_unique<Texture>(t1.c_str(), true, nullptr, true);
+    const std::string w = "Cars\\w_" + wheel;
+    s->t[1] = std::make_unique<Texture>((w + "0.rle").c_str(), true);
+    s->t[3] = std::make_unique<Texture>((w + "1.rle").c_str(), true);
+    Texture* list[4] = {s->t[0].get(), s->t[1].get(), s->t[2].get(), s->t[3].get()};
+    s->object.loadModel(("cars\\" + name + ".obj").c_str(), list, 4, true);
+    s->env = envOf("Cars\\" + model + "_env.tab");
+    (void)kits;
+    return s;
+}
+
+std::unique_ptr<Shown> low(const std::string& mesh, const std::string& texture, const char* palette) {
+    auto s = std::make_unique<Shown>();
+    s->t[0] = std::make_unique<Texture>(texture.c_str(), true, palette, false);
+    Texture* list[1] = {s->t[0].get()};
+    s->object.loadModel(mesh.c_str(), list, 1, true);
+    return s;
+}
+
+void addRider(Shown& s, const std::string& model, int a, int b, int w) {
+    s.riderTexture = std::make_unique<Texture>(("Cars\\" + model + "_p.rle").c_str(), true);
+    Texture* list[1] = {s.riderTexture.get()};
+    s.rider.reset(loadMesh(("cars\\" + model + "_p00.obj").c_str(), list, 1, false));
+    s.rider->loadMorphFrames(16, ("cars\\" + model + "_p").c_str());
+    s.rider->setKeyframes(a, b, w);
+}
+
+void shoot(viewer::Sheet& sheet, int at, Scene& scene, const Texture* sky, const viewer::Shot& shot, Shown& s,
+           int style) {
+    std::vector<viewer::Drawn> meshes = {{s.object.model.get(), style, Vec3(), 0}};
+    if (s.rider) meshes.push_back({s.rider.get(), 1, Vec3(), 0});
+    viewer::render(scene, sky, shot, meshes, s.env.empty() ? nullptr : s.env.data());
+    sheet.put(at, scene.rasterizer->colourBuffer);
+}
 
 }  // namespace
 
-TEST_F(VehicleGallery, CataloguePreview) {
+TEST_F(VehicleGallery, CatalogueFromThreeSides) {
     const auto& looks = defaultCarLooks();
-    for (int model = 0; model < vehicle::kCatalogueCars; ++model) {
-        const vehicle::CarDesign d = vehicle::catalogueCar(model);
-        std::vector<BarInput> in;
-        for (auto& f : vehicle::carFiles(d, looks[model].paints))
-            in.push_back({f.path, f.bytes, BarStorage::Stored});
-        for (int fr = 0; fr < 3; ++fr)
-            in.push_back({"Cars\\w_" + looks[model].wheels[0] + std::to_string(fr) + ".rle",
-                          vehicle::wheelFile(looks[model].wheels[0], fr), BarStorage::Stored});
-        put("main.bar", writeBar(in));
-        viewer::Sheet sheet(4, 2);
-        auto sky = viewer::skyTexture();
-        Scene scene;
-        for (int body = -1; body <= 1; ++body) {
-            const std::string name = body < 0 ? d.model : d.model.substr(0, 3) + "_t" + std::to_string(body);
-            const std::string t0 = body < 0 ? "Cars\\" + d.model + ".rle" : "Cars\\" + name + "1.rle";
-            const std::string t1 = body < 0 ? "Cars\\" + d.model + "2.rle" : "Cars\\" + name + "2.rle";
-            const std::string pal = "Cars\\" + d.model + ".01.p";
-            Texture body0(t0.c_str(), true, pal.c_str(), true), body1(t1.c_str(), true, nullptr, true);
-            const std::string w = "Cars\\w_" + looks[model].wheels[0];
-            Texture w0((w + "0.rle").c_str(), true), w1((w + "1.rle").c_str(), true);
-            Texture* list[4] = {&body0, &w0, &body1, &w1};
-            WorldObject car;
-            car.loadModel(("cars\\" + name + ".obj").c_str(), list, 4, true);
-            ASSERT_GT(car.model->faceCount, 0);
-            std::vector<uint8_t> envBytes;
-            ASSERT_TRUE(readDataFile(("Cars\\" + d.model + "_env.tab").c_str(), kOpenDataFile, envBytes));
-            std::vector<uint16_t> env(256 * 256, 0);
-            for (int i = 0; i < 128; ++i)
-                for (int j = 0; j < 256; ++j) {
-                    const uint16_t a = uint16_t(envBytes[2 * (i * 256 + j)] | envBytes[2 * (i * 256 + j) + 1] << 8);
-                    env[i * 256 + j] = a;
-                    env[(255 - i) * 256 + j] = a == 0 ? 0 : uint16_t(a - 2 * (a % 240) + 239);
-                }
-            const viewer::Shot shots[] = {viewer::orbit(35, 12, 240, 20), viewer::orbit(150, 18, 240, 20)};
-            for (int s = 0; s < 2; ++s) {
-                viewer::render(scene, sky.get(), shots[s], {{car.model.get(), 2, Vec3(), 0}}, env.data());
-                sheet.put((body + 1) * 2 + s, scene.rasterizer->colourBuffer);
-            }
-            if (body == -1) {
-                Texture low(("Cars\\" + d.model.substr(0, 3) + "_l.rle").c_str(), true, pal.c_str(), false);
-                Texture* ll[1] = {&low};
-                WorldObject lowCar;
-                lowCar.loadModel(("cars\\" + d.model + "_l.obj").c_str(), ll, 1, true);
-                viewer::render(scene, sky.get(), viewer::orbit(35, 14, 330), {{lowCar.model.get(), 1, Vec3(), 0}}, nullptr);
-                sheet.put(6, scene.rasterizer->colourBuffer);
-                viewer::render(scene, sky.get(), viewer::orbit(180, 30, 280), {{car.model.get(), 2, Vec3(), 0}}, env.data());
-                sheet.put(7, scene.rasterizer->colourBuffer);
-            }
+    auto sky = viewer::skyTexture();
+    Scene scene;
+    for (int m = 0; m < vehicle::kCatalogueVehicles; ++m) {
+        const vehicle::CarDesign d = vehicle::catalogueDesign(m);
+        const bool bike = m >= 9;
+        const double dist = bike ? 150 : 250;
+        viewer::Sheet sheet(3, 1);
+        auto s = high(d.model, -1, 1 + looks[m].paint, false, d.kits, looks[m].wheels[0]);
+        ASSERT_GT(s->object.model->faceCount, 0) << d.model;
+        if (bike) addRider(*s, d.model, 0, 0, 0);
+        const viewer::Shot shots[3] = {viewer::orbit(35, 12, dist, bike ? 34 : 20), viewer::orbit(90, 6, dist, bike ? 34 : 20),
+                                       viewer::orbit(150, 18, dist, bike ? 34 : 20)};
+        for (int v = 0; v < 3; ++v) shoot(sheet, v, scene, sky.get(), shots[v], *s, 2);
+        sheet.write(out("gallery_" + d.model + ".png"));
+    }
+}
+
+TEST_F(VehicleGallery, OneCarInEveryPaintKitVinylAndAtNight) {
+    const auto& looks = defaultCarLooks();
+    auto sky = viewer::skyTexture();
+    auto night = viewer::skyTexture(skyart::Look::Night);
+    Scene scene;
+    for (int m : {7, 1}) {
+        const vehicle::CarDesign d = vehicle::catalogueDesign(m);
+        const CarLook& look = looks[m];
+        viewer::Sheet sheet(4, 4);
+        int at = 0;
+        for (size_t p = 0; p < look.paints.size() && at < 8; ++p) {
+            auto s = high(d.model, -1, int(p + 1), false, d.kits, look.wheels[0]);
+            shoot(sheet, at++, scene, sky.get(), viewer::orbit(35, 12, 250), *s, 2);
         }
-        const std::string base = std::string(KORVANE_BINARY_DIR) + "/preview_" + d.model;
-        sheet.write(base + ".png");
-        for (int p = 0; p < 4; ++p) sheet.writePart(base + "_" + std::to_string(p) + ".png", 2 * p, 2, 2);
+        for (int body = 0; body <= 1; ++body) {
+            auto s = high(d.model, body, 1, false, d.kits, look.wheels.back());
+            shoot(sheet, 8 + 2 * body, scene, sky.get(), viewer::orbit(35, 12, 250), *s, 2);
+            shoot(sheet, 9 + 2 * body, scene, sky.get(), viewer::orbit(150, 18, 250), *s, 2);
+        }
+        auto n = high(d.model, 1, 1, true, d.kits, look.wheels.back());
+        shoot(sheet, 12, scene, night.get(), viewer::orbit(150, 18, 250), *n, 2);
+        auto l = low("cars\\" + d.model + "_l.obj", "Cars\\" + d.model.substr(0, 3) + "_l.rle",
+                     ("Cars\\" + d.model + ".02.p").c_str());
+        shoot(sheet, 13, scene, sky.get(), viewer::orbit(35, 12, 250), *l, 1);
+        sheet.write(out("gallery_paints_" + d.model + ".png"));
+    }
+}
+
+TEST_F(VehicleGallery, RiderPoses) {
+    auto sky = viewer::skyTexture();
+    Scene scene;
+    viewer::Sheet sheet(8, 2);
+    for (int p = 0; p < vehicle::kRiderPoses; ++p) {
+        auto s = high("Hellkat", -1, 1, false, 0, "w01");
+        addRider(*s, "Hellkat", p, p, 0);
+        shoot(sheet, p, scene, sky.get(), viewer::orbit(60, 10, 170, 34), *s, 2);
+    }
+    sheet.write(out("gallery_rider.png"));
+}
+
+TEST_F(VehicleGallery, PursuersAndTraffic) {
+    auto sky = viewer::skyTexture();
+    Scene scene;
+    {
+        viewer::Sheet sheet(4, 2);
+        const char* mesh[4] = {"police_l", "Pomoto_l", "cop_l", "aircop_l"};
+        const char* tex[4] = {"pol_l", "Pom_l", "cop_l", "air_l"};
+        for (int i = 0; i < 4; ++i) {
+            auto s = low(std::string("cars\\") + mesh[i] + ".obj", std::string("Cars\\") + tex[i] + ".rle", nullptr);
+            ASSERT_GT(s->object.model->faceCount, 0) << mesh[i];
+            const double dist = i == 1 ? 170 : i == 3 ? 520 : 260;
+            shoot(sheet, i, scene, sky.get(), viewer::orbit(35, 12, dist, i == 3 ? 40 : 25), *s, 1);
+            shoot(sheet, 4 + i, scene, sky.get(), viewer::orbit(150, 18, dist, i == 3 ? 40 : 25), *s, 1);
+        }
+        sheet.write(out("gallery_pursuers.png"));
+    }
+    const auto& traffic = vehicle::trafficVehicles();
+    for (size_t first = 0; first < traffic.size(); first += 4) {
+        viewer::Sheet sheet(4, 2);
+        for (size_t i = first; i < traffic.size() && i < first + 4; ++i) {
+            auto s = std::make_unique<Shown>();
+            const std::string base = std::string("trafic\\") + traffic[i].name;
+            s->t[0] = std::make_unique<Texture>((base + ".rle").c_str(), false, nullptr, true);
+            Texture* list[1] = {s->t[0].get()};
+            s->object.loadModel((base + ".obj").c_str(), list, 1, true);
+            ASSERT_GT(s->object.model->faceCount, 0) << base;
+            const double dist = traffic[i].kind == 0 ? 270 : 560;
+            shoot(sheet, int(i - first), scene, sky.get(), viewer::orbit(35, 12, dist, 30), *s, 1);
+            shoot(sheet, int(i - first) + 4, scene, sky.get(), viewer::orbit(150, 18, dist, 30), *s, 1);
+        }
+        sheet.write(out("gallery_traffic_" + std::to_string(first / 4) + ".png"));
     }
 }

@@ -29,13 +29,13 @@ struct RiderLook {
 RiderLook riderLook(int which) {
     switch (which) {
         case 1:
-            return {Rgba::rgb(30, 34, 32), Rgba::rgb(40, 190, 60), Rgba::rgb(40, 190, 60), Rgba::rgb(20, 30, 40), 0.3f};
+            return {Rgba::rgb(40, 180, 60), Rgba::rgb(28, 30, 30), Rgba::rgb(230, 232, 228), Rgba::rgb(20, 30, 40), 0.3f};
         case 2:
-            return {Rgba::rgb(22, 60, 190), Rgba::rgb(235, 235, 240), Rgba::rgb(235, 235, 240), Rgba::rgb(30, 40, 70), 0.1f};
+            return {Rgba::rgb(30, 70, 200), Rgba::rgb(235, 235, 240), Rgba::rgb(250, 200, 30), Rgba::rgb(30, 40, 70), 0.1f};
         case 3:
             return {Rgba::rgb(24, 30, 60), Rgba::rgb(220, 230, 40), Rgba::rgb(240, 240, 245), Rgba::rgb(20, 20, 30), 0.9f};
         default:
-            return {Rgba::rgb(26, 26, 28), Rgba::rgb(200, 24, 20), Rgba::rgb(200, 24, 20), Rgba::rgb(24, 24, 32), 0.7f};
+            return {Rgba::rgb(200, 30, 24), Rgba::rgb(30, 30, 32), Rgba::rgb(30, 30, 32), Rgba::rgb(60, 60, 80), 0.7f};
     }
 }
 
@@ -47,18 +47,18 @@ V3 mirrorX(V3 p) {
 Pose ridingPose(const RiderLook& look) {
     Pose p;
     const float u = look.upright;
-    p.at(kPelvis) = {0, 45, 12};
-    p.at(kChest) = {0, 55 + 4 * u, 1 + 5 * u};
-    p.at(kNeck) = {0, 61 + 5 * u, -5 + 6 * u};
-    p.at(kHead) = {0, 66 + 5 * u, -9 + 6 * u};
+    p.at(kPelvis) = {0, 36, 11};
+    p.at(kChest) = {0, 45 + 4 * u, 1 + 5 * u};
+    p.at(kNeck) = {0, 51 + 5 * u, -6 + 7 * u};
+    p.at(kHead) = {0, 56 + 5 * u, -10 + 7 * u};
     V3 r[kSideJoints] = {
-        {8, 60 + 4 * u, -3 + 5 * u},  // shoulder
-        {11, 52 + 3 * u, -12 + 3 * u},  // elbow
-        {13, 47, -20},                // hand on the grip
-        {5, 45, 11},                  // hip
-        {10, 40, -4},                 // knee by the tank
-        {8, 24, 10},                  // foot on the peg
-        {8, 23, 4},                   // toe
+        {8, 50 + 4 * u, -4 + 6 * u},   // shoulder
+        {11, 43 + 3 * u, -12 + 3 * u},  // elbow
+        {12, 39 + 3 * u, -20},          // hand on the grip
+        {5, 36, 10},                    // hip
+        {10, 32, -5},                   // knee by the tank
+        {8, 15, 9},                     // foot on the peg
+        {8, 14, 3},                     // toe
     };
     for (int j = 0; j < kSideJoints; ++j) {
         p.side[0][j] = r[j];
@@ -131,7 +131,7 @@ Pose poseOf(const RiderLook& look, int n) {
             p.centre[kHead].x -= 3, p.centre[kHead].y -= 3;
             for (int j = 0; j < 3; ++j) p.side[0][j].x -= 5, p.side[1][j].x -= 6;
             p.side[0][2] = ride.side[0][2], p.side[1][2] = ride.side[1][2];  // hands stay on the bars
-            p.side[1][kKnee - kShoulder] = {-17, 36, -2};
+            p.side[1][kKnee - kShoulder] = {-17, 28, -3};
             p.side[1][kFoot - kShoulder].x -= 2;
             return p;
         }
@@ -141,21 +141,21 @@ Pose poseOf(const RiderLook& look, int n) {
             // Stopped: sitting up, the left foot down on the road.
             Pose p = shifted(ride, {0, 4, 5}, true);
             p.side[0][2] = ride.side[0][2], p.side[1][2] = ride.side[1][2];
-            p.side[1][kKnee - kShoulder] = {-13, 27, 2};
-            p.side[1][kFoot - kShoulder] = {-15, 3, 8};
-            p.side[1][kToe - kShoulder] = {-15, 1, 2};
+            p.side[1][kKnee - kShoulder] = {-13, 20, 1};
+            p.side[1][kFoot - kShoulder] = {-15, 3, 6};
+            p.side[1][kToe - kShoulder] = {-15, 1, 0};
             return p;
         }
         case 4: {
             // Tucked in behind the screen.
             Pose p = ride;
-            p.centre[kChest] = {0, 52, -3};
-            p.centre[kNeck] = {0, 56, -10};
-            p.centre[kHead] = {0, 59, -15};
+            p.centre[kChest] = {0, 42, -3};
+            p.centre[kNeck] = {0, 46, -11};
+            p.centre[kHead] = {0, 49, -16};
             for (int s = 0; s < 2; ++s) {
                 const float sx = s == 0 ? 1.0f : -1.0f;
-                p.side[s][0] = {sx * 8, 56, -6};
-                p.side[s][1] = {sx * 10, 47, -12};
+                p.side[s][0] = {sx * 8, 45, -7};
+                p.side[s][1] = {sx * 10, 38, -12};
             }
             return p;
         }
@@ -191,38 +191,40 @@ void riderFace(HalfMesh& m, int a, int b, int c, int band) {
     }
 }
 
-// A box from a to b (its length), halfW across (toward x), halfD the other way.
-void limb(HalfMesh& m, V3 a, V3 b, float halfW, float halfD, int band) {
+// A prism of the given sides from a to b, halfW across (toward x), halfD the other
+// way, closed at both ends.
+void limb(HalfMesh& m, V3 a, V3 b, float halfW, float halfD, int band, int sides = 4) {
     const V3 axis = normalized(b - a);
     V3 u = normalized(cross(axis, std::fabs(axis.y) > 0.8f ? V3{0, 0, 1} : V3{0, 1, 0}));
     if (u.x < 0) u = u * -1.0f;
-    const V3 v = cross(u, axis);
-    int c[8];
-    for (int i = 0; i < 8; ++i) {
-        const V3 base = (i & 4) ? b : a;
-        const float su = (i & 1) ? halfW : -halfW, sv = (i & 2) ? halfD : -halfD;
-        c[i] = m.add(base + u * su + v * sv);
+    const V3 v = cross(axis, u);  // (u, v) turn counter-clockwise about the axis
+    std::vector<int> ra, rb;
+    for (int k = 0; k < sides; ++k) {
+        const float t = 2 * 3.14159265f * (k + 0.5f) / sides;
+        const V3 o = u * (halfW * std::cos(t) * 1.41f) + v * (halfD * std::sin(t) * 1.41f);
+        ra.push_back(m.add(a + o));
+        rb.push_back(m.add(b + o));
     }
-    // Quads counter-clockwise from outside in the (u, v, axis) frame.
-    const int q[6][4] = {{1, 3, 7, 5}, {0, 4, 6, 2}, {2, 6, 7, 3}, {0, 1, 5, 4}, {4, 5, 7, 6}, {0, 2, 3, 1}};
-    // The frame (u, v, axis) is right-handed when u x v = axis.
-    const bool flip = dot(cross(u, v), axis) < 0;
-    for (const auto& f : q) {
-        if (flip) {
-            riderFace(m, c[f[0]], c[f[3]], c[f[2]], band);
-            riderFace(m, c[f[0]], c[f[2]], c[f[1]], band);
-        } else {
-            riderFace(m, c[f[0]], c[f[1]], c[f[2]], band);
-            riderFace(m, c[f[0]], c[f[2]], c[f[3]], band);
-        }
+    for (int k = 0; k < sides; ++k) {
+        const int k2 = (k + 1) % sides;
+        riderFace(m, ra[k], ra[k2], rb[k2], band);
+        riderFace(m, ra[k], rb[k2], rb[k], band);
+    }
+    for (int k = 1; k + 1 < sides; ++k) {
+        riderFace(m, ra[0], ra[k + 1], ra[k], band);
+        riderFace(m, rb[0], rb[k], rb[k + 1], band);
     }
 }
 
 HalfMesh riderMesh(const Pose& p, const RiderLook&) {
     HalfMesh m;
-    limb(m, p.get(kPelvis), p.get(kNeck), 7.5f, 4.5f, kBandSuit);
-    limb(m, p.get(kNeck) + (p.get(kNeck) - p.get(kChest)) * 0.15f, p.get(kHead) + (p.get(kHead) - p.get(kNeck)) * 0.6f,
-         5.5f, 5.5f, kBandHelmet);
+    limb(m, p.get(kPelvis), p.get(kChest), 6.5f, 4.2f, kBandSuit, 6);
+    limb(m, p.get(kChest), p.get(kNeck), 7.0f, 4.0f, kBandStripe, 6);
+    const V3 up = normalized(p.get(kHead) - p.get(kNeck));
+    limb(m, p.get(kHead) - up * 4.5f, p.get(kHead) + up * 5.0f, 4.6f, 5.2f, kBandHelmet, 8);
+    // The visor on the helmet's face (its -z side).
+    limb(m, p.get(kHead) + V3{0, 0.5f, -3.2f} - up * 1.5f, p.get(kHead) + V3{0, 0.5f, -3.2f} + up * 1.8f, 3.6f,
+         2.6f, kBandVisor, 6);
     for (int s = 0; s < 2; ++s) {
         limb(m, p.get(kShoulder, s), p.get(kElbow, s), 2.4f, 2.4f, kBandStripe);
         limb(m, p.get(kElbow, s), p.get(kHand, s), 2.1f, 2.1f, kBandSuit);
@@ -246,13 +248,13 @@ struct BikeSpec {
 BikeSpec bikeSpec(int which) {
     switch (which) {
         case 1:
-            return {"Hellkat", {-30, 12.5f, 3.4f, 3.4f}, {28, 13, 4.4f, 4.4f}, true, 50, 44, 50, 42, 10, false};
+            return {"Hellkat", {-30, 12.5f, 3.4f, 3.4f}, {28, 13, 4.4f, 4.4f}, true, 42, 35, 41, 40, 10, false};
         case 2:
-            return {"Bracer", {-31, 12.5f, 3.5f, 3.5f}, {28, 13.5f, 4.8f, 4.8f}, true, 49, 45, 53, 44, 10.5f, false};
+            return {"Bracer", {-31, 12.5f, 3.5f, 3.5f}, {28, 13.5f, 4.8f, 4.8f}, true, 41, 36, 44, 42, 10.5f, false};
         case 3:
-            return {"Pomoto", {-33, 12.5f, 3.6f, 3.6f}, {30, 13, 4.6f, 4.6f}, true, 52, 44, 52, 46, 13, true};
+            return {"Pomoto", {-33, 12.5f, 3.6f, 3.6f}, {30, 13, 4.6f, 4.6f}, true, 44, 35, 42, 44, 13, true};
         default:
-            return {"Dukano", {-29, 12.5f, 3.4f, 3.4f}, {28, 13, 4.3f, 4.3f}, false, 51, 43, 48, 40, 8, false};
+            return {"Dukano", {-29, 12.5f, 3.4f, 3.4f}, {28, 13, 4.3f, 4.3f}, false, 43, 34, 39, 38, 8, false};
     }
 }
 
@@ -281,41 +283,46 @@ void bikeModel(int which, HalfMesh& m, bool low, int lowWheelChart) {
     const float tubeSides = low ? 4 : 6;
 
     // Forks from the front axle to the top yoke, the bars, the frame and swingarm.
-    const V3 head{0, 47, zf + 8};
-    tubePart(m, {b.front.x + 1.2f, b.front.radius, zf}, {4.5f, head.y + 2, head.z}, 1.3f, tubeSides, Material::Chrome);
-    tubePart(m, {3, head.y + 1, head.z + 1}, {14, head.y + (b.fairing ? -1 : 3), head.z + 5}, 1.0f, tubeSides, Material::Trim);
-    tubePart(m, {5, 44, head.z + 3}, {6.5f, 22, zr - 24}, 1.6f, tubeSides, Material::Accent);
-    tubePart(m, {5.5f, 22, zr - 24}, {b.rear.x + 1.5f, b.rear.radius, zr}, 1.7f, tubeSides, Material::Accent);
+    const V3 head{0, 40, zf + 9};
+    tubePart(m, {b.front.x + 1.2f, b.front.radius, zf}, {4.2f, head.y + 1, head.z}, 1.3f, tubeSides, Material::Chrome);
+    tubePart(m, {3, head.y, head.z + 1}, {13, head.y + (b.fairing ? 0 : 4), head.z + 4}, 1.0f, tubeSides, Material::Trim);
+    tubePart(m, {4.5f, 37, head.z + 3}, {6.5f, 18, zr - 22}, 1.6f, tubeSides, Material::Accent);
+    tubePart(m, {5.5f, 18, zr - 22}, {b.rear.x + 1.5f, b.rear.radius, zr}, 1.7f, tubeSides, Material::Accent);
+    // A rear hugger over the wheel and the subframe under the tail.
+    tubePart(m, {0.1f, b.rear.radius * 2 + 1.5f, zr - 10}, {0.1f, b.rear.radius * 2 + 2.5f, zr + 4}, 3.8f, 4,
+             Material::Trim);
+    tubePart(m, {4, 26, zr - 18}, {3.5f, b.seat - 4, b.tailEnd - 8}, 1.0f, 4, Material::Trim);
     // Engine and gearbox: a finned block and its cases.
-    boxPart(m, {0, 13, zf + 14}, {7, 33, zf + 38}, Material::Trim);
-    boxPart(m, {0, 28, zf + 17}, {6, 38, zf + 31}, Material::Chrome);
-    if (!b.fairing) boxPart(m, {0, 18, zf + 9}, {8, 32, zf + 14}, Material::Grille);  // radiator
-    // Exhausts: twin silencers under the tail.
-    const float ze = b.tailEnd + 0.5f;
-    tubePart(m, {6, 14, zf + 22}, {7.5f, 22, ze - 12}, 1.8f, tubeSides, Material::Chrome);
-    tubePart(m, {7.5f, 22, ze - 12}, {7.5f, 26, ze}, 3.0f, tubeSides, Material::Chrome, -0.1f);
+    boxPart(m, {0, 8, zf + 13}, {7, 27, zf + 38}, Material::Trim);
+    boxPart(m, {0, 22, zf + 15}, {6, 31, zf + 29}, Material::Chrome);
+    if (!b.fairing) boxPart(m, {0, 14, zf + 8}, {8, 28, zf + 13}, Material::Grille);  // radiator
+    // Exhausts: the header along the engine, a silencer beside the tail.
+    const float ze = b.tailEnd - 2;
+    tubePart(m, {5, 9, zf + 16}, {7.5f, 15, ze - 14}, 1.6f, tubeSides, Material::Chrome);
+    tubePart(m, {7.5f, 15, ze - 14}, {7.5f, 20, ze}, 2.8f, tubeSides, Material::Chrome, -0.1f);
 
     // Tank, seat and tail in paint (lofted, charted).
     std::vector<std::vector<V3>> tank;
     for (int i = 0; i <= 4; ++i) {
         const float t = i / 4.0f;
-        const float z = zf + 12 + t * 26;
-        const float top = b.tankTop - 3 * t * t;
-        tank.push_back(roundSection(z, 36, top, 7.5f - 2.5f * t * t, 0.45f));
+        const float z = zf + 11 + t * 26;
+        const float top = b.tankTop - 4 * t * t;
+        tank.push_back(roundSection(z, 27 + 2 * t, top, 7.5f - 2.0f * t * t, 0.45f));
     }
     loftPart(m, tank, kTagSide);
     std::vector<std::vector<V3>> tail;
     for (int i = 0; i <= 4; ++i) {
         const float t = i / 4.0f;
-        const float z = zf + 38 + t * (b.tailEnd - (zf + 38));
+        const float z = zf + 37 + t * (b.tailEnd - (zf + 37));
         const float top = b.seat + (b.tailTop - b.seat) * t * t;
-        tail.push_back(roundSection(z, top - 6 - 4 * t, top, 6 - 3.5f * t, 0.6f));
+        tail.push_back(roundSection(z, top - 7 + 2 * t, top, 6.2f - 3.2f * t, 0.6f));
     }
     loftPart(m, tail, kTagShoulder);
     // Seat pad.
-    boxPart(m, {0, b.seat - 1, zf + 37}, {5.5f, b.seat + 1.2f, zf + 52}, Material::Trim);
+    boxPart(m, {0, b.seat - 1, zf + 36}, {5.5f, b.seat + 1.2f, zf + 52}, Material::Trim);
     // Front mudguard.
-    tubePart(m, {0.1f, b.front.radius * 2 + 1, zf - 9}, {0.1f, b.front.radius * 2 + 2, zf + 5}, 3.5f, 4, Material::Paint);
+    tubePart(m, {0.1f, b.front.radius * 2 + 1.5f, zf - 9}, {0.1f, b.front.radius * 2 + 2.5f, zf + 5}, 3.5f, 4,
+             Material::Paint);
 
     if (b.fairing) {
         // Fairing round the front and the screen.
@@ -325,29 +332,29 @@ void bikeModel(int which, HalfMesh& m, bool low, int lowWheelChart) {
             const float t = i / 4.0f;
             const float z = z0 + t * (z1 - z0);
             const float w = b.fairingWidth * (0.45f + 0.55f * std::sqrt(t));
-            const float bottom = 26 - 8 * t;
-            const float topY = 43 + 9 * std::sqrt(t);
+            const float bottom = 22 - 9 * t;
+            const float topY = 36 + 7 * std::sqrt(t);
             f.push_back(roundSection(z, bottom, topY, w, 0.35f));
         }
         loftPart(m, f, kTagNose);
         std::vector<std::vector<V3>> screen;
         for (int i = 0; i <= 2; ++i) {
             const float t = i / 2.0f;
-            const float z = zf + 4 + 10 * t;
-            screen.push_back(roundSection(z, 48 + 4 * t, 52 + 6 * t, b.fairingWidth * 0.6f, 0.5f));
+            const float z = zf + 3 + 10 * t;
+            screen.push_back(roundSection(z, 40 + 3 * t, 44 + 5 * t, b.fairingWidth * 0.6f, 0.5f));
         }
         loftPart(m, screen, kTagWindscreen);
     } else {
-        // A round lamp and a small fly screen.
-        tubePart(m, {0, 41, zf - 4}, {0, 41, zf + 2}, 5.5f, low ? 6 : 8, Material::Chrome);
+        // A round lamp in its shell.
+        tubePart(m, {0, 35, zf - 4}, {0, 35, zf + 2}, 5.5f, low ? 6 : 8, Material::Chrome);
         std::vector<std::vector<V3>> lamp;
-        lamp.push_back(roundSection(zf - 4.5f, 36, 46, 4.8f, 0.5f));
-        lamp.push_back(roundSection(zf - 3.5f, 35.5f, 46.5f, 5.2f, 0.5f));
+        lamp.push_back(roundSection(zf - 4.5f, 30, 40, 4.8f, 0.5f));
+        lamp.push_back(roundSection(zf - 3.5f, 29.5f, 40.5f, 5.2f, 0.5f));
         loftPart(m, lamp, kTagNose);
     }
     if (b.police) {
         // Panniers, a top box and the light mast over it.
-        boxPart(m, {8, 18, zr - 4}, {13, 34, zr + 12}, Material::Plate);
+        boxPart(m, {8, 14, zr - 4}, {13, 30, zr + 12}, Material::Plate);
         boxPart(m, {0, b.tailTop - 2, zr + 2}, {9, b.tailTop + 12, zr + 17}, Material::Plate);
         boxPart(m, {0, b.tailTop + 12, zr + 12}, {1, 82, zr + 14}, Material::Trim);
         boxPart(m, {0, 82, zr + 10}, {8, 86, zr + 16}, Material::Trim);
@@ -356,7 +363,8 @@ void bikeModel(int which, HalfMesh& m, bool low, int lowWheelChart) {
     if (low) {
         // Low detail carries its rider in the model.
         const Pose p = ridingPose(riderLook(which));
-        tubePart(m, {0.1f, 45, 12}, {0.1f, p.get(kNeck).y, p.get(kNeck).z}, 7.5f, 4, Material::Accent);
+        tubePart(m, {0.1f, p.get(kPelvis).y, p.get(kPelvis).z}, {0.1f, p.get(kNeck).y, p.get(kNeck).z}, 7.0f, 4,
+                 Material::Accent);
         tubePart(m, {0.1f, p.get(kNeck).y, p.get(kNeck).z}, {0.1f, p.get(kHead).y + 4, p.get(kHead).z - 1}, 5.5f, 4,
                  Material::Paint);
         tubePart(m, p.get(kShoulder), p.get(kElbow), 2.4f, 4, Material::Accent);
@@ -365,8 +373,8 @@ void bikeModel(int which, HalfMesh& m, bool low, int lowWheelChart) {
         tubePart(m, p.get(kKnee), p.get(kFoot), 2.5f, 4, Material::Trim);
     }
     const float front = std::min(zf - 9, zf - 8);
-    setLightExtras(m, {0, b.fairing ? 38.0f : 41.0f, front - 1}, {0, b.tailTop - 3, b.tailEnd + 0.5f},
-                   {0, 72, 4});
+    setLightExtras(m, {0, b.fairing ? 31.0f : 35.0f, front - 1}, {0, b.tailTop - 3, b.tailEnd + 0.5f},
+                   {0, 60, 4});
 }
 
 CarArt bikeArt(int which, const BodyShape&) {
@@ -377,17 +385,17 @@ CarArt bikeArt(int which, const BodyShape&) {
     const float zf = b.front.z;
     // Head lamp on the nose, a tail lamp on the tail's end, a stripe on the tank.
     if (b.fairing) {
-        f.push_back(front(Shape::box(0, 33, 6, 41, 2), zf - 2, Material::HeadLamp, Effect::Lamp));
-        f.push_back(front(Shape::box(0, 22, 6, 27, 1), zf - 2, Material::Grille, Effect::Mesh, 1.2f));
+        f.push_back(front(Shape::box(0, 28, 6, 34, 2), zf - 2, Material::HeadLamp, Effect::Lamp));
+        f.push_back(front(Shape::box(0, 16, 5, 22, 1), zf - 2, Material::Grille, Effect::Mesh, 1.2f));
     } else {
-        f.push_back(front(Shape::ellipse(-4.6f, 36.4f, 4.6f, 45.6f), zf - 2, Material::HeadLamp, Effect::Lamp));
+        f.push_back(front(Shape::ellipse(-4.6f, 30.4f, 4.6f, 39.6f), zf - 2, Material::HeadLamp, Effect::Lamp));
     }
     f.push_back(rear(Shape::box(0, b.tailTop - 6, 3.5f, b.tailTop - 1, 1), b.tailEnd - 3, Material::TailLamp,
                      Effect::Lamp));
-    f.push_back(side(Shape::band(zf + 14, 44, zf + 36, 47, 1.2f), Material::Accent, Effect::Fill, 0,
+    f.push_back(side(Shape::band(zf + 14, b.tankTop - 6, zf + 36, b.tankTop - 4, 1.2f), Material::Accent, Effect::Fill, 0,
                      tagBit(kTagSide) | tagBit(kTagShoulder) | tagBit(kTagNose)));
     if (b.police) {
-        f.push_back(side(Shape::box(-100, 30, 100, 36), Material::Plate, Effect::Fill, 0.1f,
+        f.push_back(side(Shape::box(-100, 24, 100, 30), Material::Plate, Effect::Fill, 0.1f,
                          tagBit(kTagNose) | tagBit(kTagSide) | tagBit(kTagShoulder)));
     }
     return a;

@@ -26,7 +26,7 @@ float monotone(const std::vector<float>& xs, const std::vector<float>& ys, float
     if (x >= xs[n - 1]) return ys[n - 1];
     size_t i = 0;
     while (i + 1 < n && x > xs[i + 1]) ++i;
-    auto slope = [&](size_t k) { return (ys[k + 1] - ys[k]) / (xs[k + 1] - xs[k]); };
+    auto slope = [&](size_t k) { return (ys[k + 1] - ys[k]) / std::max(1e-3f, xs[k + 1] - xs[k]); };
     auto tangent = [&](size_t k) {
         if (k == 0) return slope(0);
         if (k == n - 1) return slope(n - 2);
@@ -34,7 +34,9 @@ float monotone(const std::vector<float>& xs, const std::vector<float>& ys, float
         if (a * b <= 0) return 0.0f;
         return 2 * a * b / (a + b);  // harmonic mean keeps it monotone
     };
-    const float h = xs[i + 1] - xs[i], t = (x - xs[i]) / h;
+    const float h = xs[i + 1] - xs[i];
+    if (h < 1e-3f) return ys[i + 1];  // keys at one z: a step
+    const float t = (x - xs[i]) / h;
     const float t2 = t * t, t3 = t2 * t;
     return (2 * t3 - 3 * t2 + 1) * ys[i] + (t3 - 2 * t2 + t) * h * tangent(i) +
            (-2 * t3 + 3 * t2) * ys[i + 1] + (t3 - t2) * h * tangent(i + 1);
@@ -267,7 +269,7 @@ float lightAt(V3 n) {
     const V3 l = normalized({0.5f, 1.0f, 0.15f});
     const float lam = std::max(0.0f, std::fabs(n.x) * l.x + n.y * l.y + n.z * l.z);
     const float sky = 0.5f + 0.5f * n.y;
-    return std::clamp(0.16f + 0.5f * lam + 0.3f * sky, 0.0f, 1.0f);
+    return std::clamp(0.24f + 0.48f * lam + 0.28f * sky, 0.0f, 1.0f);
 }
 
 int swatchRow(Material m) {

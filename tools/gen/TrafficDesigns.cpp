@@ -214,7 +214,7 @@ TrafficDesign design(const std::string& name) {
         return d;
     }
     if (name == "bus") {
-        BodyShape s = boxBody(440, 50, 124, 4, 4, 14);
+        BodyShape s = boxBody(440, 50, 124, 7, 5, 14);
         wheelsAt(s, -150, 130, 20, 46, 12);
         s.archGap = 4;
         d.shape = s;
@@ -256,10 +256,14 @@ TrafficDesign design(const std::string& name) {
             a.features.push_back(front(Shape::box(0, 60, 44, 104, 3), -186, Material::Glass, Effect::Fill));
             a.features.push_back(front(Shape::box(0, 24, 26, 50, 1), -186, Material::Grille, Effect::Slats, 2.5f));
             a.features.push_back(front(Shape::box(30, 26, 44, 34, 2), -186, Material::HeadLamp, Effect::Lamp));
+            // Behind the cab the box has no windows.
+            a.features.push_back(side(Shape::box(-140, 0, 200, 200), Material::Paint, Effect::Fill, 0, kGlassTags));
             a.features.push_back(side(Shape::box(-186, 64, -146, 104, 3), Material::Glass, Effect::Fill, 0, ~0u));
             a.features.push_back(doorGap(-144, 18, -145, 108));
             if (fire) {
-                a.features.push_back(side(Shape::box(-110, 24, 190, 108), Material::Trim, Effect::Slats, 10));
+                a.features.push_back(side(Shape::box(-110, 24, 190, 108, 2), Material::Chrome, Effect::Slats, 3));
+                a.features.push_back(side(Shape::box(30, 24, 34, 108), Material::Paint, Effect::Fill));
+                a.features.push_back(side(Shape::box(110, 24, 114, 108), Material::Paint, Effect::Fill));
                 a.features.push_back(side(Shape::box(-190, 40, 190, 46), Material::Accent, Effect::Fill));
             } else {
                 a.features.push_back(side(Shape::box(-100, 70, 150, 120, 6), Material::Accent, Effect::Fill));
