@@ -79,7 +79,8 @@ std::unique_ptr<Shown> high(const std::string& model, int body, int paint, bool 
     return s;
 }
 
-std::unique_ptr<Shown> low(const std::string& mesh, const std::string& texture, const char* palette) {
+std::unique_ptr<Shown> low(const std::string& mesh, const std::string& texture,
+                           const char* palette) {
     auto s = std::make_unique<Shown>();
     s->t[0] = std::make_unique<Texture>(texture.c_str(), true, palette, false);
     Texture* list[1] = {s->t[0].get()};
@@ -95,8 +96,8 @@ void addRider(Shown& s, const std::string& model, int a, int b, int w) {
     s.rider->setKeyframes(a, b, w);
 }
 
-void shoot(viewer::Sheet& sheet, int at, Scene& scene, const Texture* sky, const viewer::Shot& shot, Shown& s,
-           int style) {
+void shoot(viewer::Sheet& sheet, int at, Scene& scene, const Texture* sky, const viewer::Shot& shot,
+           Shown& s, int style) {
     std::vector<viewer::Drawn> meshes = {{s.object.model.get(), style, Vec3(), 0}};
     if (s.rider) meshes.push_back({s.rider.get(), 1, Vec3(), 0});
     viewer::render(scene, sky, shot, meshes, s.env.empty() ? nullptr : s.env.data());
@@ -117,7 +118,8 @@ TEST_F(VehicleGallery, CatalogueFromThreeSides) {
         auto s = high(d.model, -1, 1 + looks[m].paint, false, d.kits, looks[m].wheels[0]);
         ASSERT_GT(s->object.model->faceCount, 0) << d.model;
         if (bike) addRider(*s, d.model, 0, 0, 0);
-        const viewer::Shot shots[3] = {viewer::orbit(35, 12, dist, bike ? 34 : 20), viewer::orbit(90, 6, dist, bike ? 34 : 20),
+        const viewer::Shot shots[3] = {viewer::orbit(35, 12, dist, bike ? 34 : 20),
+                                       viewer::orbit(90, 6, dist, bike ? 34 : 20),
                                        viewer::orbit(150, 18, dist, bike ? 34 : 20)};
         for (int v = 0; v < 3; ++v) shoot(sheet, v, scene, sky.get(), shots[v], *s, 2);
         sheet.write(out("gallery_" + d.model + ".png"));
@@ -172,11 +174,13 @@ TEST_F(VehicleGallery, PursuersAndTraffic) {
         const char* mesh[4] = {"police_l", "Pomoto_l", "cop_l", "aircop_l"};
         const char* tex[4] = {"pol_l", "Pom_l", "cop_l", "air_l"};
         for (int i = 0; i < 4; ++i) {
-            auto s = low(std::string("cars\\") + mesh[i] + ".obj", std::string("Cars\\") + tex[i] + ".rle", nullptr);
+            auto s = low(std::string("cars\\") + mesh[i] + ".obj",
+                         std::string("Cars\\") + tex[i] + ".rle", nullptr);
             ASSERT_GT(s->object.model->faceCount, 0) << mesh[i];
             const double dist = i == 1 ? 170 : i == 3 ? 520 : 260;
             shoot(sheet, i, scene, sky.get(), viewer::orbit(35, 12, dist, i == 3 ? 40 : 25), *s, 1);
-            shoot(sheet, 4 + i, scene, sky.get(), viewer::orbit(150, 18, dist, i == 3 ? 40 : 25), *s, 1);
+            shoot(sheet, 4 + i, scene, sky.get(), viewer::orbit(150, 18, dist, i == 3 ? 40 : 25),
+                  *s, 1);
         }
         sheet.write(out("gallery_pursuers.png"));
     }
@@ -192,7 +196,8 @@ TEST_F(VehicleGallery, PursuersAndTraffic) {
             ASSERT_GT(s->object.model->faceCount, 0) << base;
             const double dist = traffic[i].kind == 0 ? 270 : 560;
             shoot(sheet, int(i - first), scene, sky.get(), viewer::orbit(35, 12, dist, 30), *s, 1);
-            shoot(sheet, int(i - first) + 4, scene, sky.get(), viewer::orbit(150, 18, dist, 30), *s, 1);
+            shoot(sheet, int(i - first) + 4, scene, sky.get(), viewer::orbit(150, 18, dist, 30), *s,
+                  1);
         }
         sheet.write(out("gallery_traffic_" + std::to_string(first / 4) + ".png"));
     }

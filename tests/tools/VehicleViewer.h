@@ -44,7 +44,8 @@ struct Shot {
 inline Shot orbit(double azimuth, double elevation, double distance, double targetY = 20) {
     const double a = azimuth * 3.14159265358979 / 180, e = elevation * 3.14159265358979 / 180;
     const double h = distance * std::cos(e);
-    return {Vec3(static_cast<int32_t>(-h * std::sin(a)), static_cast<int32_t>(targetY + distance * std::sin(e)),
+    return {Vec3(static_cast<int32_t>(-h * std::sin(a)),
+                 static_cast<int32_t>(targetY + distance * std::sin(e)),
                  static_cast<int32_t>(-h * std::cos(a))),
             Vec3(0, static_cast<int32_t>(targetY), 0)};
 }
@@ -57,8 +58,8 @@ struct Drawn {
     int32_t heading = 0;
 };
 
-inline void render(Scene& scene, const Texture* sky, const Shot& shot, const std::vector<Drawn>& meshes,
-                   const uint16_t* envTable) {
+inline void render(Scene& scene, const Texture* sky, const Shot& shot,
+                   const std::vector<Drawn>& meshes, const uint16_t* envTable) {
     scene.rasterizer->clear(0);
     scene.rasterizer->clearShadowMarks();
     lookAt(scene, shot.eye, shot.target);
@@ -73,7 +74,8 @@ inline void render(Scene& scene, const Texture* sky, const Shot& shot, const std
         scene.queue->top().translateLocal(d.at.x, d.at.y, d.at.z);
         scene.queue->top().rotateY(d.heading);
         scene.queue->submitMesh(d.mesh->vertices.get(), d.mesh->vertexCount, d.mesh->faces.get(),
-                                d.mesh->faceCount, scene.rasterizer.get(), d.style, d.mesh->doubleSided != 0);
+                                d.mesh->faceCount, scene.rasterizer.get(), d.style,
+                                d.mesh->doubleSided != 0);
         scene.queue->popMatrix();
     }
     scene.flush();
@@ -89,7 +91,8 @@ struct Sheet {
         const int cx = index % columns, cy = index / columns;
         for (int y = 0; y < 320; ++y)
             for (int x = 0; x < 240; ++x)
-                pixels[static_cast<size_t>(cy * 320 + y) * columns * 240 + cx * 240 + x] = frame[y * 240 + x];
+                pixels[static_cast<size_t>(cy * 320 + y) * columns * 240 + cx * 240 + x] =
+                    frame[y * 240 + x];
     }
     bool write(const std::string& path, int scale = 1) const {
         return testpng::write565(path, pixels.data(), columns * 240, rows * 320, scale);
@@ -102,7 +105,8 @@ struct Sheet {
             std::vector<uint16_t> frame(240 * 320);
             for (int y = 0; y < 320; ++y)
                 for (int x = 0; x < 240; ++x)
-                    frame[y * 240 + x] = pixels[static_cast<size_t>(cy * 320 + y) * columns * 240 + cx * 240 + x];
+                    frame[y * 240 + x] =
+                        pixels[static_cast<size_t>(cy * 320 + y) * columns * 240 + cx * 240 + x];
             part.put(i, frame.data());
         }
         return part.write(path, scale);

@@ -15,8 +15,8 @@ enum Joint { kPelvis, kChest, kNeck, kHead, kShoulder, kElbow, kHand, kHip, kKne
 constexpr int kSideJoints = 7;  // shoulder .. toe, per side
 
 struct Pose {
-    V3 centre[4];               // pelvis, chest, neck, head
-    V3 side[2][kSideJoints];    // 0 the right (+x), 1 the left
+    V3 centre[4];             // pelvis, chest, neck, head
+    V3 side[2][kSideJoints];  // 0 the right (+x), 1 the left
     V3& at(Joint j, int s = 0) { return j < kShoulder ? centre[j] : side[s][j - kShoulder]; }
     V3 get(Joint j, int s = 0) const { return j < kShoulder ? centre[j] : side[s][j - kShoulder]; }
 };
@@ -29,13 +29,17 @@ struct RiderLook {
 RiderLook riderLook(int which) {
     switch (which) {
         case 1:
-            return {Rgba::rgb(40, 180, 60), Rgba::rgb(28, 30, 30), Rgba::rgb(230, 232, 228), Rgba::rgb(20, 30, 40), 0.3f};
+            return {Rgba::rgb(40, 180, 60), Rgba::rgb(28, 30, 30), Rgba::rgb(230, 232, 228),
+                    Rgba::rgb(20, 30, 40), 0.3f};
         case 2:
-            return {Rgba::rgb(30, 70, 200), Rgba::rgb(235, 235, 240), Rgba::rgb(250, 200, 30), Rgba::rgb(30, 40, 70), 0.1f};
+            return {Rgba::rgb(30, 70, 200), Rgba::rgb(235, 235, 240), Rgba::rgb(250, 200, 30),
+                    Rgba::rgb(30, 40, 70), 0.1f};
         case 3:
-            return {Rgba::rgb(24, 30, 60), Rgba::rgb(220, 230, 40), Rgba::rgb(240, 240, 245), Rgba::rgb(20, 20, 30), 0.9f};
+            return {Rgba::rgb(24, 30, 60), Rgba::rgb(220, 230, 40), Rgba::rgb(240, 240, 245),
+                    Rgba::rgb(20, 20, 30), 0.9f};
         default:
-            return {Rgba::rgb(200, 30, 24), Rgba::rgb(30, 30, 32), Rgba::rgb(30, 30, 32), Rgba::rgb(60, 60, 80), 0.7f};
+            return {Rgba::rgb(200, 30, 24), Rgba::rgb(30, 30, 32), Rgba::rgb(30, 30, 32),
+                    Rgba::rgb(60, 60, 80), 0.7f};
     }
 }
 
@@ -52,7 +56,7 @@ Pose ridingPose(const RiderLook& look) {
     p.at(kNeck) = {0, 51 + 5 * u, -6 + 7 * u};
     p.at(kHead) = {0, 56 + 5 * u, -10 + 7 * u};
     V3 r[kSideJoints] = {
-        {8, 50 + 4 * u, -4 + 6 * u},   // shoulder
+        {8, 50 + 4 * u, -4 + 6 * u},    // shoulder
         {11, 43 + 3 * u, -12 + 3 * u},  // elbow
         {12, 39 + 3 * u, -20},          // hand on the grip
         {5, 36, 10},                    // hip
@@ -130,7 +134,8 @@ Pose poseOf(const RiderLook& look, int n) {
             p.centre[kPelvis].x -= -3;
             p.centre[kHead].x -= 3, p.centre[kHead].y -= 3;
             for (int j = 0; j < 3; ++j) p.side[0][j].x -= 5, p.side[1][j].x -= 6;
-            p.side[0][2] = ride.side[0][2], p.side[1][2] = ride.side[1][2];  // hands stay on the bars
+            p.side[0][2] = ride.side[0][2],
+            p.side[1][2] = ride.side[1][2];  // hands stay on the bars
             p.side[1][kKnee - kShoulder] = {-17, 28, -3};
             p.side[1][kFoot - kShoulder].x -= 2;
             return p;
@@ -170,8 +175,8 @@ Pose poseOf(const RiderLook& look, int n) {
         default: {
             // 9..15: from the last tumble to lying spread out.
             const float t = (n - 8) / 7.0f;
-            return blendPose(spread(1.0f, 0.7f, 0.9f, 0.4f, 0.1f, 13), spread(0.55f, 0.9f, 0.6f, 0.1f, 0.0f, 14),
-                             t * (2 - t));
+            return blendPose(spread(1.0f, 0.7f, 0.9f, 0.4f, 0.1f, 13),
+                             spread(0.55f, 0.9f, 0.6f, 0.1f, 0.0f, 14), t * (2 - t));
         }
     }
 }
@@ -223,8 +228,8 @@ HalfMesh riderMesh(const Pose& p, const RiderLook&) {
     const V3 up = normalized(p.get(kHead) - p.get(kNeck));
     limb(m, p.get(kHead) - up * 4.5f, p.get(kHead) + up * 5.0f, 4.6f, 5.2f, kBandHelmet, 8);
     // The visor on the helmet's face (its -z side).
-    limb(m, p.get(kHead) + V3{0, 0.5f, -3.2f} - up * 1.5f, p.get(kHead) + V3{0, 0.5f, -3.2f} + up * 1.8f, 3.6f,
-         2.6f, kBandVisor, 6);
+    limb(m, p.get(kHead) + V3{0, 0.5f, -3.2f} - up * 1.5f,
+         p.get(kHead) + V3{0, 0.5f, -3.2f} + up * 1.8f, 3.6f, 2.6f, kBandVisor, 6);
     for (int s = 0; s < 2; ++s) {
         limb(m, p.get(kShoulder, s), p.get(kElbow, s), 2.4f, 2.4f, kBandStripe);
         limb(m, p.get(kElbow, s), p.get(kHand, s), 2.1f, 2.1f, kBandSuit);
@@ -248,17 +253,33 @@ struct BikeSpec {
 BikeSpec bikeSpec(int which) {
     switch (which) {
         case 1:
-            return {"Hellkat", {-30, 12.5f, 3.4f, 3.4f}, {28, 13, 4.4f, 4.4f}, true, 42, 35, 41, 40, 10, false};
+            return {
+                "Hellkat", {-30, 12.5f, 3.4f, 3.4f}, {28, 13, 4.4f, 4.4f}, true, 42, 35, 41, 40, 10,
+                false};
         case 2:
-            return {"Bracer", {-31, 12.5f, 3.5f, 3.5f}, {28, 13.5f, 4.8f, 4.8f}, true, 41, 36, 44, 42, 10.5f, false};
+            return {"Bracer",
+                    {-31, 12.5f, 3.5f, 3.5f},
+                    {28, 13.5f, 4.8f, 4.8f},
+                    true,
+                    41,
+                    36,
+                    44,
+                    42,
+                    10.5f,
+                    false};
         case 3:
-            return {"Pomoto", {-33, 12.5f, 3.6f, 3.6f}, {30, 13, 4.6f, 4.6f}, true, 44, 35, 42, 44, 13, true};
+            return {
+                "Pomoto", {-33, 12.5f, 3.6f, 3.6f}, {30, 13, 4.6f, 4.6f}, true, 44, 35, 42, 44, 13,
+                true};
         default:
-            return {"Dukano", {-29, 12.5f, 3.4f, 3.4f}, {28, 13, 4.3f, 4.3f}, false, 43, 34, 39, 38, 8, false};
+            return {
+                "Dukano", {-29, 12.5f, 3.4f, 3.4f}, {28, 13, 4.3f, 4.3f}, false, 43, 34, 39, 38, 8,
+                false};
     }
 }
 
-std::vector<V3> roundSection(float z, float yBottom, float yTop, float halfWidth, float fullness = 0.5f) {
+std::vector<V3> roundSection(float z, float yBottom, float yTop, float halfWidth,
+                             float fullness = 0.5f) {
     // Bottom middle, round the +x side, to the top middle.
     std::vector<V3> s;
     const int n = 6;
@@ -284,13 +305,16 @@ void bikeModel(int which, HalfMesh& m, bool low, int lowWheelChart) {
 
     // Forks from the front axle to the top yoke, the bars, the frame and swingarm.
     const V3 head{0, 40, zf + 9};
-    tubePart(m, {b.front.x + 1.2f, b.front.radius, zf}, {4.2f, head.y + 1, head.z}, 1.3f, tubeSides, Material::Chrome);
-    tubePart(m, {3, head.y, head.z + 1}, {13, head.y + (b.fairing ? 0 : 4), head.z + 4}, 1.0f, tubeSides, Material::Trim);
+    tubePart(m, {b.front.x + 1.2f, b.front.radius, zf}, {4.2f, head.y + 1, head.z}, 1.3f, tubeSides,
+             Material::Chrome);
+    tubePart(m, {3, head.y, head.z + 1}, {13, head.y + (b.fairing ? 0 : 4), head.z + 4}, 1.0f,
+             tubeSides, Material::Trim);
     tubePart(m, {4.5f, 37, head.z + 3}, {6.5f, 18, zr - 22}, 1.6f, tubeSides, Material::Accent);
-    tubePart(m, {5.5f, 18, zr - 22}, {b.rear.x + 1.5f, b.rear.radius, zr}, 1.7f, tubeSides, Material::Accent);
+    tubePart(m, {5.5f, 18, zr - 22}, {b.rear.x + 1.5f, b.rear.radius, zr}, 1.7f, tubeSides,
+             Material::Accent);
     // A rear hugger over the wheel and the subframe under the tail.
-    tubePart(m, {0.1f, b.rear.radius * 2 + 1.5f, zr - 10}, {0.1f, b.rear.radius * 2 + 2.5f, zr + 4}, 3.8f, 4,
-             Material::Trim);
+    tubePart(m, {0.1f, b.rear.radius * 2 + 1.5f, zr - 10}, {0.1f, b.rear.radius * 2 + 2.5f, zr + 4},
+             3.8f, 4, Material::Trim);
     tubePart(m, {4, 26, zr - 18}, {3.5f, b.seat - 4, b.tailEnd - 8}, 1.0f, 4, Material::Trim);
     // Engine and gearbox: a finned block and its cases.
     boxPart(m, {0, 8, zf + 13}, {7, 27, zf + 38}, Material::Trim);
@@ -321,8 +345,8 @@ void bikeModel(int which, HalfMesh& m, bool low, int lowWheelChart) {
     // Seat pad.
     boxPart(m, {0, b.seat - 1, zf + 36}, {5.5f, b.seat + 1.2f, zf + 52}, Material::Trim);
     // Front mudguard.
-    tubePart(m, {0.1f, b.front.radius * 2 + 1.5f, zf - 9}, {0.1f, b.front.radius * 2 + 2.5f, zf + 5}, 3.5f, 4,
-             Material::Paint);
+    tubePart(m, {0.1f, b.front.radius * 2 + 1.5f, zf - 9},
+             {0.1f, b.front.radius * 2 + 2.5f, zf + 5}, 3.5f, 4, Material::Paint);
 
     if (b.fairing) {
         // Fairing round the front and the screen.
@@ -363,18 +387,18 @@ void bikeModel(int which, HalfMesh& m, bool low, int lowWheelChart) {
     if (low) {
         // Low detail carries its rider in the model.
         const Pose p = ridingPose(riderLook(which));
-        tubePart(m, {0.1f, p.get(kPelvis).y, p.get(kPelvis).z}, {0.1f, p.get(kNeck).y, p.get(kNeck).z}, 7.0f, 4,
-                 Material::Accent);
-        tubePart(m, {0.1f, p.get(kNeck).y, p.get(kNeck).z}, {0.1f, p.get(kHead).y + 4, p.get(kHead).z - 1}, 5.5f, 4,
-                 Material::Paint);
+        tubePart(m, {0.1f, p.get(kPelvis).y, p.get(kPelvis).z},
+                 {0.1f, p.get(kNeck).y, p.get(kNeck).z}, 7.0f, 4, Material::Accent);
+        tubePart(m, {0.1f, p.get(kNeck).y, p.get(kNeck).z},
+                 {0.1f, p.get(kHead).y + 4, p.get(kHead).z - 1}, 5.5f, 4, Material::Paint);
         tubePart(m, p.get(kShoulder), p.get(kElbow), 2.4f, 4, Material::Accent);
         tubePart(m, p.get(kElbow), p.get(kHand), 2.1f, 4, Material::Trim);
         tubePart(m, p.get(kHip), p.get(kKnee), 3.2f, 4, Material::Accent);
         tubePart(m, p.get(kKnee), p.get(kFoot), 2.5f, 4, Material::Trim);
     }
     const float front = std::min(zf - 9, zf - 8);
-    setLightExtras(m, {0, b.fairing ? 31.0f : 35.0f, front - 1}, {0, b.tailTop - 3, b.tailEnd + 0.5f},
-                   {0, 60, 4});
+    setLightExtras(m, {0, b.fairing ? 31.0f : 35.0f, front - 1},
+                   {0, b.tailTop - 3, b.tailEnd + 0.5f}, {0, 60, 4});
 }
 
 CarArt bikeArt(int which, const BodyShape&) {
@@ -386,13 +410,16 @@ CarArt bikeArt(int which, const BodyShape&) {
     // Head lamp on the nose, a tail lamp on the tail's end, a stripe on the tank.
     if (b.fairing) {
         f.push_back(front(Shape::box(0, 28, 6, 34, 2), zf - 2, Material::HeadLamp, Effect::Lamp));
-        f.push_back(front(Shape::box(0, 16, 5, 22, 1), zf - 2, Material::Grille, Effect::Mesh, 1.2f));
+        f.push_back(
+            front(Shape::box(0, 16, 5, 22, 1), zf - 2, Material::Grille, Effect::Mesh, 1.2f));
     } else {
-        f.push_back(front(Shape::ellipse(-4.6f, 30.4f, 4.6f, 39.6f), zf - 2, Material::HeadLamp, Effect::Lamp));
+        f.push_back(front(Shape::ellipse(-4.6f, 30.4f, 4.6f, 39.6f), zf - 2, Material::HeadLamp,
+                          Effect::Lamp));
     }
-    f.push_back(rear(Shape::box(0, b.tailTop - 6, 3.5f, b.tailTop - 1, 1), b.tailEnd - 3, Material::TailLamp,
-                     Effect::Lamp));
-    f.push_back(side(Shape::band(zf + 14, b.tankTop - 6, zf + 36, b.tankTop - 4, 1.2f), Material::Accent, Effect::Fill, 0,
+    f.push_back(rear(Shape::box(0, b.tailTop - 6, 3.5f, b.tailTop - 1, 1), b.tailEnd - 3,
+                     Material::TailLamp, Effect::Lamp));
+    f.push_back(side(Shape::band(zf + 14, b.tankTop - 6, zf + 36, b.tankTop - 4, 1.2f),
+                     Material::Accent, Effect::Fill, 0,
                      tagBit(kTagSide) | tagBit(kTagShoulder) | tagBit(kTagNose)));
     if (b.police) {
         f.push_back(side(Shape::box(-100, 24, 100, 30), Material::Plate, Effect::Fill, 0.1f,
@@ -432,7 +459,8 @@ std::vector<uint16_t> riderTexels(int which) {
                 const float t = x / 63.0f;
                 const float k = 0.35f + 0.85f * t;
                 Rgba col{bands[b].r * k, bands[b].g * k, bands[b].b * k, 1};
-                if (b == kBandVisor || b == kBandHelmet) col = mix(col, Rgba::rgb(255, 255, 255), 0.25f * t * t);
+                if (b == kBandVisor || b == kBandHelmet)
+                    col = mix(col, Rgba::rgb(255, 255, 255), 0.25f * t * t);
                 c.at(x, y) = col;
             }
     return c.toTexels(0.5f);

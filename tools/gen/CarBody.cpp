@@ -186,7 +186,7 @@ namespace {
 uint8_t wheelU(float t) {  // t 0..1 across the disc along z
     return static_cast<uint8_t>(std::clamp<long>(std::lround(2 + t * 252), 0, 255));
 }
-uint8_t wheelV(float t) {  // t 0 top .. 1 bottom
+uint8_t wheelV(float t) {                      // t 0 top .. 1 bottom
     const long row = std::lround(1 + t * 63);  // texture row coordinate 65..128
     return static_cast<uint8_t>(std::clamp<long>(4 * (64 - row), 0, 252));
 }
@@ -255,8 +255,7 @@ void addWheels(HalfMesh& m, const BodyShape& s, bool low, int lowWheelChart) {
                 lo.push_back(m.add({x, bottom, z}));
                 hi.push_back(m.add({x, top, z}));
             }
-            for (int k = 0; k < steps; ++k)
-                m.quad(lo[k], hi[k], hi[k + 1], lo[k + 1], kTagWell);
+            for (int k = 0; k < steps; ++k) m.quad(lo[k], hi[k], hi[k + 1], lo[k + 1], kTagWell);
         }
     }
     m.extras[6] = contact[0];
@@ -304,8 +303,8 @@ void swatchFace(HalfMesh& m, int a, int b, int c, Material mat, float bias) {
 }
 
 void paintSwatches(std::vector<uint8_t>& indices, int width, int rowsPerSide) {
-    const Material rows[kSwatchRows] = {Material::Paint,  Material::Trim,     Material::Chrome,
-                                        Material::Glass,  Material::Grille,   Material::TailLamp,
+    const Material rows[kSwatchRows] = {Material::Paint,    Material::Trim,   Material::Chrome,
+                                        Material::Glass,    Material::Grille, Material::TailLamp,
                                         Material::HeadLamp, Material::Accent};
     const float uScale = width / 256.0f;
     for (int r = 0; r < kSwatchRows; ++r)
@@ -394,7 +393,8 @@ void loftPart(HalfMesh& m, const std::vector<std::vector<V3>>& sections, int tag
     }
     const size_t n = idx.size(), k = idx[0].size();
     for (size_t i = 0; i + 1 < n; ++i)
-        for (size_t j = 0; j + 1 < k; ++j) m.quad(idx[i][j], idx[i][j + 1], idx[i + 1][j + 1], idx[i + 1][j], tag);
+        for (size_t j = 0; j + 1 < k; ++j)
+            m.quad(idx[i][j], idx[i][j + 1], idx[i + 1][j + 1], idx[i + 1][j], tag);
     const auto centre = [&](const std::vector<V3>& s) {
         return V3{0, (s.front().y + s.back().y) / 2, s.front().z};
     };

@@ -58,9 +58,9 @@ struct BodyShape {
     std::vector<BodyKey> keys;  // nose to tail
     int steps = 2;              // stations between two keys
     WheelSpot front, rear;
-    float archGap = 2.5f;   // arch radius over the tyre
-    int archStations = 7;   // stations across each arch
-    bool wells = true;      // close the arches inside the tyres (cars, not bikes)
+    float archGap = 2.5f;  // arch radius over the tyre
+    int archStations = 7;  // stations across each arch
+    bool wells = true;     // close the arches inside the tyres (cars, not bikes)
 };
 
 // The stations of a built body: vertex indices of the nine section points.

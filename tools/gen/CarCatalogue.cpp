@@ -30,7 +30,8 @@ CarDesign catalogueCar(int model) {
 
 BodyKey key(float z, float bottom, float width, float widest, float belt, float beltWidth,
             float deck, float deckWidth, float top, float cabin, float roof, float roofWidth) {
-    return {z, bottom, width, widest, belt, beltWidth, deck, deckWidth, top, cabin, roof, roofWidth};
+    return {z,    bottom,    width, widest, belt, beltWidth,
+            deck, deckWidth, top,   cabin,  roof, roofWidth};
 }
 
 BodyShape kitShape(BodyShape s, int body) {
@@ -73,8 +74,11 @@ CarArt baseArt(const BodyShape& s) {
 void doorMirrors(HalfMesh& m, const BodyShape& s, float z, float reach, Material mat) {
     const BodyKey k = bodyAt(s, z);
     const float x0 = k.deckWidth - 2.5f, y = k.deck + 1.2f;
-    // A wedge seen from behind (counter-clockwise: bottom inner, bottom outer, top outer, top inner).
-    const std::vector<V3> f = {{x0, y, z}, {x0 + reach, y + 0.5f, z + 0.5f}, {x0 + reach, y + 4, z + 0.5f},
+    // A wedge seen from behind (counter-clockwise: bottom inner, bottom outer, top outer, top
+    // inner).
+    const std::vector<V3> f = {{x0, y, z},
+                               {x0 + reach, y + 0.5f, z + 0.5f},
+                               {x0 + reach, y + 4, z + 0.5f},
                                {x0, y + 3, z}};
     std::vector<V3> b;
     for (V3 p : f) b.push_back({p.x, p.y, p.z + 4});
@@ -85,7 +89,8 @@ void rearWing(HalfMesh& m, float x, float z0, float z1, float y, float postX, fl
               Material mat) {
     // The blade, thicker at its leading edge.
     const std::vector<V3> f = {{0, y, z0}, {x, y, z0}, {x, y + 1.6f, z0}, {0, y + 1.6f, z0}};
-    const std::vector<V3> b = {{0, y + 1.2f, z1}, {x, y + 1.2f, z1}, {x, y + 2.2f, z1}, {0, y + 2.2f, z1}};
+    const std::vector<V3> b = {
+        {0, y + 1.2f, z1}, {x, y + 1.2f, z1}, {x, y + 2.2f, z1}, {0, y + 2.2f, z1}};
     std::vector<V3> fr = f, br = b;
     // prismPart wants the outline counter-clockwise from behind.
     prismPart(m, fr, br, mat, true, true);
@@ -93,7 +98,8 @@ void rearWing(HalfMesh& m, float x, float z0, float z1, float y, float postX, fl
     boxPart(m, {postX - 0.8f, postBase - 1, z0 + 3}, {postX + 0.8f, y, z0 + 6.5f}, Material::Trim);
 }
 
-void frontSplitter(HalfMesh& m, const BodyShape& s, float reachFront, float halfWidth, Material mat) {
+void frontSplitter(HalfMesh& m, const BodyShape& s, float reachFront, float halfWidth,
+                   Material mat) {
     const float z = s.keys.front().z;
     boxPart(m, {0, 1.5f, z - reachFront}, {halfWidth, 2.8f, z + 14}, mat);
 }
@@ -103,12 +109,16 @@ void exhausts(HalfMesh& m, const BodyShape& s, float spread, float h, float radi
     exhaustTip(m, spread, 20 + h, z, radius, 8);
 }
 
-void lipSpoiler(HalfMesh& m, const BodyShape& s, float z0, float halfWidth, float height, Material mat) {
+void lipSpoiler(HalfMesh& m, const BodyShape& s, float z0, float halfWidth, float height,
+                Material mat) {
     const float z1 = s.keys.back().z - 0.5f;
     const BodyKey k = bodyAt(s, (z0 + z1) / 2);
     const float y = std::max(k.top, k.deck);
-    const std::vector<V3> f = {{0, y - 1, z0}, {halfWidth, y - 1.5f, z0}, {halfWidth, y, z0}, {0, y + 0.5f, z0}};
-    const std::vector<V3> b = {{0, y - 1, z1}, {halfWidth, y - 1.5f, z1}, {halfWidth, y + height, z1},
+    const std::vector<V3> f = {
+        {0, y - 1, z0}, {halfWidth, y - 1.5f, z0}, {halfWidth, y, z0}, {0, y + 0.5f, z0}};
+    const std::vector<V3> b = {{0, y - 1, z1},
+                               {halfWidth, y - 1.5f, z1},
+                               {halfWidth, y + height, z1},
                                {0, y + height + 0.5f, z1}};
     prismPart(m, f, b, mat, true, true);
 }

@@ -8,8 +8,8 @@ namespace vehicle {
 constexpr int kCatalogueCars = 9;
 // Where the nitro flames come out, by model: the spread of the two exhausts (0 = one
 // on the middle line) and their height over 20 units. The tips are built there.
-constexpr float kExhaustLayout[kCatalogueCars][2] = {{32, 3},  {0, -5},  {0, 0},   {27, -5}, {22, -7},
-                                                     {0, 10},  {30, 0},  {27, -3}, {0, -5}};
+constexpr float kExhaustLayout[kCatalogueCars][2] = {{32, 3}, {0, -5}, {0, 0},   {27, -5}, {22, -7},
+                                                     {0, 10}, {30, 0}, {27, -3}, {0, -5}};
 // Model 0 GT, 1 hatchback, 2 hypercar, 3 saloon, 4 supercar, 5 track car,
 // 6 grand tourer, 7 muscle car, 8 coupe (2, 4, 5 and 6 mid-engined).
 CarDesign catalogueCar(int model);
@@ -50,10 +50,12 @@ void doorMirrors(HalfMesh& m, const BodyShape& s, float z, float reach, Material
 void rearWing(HalfMesh& m, float x, float z0, float z1, float y, float postX, float postBase,
               Material mat);
 // A flat splitter under the nose.
-void frontSplitter(HalfMesh& m, const BodyShape& s, float reachFront, float halfWidth, Material mat);
+void frontSplitter(HalfMesh& m, const BodyShape& s, float reachFront, float halfWidth,
+                   Material mat);
 // The exhaust tips of a layout: two at (+-spread, 20 + h), or one on the middle line.
 void exhausts(HalfMesh& m, const BodyShape& s, float spread, float h, float radius);
 // A lip spoiler along the tail's deck.
-void lipSpoiler(HalfMesh& m, const BodyShape& s, float z0, float halfWidth, float height, Material mat);
+void lipSpoiler(HalfMesh& m, const BodyShape& s, float z0, float halfWidth, float height,
+                Material mat);
 
 }  // namespace vehicle

@@ -154,12 +154,15 @@ std::vector<NamedFile> carFiles(const CarDesign& d, const std::vector<std::strin
             std::vector<BakedTexel> tl = bake(c.low, c.lowAtlas, 0, 128, 64, 0.5f, paint);
             std::vector<uint8_t> il = indicesOf(tl);
             paintSwatches(il, 128, 64);
-            files.push_back({"cars\\" + meshes[1] + ".obj", writeObj(exportObj(c.low, c.lowAtlas, Layout::Low))});
+            files.push_back({"cars\\" + meshes[1] + ".obj",
+                             writeObj(exportObj(c.low, c.lowAtlas, Layout::Low))});
             files.push_back({"Cars\\" + p + "_l.rle", rleOf(il, 128, 128, palette)});
             return files;
         }
-        files.push_back({"cars\\" + meshes[2 * k] + ".obj", writeObj(exportObj(c.high, c.highAtlas, Layout::High))});
-        files.push_back({"cars\\" + meshes[2 * k + 1] + ".obj", writeObj(exportObj(c.low, c.lowAtlas, Layout::Low))});
+        files.push_back({"cars\\" + meshes[2 * k] + ".obj",
+                         writeObj(exportObj(c.high, c.highAtlas, Layout::High))});
+        files.push_back({"cars\\" + meshes[2 * k + 1] + ".obj",
+                         writeObj(exportObj(c.low, c.lowAtlas, Layout::Low))});
         // Texture 0 (paintable) and 1 (details) of high detail, the low-detail texture.
         std::vector<BakedTexel> t0 = bake(c.high, c.highAtlas, 0, 256, 64, 1, paint);
         std::vector<uint8_t> i0 = indicesOf(t0);
@@ -191,9 +194,11 @@ std::vector<NamedFile> carFiles(const CarDesign& d, const std::vector<std::strin
     for (size_t i = 0; i < paints.size(); ++i) {
         const std::string nn = twoDigits(static_cast<int>(i + 1));
         PaletteLook look{rgbOf(paints[i]), d.accent, false};
-        files.push_back({"Cars\\" + d.model + "." + nn + ".p", writePaletteFile(vehiclePalette(look))});
+        files.push_back(
+            {"Cars\\" + d.model + "." + nn + ".p", writePaletteFile(vehiclePalette(look))});
         look.night = true;
-        files.push_back({"Cars\\" + d.model + "." + nn + "n.p", writePaletteFile(vehiclePalette(look))});
+        files.push_back(
+            {"Cars\\" + d.model + "." + nn + "n.p", writePaletteFile(vehiclePalette(look))});
     }
     for (size_t v = 0; v < d.vinyls.size(); ++v) {
         std::vector<const std::vector<BakedTexel>*> all;

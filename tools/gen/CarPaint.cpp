@@ -96,7 +96,8 @@ float Shape::distance(float a, float b) const {
                 const float ai = poly[2 * i], bi = poly[2 * i + 1];
                 const float aj = poly[2 * j], bj = poly[2 * j + 1];
                 best = std::min(best, segmentDistance(a, b, ai, bi, aj, bj));
-                if ((bi > b) != (bj > b) && a < (aj - ai) * (b - bi) / (bj - bi) + ai) inside = !inside;
+                if ((bi > b) != (bj > b) && a < (aj - ai) * (b - bi) / (bj - bi) + ai)
+                    inside = !inside;
             }
             return inside ? -best : best;
         }
@@ -158,7 +159,8 @@ Painter bodyPainter(const CarArt& art) {
         if (m == Material::Paint || m == Material::Accent) {
             // A studio highlight along the shoulders and the crown of the roof.
             const V3 h = normalized({0.25f, 1.0f, 0.55f});
-            const float spec = std::pow(clamp01(std::fabs(s.n.x) * h.x + s.n.y * h.y + s.n.z * h.z), 24.0f);
+            const float spec =
+                std::pow(clamp01(std::fabs(s.n.x) * h.x + s.n.y * h.y + s.n.z * h.z), 24.0f);
             t = t * 0.92f + 0.22f * spec;
         }
         // Contact shadow toward the road.

@@ -34,11 +34,11 @@ struct Shape {
 };
 
 enum class Effect : uint8_t {
-    Fill,    // the material at the face's own shade (+ amount)
-    Shade,   // keeps the material, shade scaled by amount (gaps, shadows, highlights)
-    Lamp,    // a lamp: bright core, reflector rings, a rim of chrome
-    Mesh,    // a grille: a diamond mesh of the material over grille black
-    Slats,   // horizontal slats of the material over grille black (spacing = amount)
+    Fill,   // the material at the face's own shade (+ amount)
+    Shade,  // keeps the material, shade scaled by amount (gaps, shadows, highlights)
+    Lamp,   // a lamp: bright core, reflector rings, a rim of chrome
+    Mesh,   // a grille: a diamond mesh of the material over grille black
+    Slats,  // horizontal slats of the material over grille black (spacing = amount)
 };
 
 struct Feature {
@@ -57,7 +57,8 @@ constexpr uint32_t tagBit(int tag) {
 constexpr uint32_t kBodyTags = tagBit(kTagSill) | tagBit(kTagSide) | tagBit(kTagShoulder) |
                                tagBit(kTagDeck) | tagBit(kTagPillar) | tagBit(kTagRoof) |
                                tagBit(kTagNose) | tagBit(kTagTail);
-constexpr uint32_t kGlassTags = tagBit(kTagSideGlass) | tagBit(kTagWindscreen) | tagBit(kTagRearGlass);
+constexpr uint32_t kGlassTags =
+    tagBit(kTagSideGlass) | tagBit(kTagWindscreen) | tagBit(kTagRearGlass);
 
 struct CarArt {
     std::vector<Feature> features;  // in order, later ones on top
@@ -65,7 +66,7 @@ struct CarArt {
     Material pillar = Material::Trim;
     Material roof = Material::Paint;
     WheelSpot front, rear;  // where low detail paints its wheels
-    float rimShade = 0.8f;             // low-detail wheel face
+    float rimShade = 0.8f;  // low-detail wheel face
 };
 
 // The painter of texture 0 (body) and of texture 1 (details: wells, underside).

@@ -7,7 +7,9 @@ namespace vehicle {
 namespace {
 
 Feature stripe(View v, const Shape& s, float weight = 1) {
-    Feature f{v, s, v == View::Top ? 10.0f : 12.0f, 1e9f, kBodyTags, Material::Paint, Effect::Fill, weight};
+    Feature f{
+        v,     s, v == View::Top ? 10.0f : 12.0f, 1e9f, kBodyTags, Material::Paint, Effect::Fill,
+        weight};
     return f;
 }
 
@@ -66,7 +68,8 @@ CarArt gtArt(int body, const BodyShape& s) {
     f.push_back(front(Shape::box(0, 6.5f, 17, 16, 3), -83, Material::Chrome, Effect::Mesh, 1.6f));
     f.push_back(front(Shape::box(0, 10, 7, 13.5f), -84, Material::Plate, Effect::Fill, 0.25f));
     f.push_back(front(Shape::box(19, 18, 32, 23.5f, 2.4f), -72, Material::HeadLamp, Effect::Lamp));
-    f.push_back(front(Shape::box(23, 8.5f, 31, 11.5f, 1), -80, Material::Amber, Effect::Fill, 0.1f));
+    f.push_back(
+        front(Shape::box(23, 8.5f, 31, 11.5f, 1), -80, Material::Amber, Effect::Fill, 0.1f));
     f.push_back(rear(Shape::box(14, 26, 34, 33, 2.5f), 80, Material::TailLamp, Effect::Lamp));
     f.push_back(rear(Shape::box(0, 15.5f, 8, 21), 86, Material::Plate, Effect::Fill, 0.2f));
     f.push_back(rear(Shape::box(0, 0, 31, 12), 82, Material::Trim, Effect::Fill, -0.05f));
@@ -74,7 +77,8 @@ CarArt gtArt(int body, const BodyShape& s) {
     f.push_back(doorGap(23, 7, 25, 36));
     f.push_back(side(Shape::box(15, 29, 20, 30.6f, 0.6f), Material::Chrome));
     f.push_back(side(Shape::box(-39, 19, -31, 25, 1), Material::Trim, Effect::Slats, 1.4f));
-    f.push_back(side(Shape::box(7, 30, 11, 60), Material::Trim, Effect::Fill, 0, kGlassTags | tagBit(kTagPillar)));
+    f.push_back(side(Shape::box(7, 30, 11, 60), Material::Trim, Effect::Fill, 0,
+                     kGlassTags | tagBit(kTagPillar)));
     f.push_back(top(Shape::band(-88, 12, -28, 10, 0.45f), Material::Paint, Effect::Shade, 1.2f));
     if (body == 1) {
         f.push_back(top(Shape::box(-64, 0, -44, 9, 1.5f), Material::Grille, Effect::Slats, 1.2f));
@@ -128,8 +132,10 @@ CarArt hatchArt(int body, const BodyShape& s) {
     f.push_back(doorGap(-27, 8, -29, 36.5f));
     f.push_back(doorGap(20, 8, 21, 37.5f));
     f.push_back(side(Shape::box(10, 30, 15, 31.5f, 0.6f), Material::Trim));
-    f.push_back(side(Shape::box(17, 35, 21, 60), Material::Trim, Effect::Fill, 0, kGlassTags | tagBit(kTagPillar)));
-    f.push_back(side(Shape::box(56, 36, 80, 60), Material::Paint, Effect::Fill, 0, kGlassTags));  // C pillar
+    f.push_back(side(Shape::box(17, 35, 21, 60), Material::Trim, Effect::Fill, 0,
+                     kGlassTags | tagBit(kTagPillar)));
+    f.push_back(side(Shape::box(56, 36, 80, 60), Material::Paint, Effect::Fill, 0,
+                     kGlassTags));  // C pillar
     a.sill = Material::Trim;
     a.roof = body == 1 ? Material::Accent : Material::Paint;
     return a;
@@ -140,7 +146,8 @@ void hatchParts(HalfMesh& m, int body, const BodyShape& s, bool low) {
     exhausts(m, s, kExhaustLayout[1][0], kExhaustLayout[1][1], 3.2f);
     // The roof spoiler over the hatch, bigger on the kits.
     const float reach = body < 0 ? 4 : body == 0 ? 6 : 8;
-    boxPart(m, {0, 55.5f, 62}, {24, 57.5f, 66 + reach}, body == 1 ? Material::Trim : Material::Paint);
+    boxPart(m, {0, 55.5f, 62}, {24, 57.5f, 66 + reach},
+            body == 1 ? Material::Trim : Material::Paint);
     if (body == 1) frontSplitter(m, s, 2, 30, Material::Trim);
     (void)low;
     setLightExtras(m, {23, 20, -76}, {27, 32, 79}, {0, 58, 20});
@@ -171,7 +178,8 @@ CarArt saloonArt(int body, const BodyShape& s) {
     auto& f = a.features;
     // A tall chrome-framed grille between slim lamps.
     f.push_back(front(Shape::box(0, 14, 10, 25, 2), -88, Material::Chrome, Effect::Fill, 0.1f));
-    f.push_back(front(Shape::box(0, 15, 8.5f, 24, 1.5f), -88, Material::Chrome, Effect::Slats, 1.6f));
+    f.push_back(
+        front(Shape::box(0, 15, 8.5f, 24, 1.5f), -88, Material::Chrome, Effect::Slats, 1.6f));
     f.push_back(front(Shape::box(12, 19, 31, 25, 2), -80, Material::HeadLamp, Effect::Lamp));
     f.push_back(front(Shape::box(0, 6, 28, 11, 2), -86, Material::Trim, Effect::Mesh, 2));
     f.push_back(front(Shape::box(0, 7, 7, 10.5f), -88, Material::Plate, Effect::Fill, 0.2f));
@@ -185,8 +193,10 @@ CarArt saloonArt(int body, const BodyShape& s) {
     f.push_back(side(Shape::box(-6, 30.5f, -1, 32, 0.6f), Material::Chrome));
     f.push_back(side(Shape::box(26, 30.5f, 31, 32, 0.6f), Material::Chrome));
     f.push_back(side(Shape::box(-100, 33, 100, 34, 0.3f), Material::Chrome));  // belt moulding
-    f.push_back(side(Shape::box(4, 36, 8, 60), Material::Trim, Effect::Fill, 0, kGlassTags | tagBit(kTagPillar)));
-    f.push_back(side(Shape::box(34, 36, 60, 60), Material::Paint, Effect::Fill, 0, kGlassTags));  // C pillar
+    f.push_back(side(Shape::box(4, 36, 8, 60), Material::Trim, Effect::Fill, 0,
+                     kGlassTags | tagBit(kTagPillar)));
+    f.push_back(side(Shape::box(34, 36, 60, 60), Material::Paint, Effect::Fill, 0,
+                     kGlassTags));  // C pillar
     if (body == 1) a.sill = Material::Trim;
     return a;
 }
@@ -194,7 +204,9 @@ CarArt saloonArt(int body, const BodyShape& s) {
 void saloonParts(HalfMesh& m, int body, const BodyShape& s, bool low) {
     doorMirrors(m, s, -26, 4.5f, Material::Paint);
     exhausts(m, s, kExhaustLayout[3][0], kExhaustLayout[3][1], 2.6f);
-    if (body >= 0) lipSpoiler(m, s, 86, 29, body == 0 ? 2 : 3.5f, body == 1 ? Material::Trim : Material::Paint);
+    if (body >= 0)
+        lipSpoiler(m, s, 86, 29, body == 0 ? 2 : 3.5f,
+                   body == 1 ? Material::Trim : Material::Paint);
     if (body == 1) frontSplitter(m, s, 2.5f, 32, Material::Trim);
     (void)low;
     setLightExtras(m, {22, 22, -89}, {26, 30, 95}, {0, 57, 14});
@@ -225,7 +237,8 @@ CarArt muscleArt(int body, const BodyShape& s) {
     auto& f = a.features;
     // A full-width black grille holding two round lamps a side.
     f.push_back(front(Shape::box(0, 17, 33, 30, 1.5f), -92, Material::Grille, Effect::Mesh, 1.8f));
-    f.push_back(front(Shape::ellipse(20.5f, 19.5f, 27.5f, 26.5f), -92, Material::HeadLamp, Effect::Lamp));
+    f.push_back(
+        front(Shape::ellipse(20.5f, 19.5f, 27.5f, 26.5f), -92, Material::HeadLamp, Effect::Lamp));
     f.push_back(front(Shape::ellipse(12, 20, 18, 26), -92, Material::HeadLamp, Effect::Lamp));
     f.push_back(front(Shape::box(0, 8, 35, 15, 1), -92, Material::Chrome, Effect::Fill, 0.1f));
     f.push_back(front(Shape::box(0, 9, 7, 13.5f), -93, Material::Plate, Effect::Fill, 0.2f));
@@ -237,9 +250,11 @@ CarArt muscleArt(int body, const BodyShape& s) {
     f.push_back(doorGap(-18, 8, -20, 37));
     f.push_back(doorGap(30, 8, 32, 38));
     f.push_back(side(Shape::box(22, 30, 27, 31.5f, 0.6f), Material::Chrome));
-    f.push_back(side(Shape::box(38, 20, 46, 30, 1), Material::Trim, Effect::Slats, 1.6f));  // scoop on the haunch
+    f.push_back(side(Shape::box(38, 20, 46, 30, 1), Material::Trim, Effect::Slats,
+                     1.6f));  // scoop on the haunch
     f.push_back(side(Shape::box(-100, 7, 100, 9, 0.5f), Material::Chrome, Effect::Fill));  // rocker
-    f.push_back(side(Shape::box(24, 38, 28, 60), Material::Trim, Effect::Fill, 0, kGlassTags | tagBit(kTagPillar)));
+    f.push_back(side(Shape::box(24, 38, 28, 60), Material::Trim, Effect::Fill, 0,
+                     kGlassTags | tagBit(kTagPillar)));
     if (body == 1) a.sill = Material::Trim;
     return a;
 }
@@ -281,19 +296,24 @@ CarArt coupeArt(int body, const BodyShape& s) {
     CarArt a = baseArt(s);
     auto& f = a.features;
     // Angular lamps swept back, a low mouth with a centre bar.
-    f.push_back(front(Shape::polygon({13, 19, 31, 17, 33, 22, 18, 23}), -70, Material::HeadLamp, Effect::Lamp));
+    f.push_back(front(Shape::polygon({13, 19, 31, 17, 33, 22, 18, 23}), -70, Material::HeadLamp,
+                      Effect::Lamp));
     f.push_back(front(Shape::box(0, 5, 26, 13, 3), -82, Material::Grille, Effect::Mesh, 1.5f));
     f.push_back(front(Shape::box(0, 9, 26, 10, 0.3f), -82, Material::Paint, Effect::Fill, 0.1f));
     f.push_back(front(Shape::box(0, 14.5f, 6.5f, 17.5f), -85, Material::Plate, Effect::Fill, 0.2f));
-    f.push_back(rear(Shape::polygon({10, 30, 34, 31, 33, 35, 14, 34.5f}), 80, Material::TailLamp, Effect::Lamp));
-    f.push_back(rear(Shape::box(0, 31, 10, 33.5f), 84, Material::TailLamp, Effect::Lamp));  // light bar
+    f.push_back(rear(Shape::polygon({10, 30, 34, 31, 33, 35, 14, 34.5f}), 80, Material::TailLamp,
+                     Effect::Lamp));
+    f.push_back(
+        rear(Shape::box(0, 31, 10, 33.5f), 84, Material::TailLamp, Effect::Lamp));  // light bar
     f.push_back(rear(Shape::box(0, 19, 7.5f, 24.5f), 84, Material::Plate, Effect::Fill, 0.2f));
     f.push_back(rear(Shape::box(0, 0, 30, 13), 80, Material::Trim, Effect::Fill, 0.05f));
     f.push_back(doorGap(-26, 7, -28, 35));
     f.push_back(doorGap(20, 7, 22, 37));
     f.push_back(side(Shape::box(12, 30, 17, 31.5f, 0.6f), Material::Trim));
-    f.push_back(side(Shape::polygon({-42, 16, -30, 20, -30, 22, -42, 20}), Material::Trim, Effect::Fill));  // fender blade
-    f.push_back(side(Shape::box(14, 34, 18, 60), Material::Trim, Effect::Fill, 0, kGlassTags | tagBit(kTagPillar)));
+    f.push_back(side(Shape::polygon({-42, 16, -30, 20, -30, 22, -42, 20}), Material::Trim,
+                     Effect::Fill));  // fender blade
+    f.push_back(side(Shape::box(14, 34, 18, 60), Material::Trim, Effect::Fill, 0,
+                     kGlassTags | tagBit(kTagPillar)));
     a.roof = body == 1 ? Material::Trim : Material::Paint;
     if (body >= 0) a.sill = Material::Trim;
     return a;
@@ -350,7 +370,8 @@ CarDesign muscleDesign() {
     d.art = muscleArt;
     d.parts = muscleParts;
     VinylArt side;
-    side.shapes.push_back(stripe(View::Side, Shape::polygon({-96, 27, 40, 29, 52, 24, 96, 24, 96, 21, 50, 21, 38, 26, -96, 24})));
+    side.shapes.push_back(stripe(View::Side, Shape::polygon({-96, 27, 40, 29, 52, 24, 96, 24, 96,
+                                                             21, 50, 21, 38, 26, -96, 24})));
     VinylArt fullStripes = twinStripes(-100, 100, 3.5f, 9.5f);
     VinylArt bonnet;
     bonnet.shapes.push_back(stripe(View::Top, Shape::box(-100, 2, -24, 6)));
@@ -368,13 +389,15 @@ CarDesign coupeDesign() {
     d.parts = coupeParts;
     VinylArt slashes;
     for (int i = 0; i < 3; ++i)
-        slashes.shapes.push_back(stripe(View::Side, Shape::band(30 + 7 * i, 10, 40 + 7 * i, 34, 1.8f)));
+        slashes.shapes.push_back(
+            stripe(View::Side, Shape::band(30 + 7 * i, 10, 40 + 7 * i, 34, 1.8f)));
     VinylArt tribal;
-    tribal.shapes.push_back(stripe(View::Side, Shape::polygon({-50, 30, -20, 26, 0, 31, 20, 24, 44, 30, 60, 22,
-                                                                40, 26, 20, 20, 0, 27, -20, 22})));
+    tribal.shapes.push_back(
+        stripe(View::Side, Shape::polygon({-50, 30, -20, 26, 0,  31, 20, 24, 44,  30,
+                                           60,  22, 40,  26, 20, 20, 0,  27, -20, 22})));
     VinylArt sweep;
-    sweep.shapes.push_back(stripe(View::Side, Shape::polygon({-84, 18, 0, 14, 60, 26, 88, 30, 88, 27, 60, 22,
-                                                               0, 10, -84, 14})));
+    sweep.shapes.push_back(stripe(View::Side, Shape::polygon({-84, 18, 0, 14, 60, 26, 88, 30, 88,
+                                                              27, 60, 22, 0, 10, -84, 14})));
     d.vinyls = {slashes, tribal, twinStripes(-90, 90, 2.5f, 6.5f), sweep};
     return d;
 }

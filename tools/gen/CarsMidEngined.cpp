@@ -8,7 +8,9 @@ namespace vehicle {
 namespace {
 
 Feature stripe(View v, const Shape& s, float weight = 1) {
-    return {v, s, v == View::Top ? 10.0f : 12.0f, 1e9f, kBodyTags, Material::Paint, Effect::Fill, weight};
+    return {
+        v,     s, v == View::Top ? 10.0f : 12.0f, 1e9f, kBodyTags, Material::Paint, Effect::Fill,
+        weight};
 }
 
 VinylArt centreStripe(float z0, float z1, float half) {
@@ -50,14 +52,19 @@ BodyShape hyperBase() {
 CarArt hyperArt(int body, const BodyShape& s) {
     CarArt a = baseArt(s);
     auto& f = a.features;
-    f.push_back(front(Shape::polygon({14, 12.5f, 33, 16, 36, 21, 22, 17}), -76, Material::HeadLamp, Effect::Lamp));
+    f.push_back(front(Shape::polygon({14, 12.5f, 33, 16, 36, 21, 22, 17}), -76, Material::HeadLamp,
+                      Effect::Lamp));
     f.push_back(front(Shape::box(0, 4, 13, 12, 2), -86, Material::Grille, Effect::Mesh, 1.4f));
-    f.push_back(front(Shape::box(18, 3.5f, 34, 10.5f, 2), -84, Material::Grille, Effect::Mesh, 1.4f));
-    f.push_back(top(Shape::box(-74, 0, -60, 12, 3), Material::Grille, Effect::Slats, 1.2f));  // bonnet duct
-    f.push_back(side(Shape::polygon({16, 10, 34, 14, 36, 28, 24, 27}), Material::Grille, Effect::Mesh, 1.6f));
+    f.push_back(
+        front(Shape::box(18, 3.5f, 34, 10.5f, 2), -84, Material::Grille, Effect::Mesh, 1.4f));
+    f.push_back(
+        top(Shape::box(-74, 0, -60, 12, 3), Material::Grille, Effect::Slats, 1.2f));  // bonnet duct
+    f.push_back(side(Shape::polygon({16, 10, 34, 14, 36, 28, 24, 27}), Material::Grille,
+                     Effect::Mesh, 1.6f));
     f.push_back(doorGap(-34, 6, -34, 29));
     f.push_back(doorGap(14, 6, 15, 30));
-    f.push_back(top(Shape::box(30, 6, 80, 30, 2), Material::Trim, Effect::Slats, 1.6f));  // engine cover louvres
+    f.push_back(top(Shape::box(30, 6, 80, 30, 2), Material::Trim, Effect::Slats,
+                    1.6f));  // engine cover louvres
     f.push_back(rear(Shape::box(12, 24, 38, 27.5f, 1.5f), 84, Material::TailLamp, Effect::Lamp));
     f.push_back(rear(Shape::box(0, 24.8f, 12, 26.6f), 88, Material::TailLamp, Effect::Lamp));
     f.push_back(rear(Shape::box(0, 0, 38, 17), 80, Material::Grille, Effect::Mesh, 1.6f));
@@ -106,14 +113,20 @@ CarArt superArt(int body, const BodyShape& s) {
     CarArt a = baseArt(s);
     auto& f = a.features;
     // Slit lamps over a sharp nose, hexagon intakes, a wedge of a flank intake.
-    f.push_back(front(Shape::polygon({16, 13, 34, 15.5f, 36, 18.5f, 20, 16.5f}), -78, Material::HeadLamp, Effect::Lamp));
-    f.push_back(front(Shape::polygon({0, 3, 14, 3, 18, 8, 14, 10.5f, 0, 10.5f}), -86, Material::Grille, Effect::Mesh, 1.3f));
-    f.push_back(front(Shape::polygon({21, 3, 35, 3, 37, 9, 24, 10}), -84, Material::Grille, Effect::Mesh, 1.3f));
-    f.push_back(side(Shape::polygon({-4, 8, 30, 14, 30, 28, 18, 28}), Material::Grille, Effect::Slats, 1.7f));
+    f.push_back(front(Shape::polygon({16, 13, 34, 15.5f, 36, 18.5f, 20, 16.5f}), -78,
+                      Material::HeadLamp, Effect::Lamp));
+    f.push_back(front(Shape::polygon({0, 3, 14, 3, 18, 8, 14, 10.5f, 0, 10.5f}), -86,
+                      Material::Grille, Effect::Mesh, 1.3f));
+    f.push_back(front(Shape::polygon({21, 3, 35, 3, 37, 9, 24, 10}), -84, Material::Grille,
+                      Effect::Mesh, 1.3f));
+    f.push_back(side(Shape::polygon({-4, 8, 30, 14, 30, 28, 18, 28}), Material::Grille,
+                     Effect::Slats, 1.7f));
     f.push_back(doorGap(-32, 6, -30, 29.5f));
-    f.push_back(top(Shape::box(30, 4, 84, 26, 1.5f), Material::Glass, Effect::Fill, 0.05f));  // glass engine cover
+    f.push_back(top(Shape::box(30, 4, 84, 26, 1.5f), Material::Glass, Effect::Fill,
+                    0.05f));  // glass engine cover
     f.push_back(top(Shape::box(34, 6, 80, 24, 1), Material::Trim, Effect::Slats, 2.4f));
-    f.push_back(rear(Shape::polygon({14, 26, 37, 27, 36, 31, 16, 30}), 86, Material::TailLamp, Effect::Lamp));
+    f.push_back(rear(Shape::polygon({14, 26, 37, 27, 36, 31, 16, 30}), 86, Material::TailLamp,
+                     Effect::Lamp));
     f.push_back(rear(Shape::box(0, 0, 38, 18, 1), 82, Material::Grille, Effect::Mesh, 1.7f));
     f.push_back(rear(Shape::box(0, 19, 7.5f, 24.5f), 88, Material::Plate, Effect::Fill, 0.2f));
     a.sill = Material::Trim;
@@ -163,8 +176,10 @@ CarArt trackArt(int body, const BodyShape& s) {
     f.push_back(front(Shape::ellipse(26, 12.5f, 33, 18), -72, Material::HeadLamp, Effect::Lamp));
     f.push_back(front(Shape::box(0, 3, 15, 11, 2.5f), -80, Material::Grille, Effect::Mesh, 1.5f));
     f.push_back(top(Shape::box(-70, 0, -56, 10, 3), Material::Grille, Effect::Slats, 1.1f));
-    f.push_back(side(Shape::box(-40, 4, 40, 12, 1), Material::Accent, Effect::Fill));  // carbon sills
-    f.push_back(side(Shape::polygon({18, 12, 30, 14, 30, 26, 22, 24}), Material::Grille, Effect::Mesh, 1.5f));
+    f.push_back(
+        side(Shape::box(-40, 4, 40, 12, 1), Material::Accent, Effect::Fill));  // carbon sills
+    f.push_back(side(Shape::polygon({18, 12, 30, 14, 30, 26, 22, 24}), Material::Grille,
+                     Effect::Mesh, 1.5f));
     f.push_back(top(Shape::box(30, 0, 78, 4, 0.5f), Material::Accent, Effect::Fill));  // spine
     f.push_back(top(Shape::box(34, 8, 76, 26, 1.5f), Material::Grille, Effect::Slats, 2));
     f.push_back(rear(Shape::ellipse(20, 23, 27, 30), 76, Material::TailLamp, Effect::Lamp));
@@ -182,7 +197,8 @@ void trackParts(HalfMesh& m, int body, const BodyShape& s, bool low) {
     exhausts(m, s, kExhaustLayout[5][0], kExhaustLayout[5][1], 3.2f);
     // A wing in every form; the kits raise and widen it.
     const float y = body < 0 ? 40 : body == 0 ? 43 : 46;
-    rearWing(m, body == 1 ? 37 : 34, 66, 80, y, 12, 32, body == 1 ? Material::Accent : Material::Paint);
+    rearWing(m, body == 1 ? 37 : 34, 66, 80, y, 12, 32,
+             body == 1 ? Material::Accent : Material::Paint);
     if (body >= 0) frontSplitter(m, s, body == 0 ? 2 : 4, 34, Material::Accent);
     // A roll hoop behind the cabin.
     boxPart(m, {0, 42, 16}, {14, 45, 20}, Material::Accent);
@@ -217,8 +233,10 @@ CarArt tourerArt(int body, const BodyShape& s) {
     auto& f = a.features;
     // An oval chrome-ringed mouth, long teardrop lamps, round tail lamps in pairs.
     f.push_back(front(Shape::ellipse(-14, 3, 14, 14), -86, Material::Chrome, Effect::Fill, 0.15f));
-    f.push_back(front(Shape::ellipse(-12.5f, 4, 12.5f, 13), -86, Material::Grille, Effect::Mesh, 1.6f));
-    f.push_back(front(Shape::polygon({16, 16, 30, 14, 36, 19, 30, 21}), -72, Material::HeadLamp, Effect::Lamp));
+    f.push_back(
+        front(Shape::ellipse(-12.5f, 4, 12.5f, 13), -86, Material::Grille, Effect::Mesh, 1.6f));
+    f.push_back(front(Shape::polygon({16, 16, 30, 14, 36, 19, 30, 21}), -72, Material::HeadLamp,
+                      Effect::Lamp));
     f.push_back(front(Shape::box(0, 15, 6.5f, 18), -88, Material::Plate, Effect::Fill, 0.2f));
     f.push_back(side(Shape::ellipse(18, 13, 34, 24), Material::Grille, Effect::Slats, 1.8f));
     f.push_back(side(Shape::box(-100, 15, 100, 15.8f, 0.2f), Material::Chrome, Effect::Fill));
@@ -257,7 +275,8 @@ CarDesign hypercarDesign() {
     d.art = hyperArt;
     d.parts = hyperParts;
     VinylArt spear;
-    spear.shapes.push_back(stripe(View::Side, Shape::polygon({-90, 14, 10, 20, 90, 27, 90, 24, 10, 16, -90, 11})));
+    spear.shapes.push_back(
+        stripe(View::Side, Shape::polygon({-90, 14, 10, 20, 90, 27, 90, 24, 10, 16, -90, 11})));
     VinylArt number = roundel(-8, 18, 9);
     number.shapes.push_back(stripe(View::Top, Shape::box(-94, 5, 94, 8)));
     d.vinyls = {spear, centreStripe(-94, 94, 6), number};
@@ -282,12 +301,14 @@ CarDesign trackCarDesign() {
     d.art = trackArt;
     d.parts = trackParts;
     VinylArt sweep;
-    sweep.shapes.push_back(stripe(View::Side, Shape::polygon({-80, 10, -20, 12, 40, 30, 80, 32, 80, 26, 40, 24, -20, 8})));
+    sweep.shapes.push_back(stripe(
+        View::Side, Shape::polygon({-80, 10, -20, 12, 40, 30, 80, 32, 80, 26, 40, 24, -20, 8})));
     VinylArt checker;
     for (int i = 0; i < 6; ++i)
         for (int j = 0; j < 3; ++j)
             if ((i + j) % 2 == 0)
-                checker.shapes.push_back(stripe(View::Top, Shape::box(-80 + 4 * i, 4 * j, -76 + 4 * i, 4 * j + 4)));
+                checker.shapes.push_back(
+                    stripe(View::Top, Shape::box(-80 + 4 * i, 4 * j, -76 + 4 * i, 4 * j + 4)));
     d.vinyls = {centreStripe(-86, 86, 4), sweep, roundel(-12, 18, 8), checker};
     d.accent = {0.12f, 0.12f, 0.13f};
     return d;

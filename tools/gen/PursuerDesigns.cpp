@@ -43,13 +43,17 @@ CarArt patrolArt(int, const BodyShape& s) {
     f.push_back(side(Shape::box(-36, 9, 56, 41, 0.5f), Material::Plate, Effect::Fill, 0.05f));
     f.push_back(side(Shape::box(-100, 25, 100, 29), Material::Accent, Effect::Fill));
     for (int i = 0; i < 24; ++i)
-        if (i % 2 == 0) f.push_back(side(Shape::box(-96 + 8 * i, 25, -92 + 8 * i, 29), Material::Plate, Effect::Fill));
+        if (i % 2 == 0)
+            f.push_back(
+                side(Shape::box(-96 + 8 * i, 25, -92 + 8 * i, 29), Material::Plate, Effect::Fill));
     f.push_back(side(Shape::ellipse(6, 31, 16, 39), Material::Chrome, Effect::Fill));  // badge
     f.push_back(doorGap(-34, 9, -35, 42));
     f.push_back(doorGap(10, 9, 10, 43));
     f.push_back(doorGap(54, 9, 55, 44));
-    f.push_back(side(Shape::box(8, 44, 13, 72), Material::Trim, Effect::Fill, 0, kGlassTags | tagBit(kTagPillar)));
-    f.push_back(side(Shape::box(52, 44, 57, 72), Material::Trim, Effect::Fill, 0, kGlassTags | tagBit(kTagPillar)));
+    f.push_back(side(Shape::box(8, 44, 13, 72), Material::Trim, Effect::Fill, 0,
+                     kGlassTags | tagBit(kTagPillar)));
+    f.push_back(side(Shape::box(52, 44, 57, 72), Material::Trim, Effect::Fill, 0,
+                     kGlassTags | tagBit(kTagPillar)));
     f.push_back(front(Shape::box(0, 24, 14, 33, 1.5f), -92, Material::Grille, Effect::Slats, 2));
     f.push_back(front(Shape::box(17, 26, 33, 33, 2), -88, Material::HeadLamp, Effect::Lamp));
     f.push_back(front(Shape::box(0, 8, 36, 20, 1), -92, Material::Trim, Effect::Fill));
@@ -106,7 +110,8 @@ CarArt copArt(int, const BodyShape& s) {
     f.push_back(doorGap(-28, 8, -30, 37.5f));
     f.push_back(doorGap(8, 8, 8, 38.5f));
     f.push_back(doorGap(38, 8, 40, 39));
-    f.push_back(side(Shape::box(4, 37, 9, 62), Material::Trim, Effect::Fill, 0, kGlassTags | tagBit(kTagPillar)));
+    f.push_back(side(Shape::box(4, 37, 9, 62), Material::Trim, Effect::Fill, 0,
+                     kGlassTags | tagBit(kTagPillar)));
     a.sill = Material::Trim;
     return a;
 }
@@ -134,7 +139,8 @@ void helicopterModel(HalfMesh& m, int, bool low, int) {
         const int n = low ? 4 : 6;
         for (int k = 0; k <= n; ++k) {
             const float a = 3.14159265f * k / n;
-            sct.push_back({hw[i] * std::sin(a), bot[i] + (tops[i] - bot[i]) * (1 - std::cos(a)) / 2, zs[i]});
+            sct.push_back(
+                {hw[i] * std::sin(a), bot[i] + (tops[i] - bot[i]) * (1 - std::cos(a)) / 2, zs[i]});
         }
         sct.front().x = sct.back().x = 0;
         body.push_back(sct);
@@ -155,8 +161,8 @@ void helicopterModel(HalfMesh& m, int, bool low, int) {
 CarArt helicopterArt(int, const BodyShape&) {
     CarArt a;
     auto& f = a.features;
-    f.push_back(side(Shape::polygon({-122, 32, -100, 32, -70, 60, -100, 50}), Material::Glass, Effect::Fill, 0,
-                     ~0u));
+    f.push_back(side(Shape::polygon({-122, 32, -100, 32, -70, 60, -100, 50}), Material::Glass,
+                     Effect::Fill, 0, ~0u));
     f.push_back(side(Shape::box(-200, 26, 300, 32), Material::Plate, Effect::Fill, 0, ~0u));
     f.push_back(front(Shape::box(0, 30, 24, 46, 3), -100, Material::Glass, Effect::Fill));
     return a;
@@ -211,11 +217,13 @@ vobj::File sirenModel() {
         return static_cast<int32_t>(f.coords.size() / 3 - 1);
     };
     // A box with each face mapped onto a texel region (u0, v0)..(u1, v1) of the 256-wide texture.
-    auto box = [&](float x0, float x1, float y0, float y1, float z0, float z1, float u0, float v0, float u1, float v1) {
+    auto box = [&](float x0, float x1, float y0, float y1, float z0, float z1, float u0, float v0,
+                   float u1, float v1) {
         int32_t i[8];
         for (int k = 0; k < 8; ++k)
             i[k] = vertex((k & 1) ? x1 : x0, (k & 2) ? y1 : y0, (k & 4) ? z1 : z0);
-        const int q[6][4] = {{1, 3, 7, 5}, {0, 4, 6, 2}, {2, 6, 7, 3}, {0, 1, 5, 4}, {4, 5, 7, 6}, {0, 2, 3, 1}};
+        const int q[6][4] = {{1, 3, 7, 5}, {0, 4, 6, 2}, {2, 6, 7, 3},
+                             {0, 1, 5, 4}, {4, 5, 7, 6}, {0, 2, 3, 1}};
         const float uv[4][2] = {{u0, v1}, {u0, v0}, {u1, v0}, {u1, v1}};
         for (const auto& face : q) {
             const int tri[2][3] = {{0, 1, 2}, {0, 2, 3}};
@@ -229,10 +237,10 @@ vobj::File sirenModel() {
                 }
         }
     };
-    box(-52, 52, 0, 6, -12, 12, 200, 200, 250, 250);    // base, black
-    box(-48, -6, 6, 18, -10, 10, 8, 8, 120, 120);       // blue lens (left)
-    box(6, 48, 6, 18, -10, 10, 136, 8, 248, 120);       // red lens (right)
-    box(-6, 6, 6, 16, -11, 11, 136, 136, 190, 190);      // chrome middle
+    box(-52, 52, 0, 6, -12, 12, 200, 200, 250, 250);  // base, black
+    box(-48, -6, 6, 18, -10, 10, 8, 8, 120, 120);     // blue lens (left)
+    box(6, 48, 6, 18, -10, 10, 136, 8, 248, 120);     // red lens (right)
+    box(-6, 6, 6, 16, -11, 11, 136, 136, 190, 190);   // chrome middle
     return f;
 }
 

@@ -30,10 +30,13 @@ BodyShape saloon(float length, float w, float roof, float bonnet, float boot) {
     s.keys = {
         key(-h, 9, w - 6, 15, belt - 14, w - 8, belt - 12, w - 12, belt - 11, 0, roof, w - 9),
         key(-h + 5, 7, w - 1, 16, belt - 7, w - 2, belt - 5, w - 6, belt - 4, 0, roof, w - 9),
-        key(-h + bonnet * 0.5f, 7, w, 18, belt - 1.5f, w - 0.5f, deck - 1.5f, w - 4.5f, deck - 1, 0, roof, w - 9),
+        key(-h + bonnet * 0.5f, 7, w, 18, belt - 1.5f, w - 0.5f, deck - 1.5f, w - 4.5f, deck - 1, 0,
+            roof, w - 9),
         key(-h + bonnet, 7, w, 18.5f, belt, w - 0.5f, deck, w - 4.5f, deck + 1, 0, roof, w - 9),
-        key(-h + bonnet + 20, 7, w, 19, belt + 0.5f, w - 0.5f, deck + 0.5f, w - 4.5f, deck + 1.5f, 1, roof, w - 9),
-        key(h - boot - 20, 7, w, 19.5f, belt + 1, w - 0.5f, deck + 1, w - 4.5f, deck + 2, 1, roof - 0.5f, w - 9.5f),
+        key(-h + bonnet + 20, 7, w, 19, belt + 0.5f, w - 0.5f, deck + 0.5f, w - 4.5f, deck + 1.5f,
+            1, roof, w - 9),
+        key(h - boot - 20, 7, w, 19.5f, belt + 1, w - 0.5f, deck + 1, w - 4.5f, deck + 2, 1,
+            roof - 0.5f, w - 9.5f),
         key(h - boot, 7, w, 20, belt + 1, w - 0.5f, deck + 1, w - 5, deck + 2, 0, roof - 2, w - 10),
         key(h - 5, 8, w - 1, 21, belt, w - 2, deck, w - 6, deck + 1, 0, roof - 2, w - 10),
         key(h, 11, w - 4, 22, belt - 2, w - 5, deck - 2, w - 9, deck - 1, 0, roof - 2, w - 10),
@@ -48,12 +51,16 @@ BodyShape boxBody(float length, float w, float roof, float nose, float cab, floa
     const float belt = std::min(roof * 0.45f, 48.0f);
     s.keys = {
         key(-h, bottom + 2, w - 4, 18, belt - 10, w - 5, belt - 8, w - 8, belt - 7, 0, roof, w - 3),
-        key(-h + 4, bottom, w - 1, 19, belt - 4, w - 1.5f, belt - 2, w - 4, belt - 1, 0, roof, w - 3),
+        key(-h + 4, bottom, w - 1, 19, belt - 4, w - 1.5f, belt - 2, w - 4, belt - 1, 0, roof,
+            w - 3),
         key(-h + nose, bottom, w, 20, belt, w - 0.5f, belt + 1, w - 2, belt + 2, 0, roof, w - 3),
-        key(-h + nose + cab, bottom, w, 20, belt + 1, w - 0.5f, belt + 2, w - 1.5f, belt + 3, 1, roof, w - 2),
+        key(-h + nose + cab, bottom, w, 20, belt + 1, w - 0.5f, belt + 2, w - 1.5f, belt + 3, 1,
+            roof, w - 2),
         key(h - 6, bottom, w, 20, belt + 1, w - 0.5f, belt + 2, w - 1.5f, belt + 3, 1, roof, w - 2),
-        key(h - 1, bottom + 1, w - 1, 20, belt + 1, w - 1.5f, belt + 2, w - 2.5f, belt + 3, 0.98f, roof - 1, w - 3),
-        key(h, bottom + 2, w - 2, 20, belt, w - 2.5f, belt + 1, w - 3.5f, belt + 2, 0.96f, roof - 2, w - 4),
+        key(h - 1, bottom + 1, w - 1, 20, belt + 1, w - 1.5f, belt + 2, w - 2.5f, belt + 3, 0.98f,
+            roof - 1, w - 3),
+        key(h, bottom + 2, w - 2, 20, belt, w - 2.5f, belt + 1, w - 3.5f, belt + 2, 0.96f, roof - 2,
+            w - 4),
     };
     return s;
 }
@@ -63,22 +70,29 @@ void wheelsAt(BodyShape& s, float zf, float zr, float r, float x, float width = 
     s.rear = {zr, r, width, x};
 }
 
-void commonFront(CarArt& a, const BodyShape& s, float lampY, float lampX0, float lampX1, Material grille) {
+void commonFront(CarArt& a, const BodyShape& s, float lampY, float lampX0, float lampX1,
+                 Material grille) {
     const float z = s.keys.front().z;
-    a.features.push_back(front(Shape::box(0, lampY - 8, lampX0 - 2, lampY + 3, 1.5f), z + 6, grille, Effect::Slats, 2));
-    a.features.push_back(front(Shape::box(lampX0, lampY - 3, lampX1, lampY + 3, 1.8f), z + 10, Material::HeadLamp, Effect::Lamp));
-    a.features.push_back(front(Shape::box(0, 8, 7, 11.5f), z + 4, Material::Plate, Effect::Fill, 0.2f));
+    a.features.push_back(front(Shape::box(0, lampY - 8, lampX0 - 2, lampY + 3, 1.5f), z + 6, grille,
+                               Effect::Slats, 2));
+    a.features.push_back(front(Shape::box(lampX0, lampY - 3, lampX1, lampY + 3, 1.8f), z + 10,
+                               Material::HeadLamp, Effect::Lamp));
+    a.features.push_back(
+        front(Shape::box(0, 8, 7, 11.5f), z + 4, Material::Plate, Effect::Fill, 0.2f));
 }
 
-void commonRear(CarArt& a, const BodyShape& s, float lampY, float lampX0, float lampX1, float h = 7) {
+void commonRear(CarArt& a, const BodyShape& s, float lampY, float lampX0, float lampX1,
+                float h = 7) {
     const float z = s.keys.back().z;
-    a.features.push_back(rear(Shape::box(lampX0, lampY - h / 2, lampX1, lampY + h / 2, 1.5f), z - 10, Material::TailLamp, Effect::Lamp));
-    a.features.push_back(rear(Shape::box(0, lampY - 12, 8, lampY - 6.5f), z - 4, Material::Plate, Effect::Fill, 0.2f));
+    a.features.push_back(rear(Shape::box(lampX0, lampY - h / 2, lampX1, lampY + h / 2, 1.5f),
+                              z - 10, Material::TailLamp, Effect::Lamp));
+    a.features.push_back(rear(Shape::box(0, lampY - 12, 8, lampY - 6.5f), z - 4, Material::Plate,
+                              Effect::Fill, 0.2f));
 }
 
 void pillars(CarArt& a, float z, float width) {
-    a.features.push_back(side(Shape::box(z - width / 2, 30, z + width / 2, 200), Material::Trim, Effect::Fill, 0,
-                              kGlassTags | tagBit(kTagPillar)));
+    a.features.push_back(side(Shape::box(z - width / 2, 30, z + width / 2, 200), Material::Trim,
+                              Effect::Fill, 0, kGlassTags | tagBit(kTagPillar)));
 }
 
 TrafficDesign design(const std::string& name) {
@@ -99,8 +113,9 @@ TrafficDesign design(const std::string& name) {
                 for (int i = 0; i < 16; ++i)
                     for (int j = 0; j < 2; ++j)
                         if ((i + j) % 2 == 0)
-                            a.features.push_back(side(Shape::box(-48 + 6 * i, 24 + 3 * j, -42 + 6 * i, 27 + 3 * j),
-                                                      Material::Trim, Effect::Fill));
+                            a.features.push_back(
+                                side(Shape::box(-48 + 6 * i, 24 + 3 * j, -42 + 6 * i, 27 + 3 * j),
+                                     Material::Trim, Effect::Fill));
             }
         };
         d.parts = [name](HalfMesh& m, const BodyShape& s) {
@@ -142,7 +157,8 @@ TrafficDesign design(const std::string& name) {
         d.paint = "#181818";
         d.art = [s](CarArt& a) {
             commonFront(a, s, 26, 14, 28, Material::Chrome);
-            a.features.push_back(front(Shape::ellipse(13, 21, 27, 33), -78, Material::HeadLamp, Effect::Lamp));
+            a.features.push_back(
+                front(Shape::ellipse(13, 21, 27, 33), -78, Material::HeadLamp, Effect::Lamp));
             commonRear(a, s, 33, 20, 32);
             pillars(a, 4, 5);
             a.features.push_back(doorGap(-30, 8, -31, 42));
@@ -164,17 +180,23 @@ TrafficDesign design(const std::string& name) {
         d.art = [name, s](CarArt& a) {
             commonFront(a, s, 30, 17, 32, Material::Grille);
             commonRear(a, s, 34, 28, 35, 14);
-            a.features.push_back(rear(Shape::box(0, 12, 0.8f, 86), 90, Material::Trim, Effect::Fill));  // doors
-            a.features.push_back(side(Shape::box(-58, 40, 120, 200), Material::Paint, Effect::Fill, 0, kGlassTags));
+            a.features.push_back(
+                rear(Shape::box(0, 12, 0.8f, 86), 90, Material::Trim, Effect::Fill));  // doors
+            a.features.push_back(
+                side(Shape::box(-58, 40, 120, 200), Material::Paint, Effect::Fill, 0, kGlassTags));
             a.features.push_back(doorGap(-34, 12, -35, 50));
             a.features.push_back(doorGap(-8, 12, -8, 84));
             if (name != "van") {
-                a.features.push_back(side(Shape::box(-110, 30, 110, 40), Material::Accent, Effect::Fill));
-                a.features.push_back(rear(Shape::box(0, 30, 40, 40), 90, Material::Accent, Effect::Fill));
+                a.features.push_back(
+                    side(Shape::box(-110, 30, 110, 40), Material::Accent, Effect::Fill));
+                a.features.push_back(
+                    rear(Shape::box(0, 30, 40, 40), 90, Material::Accent, Effect::Fill));
             }
             if (name == "ambulance") {
-                a.features.push_back(side(Shape::box(10, 50, 28, 56), Material::Accent, Effect::Fill));
-                a.features.push_back(side(Shape::box(16, 44, 22, 62), Material::Accent, Effect::Fill));
+                a.features.push_back(
+                    side(Shape::box(10, 50, 28, 56), Material::Accent, Effect::Fill));
+                a.features.push_back(
+                    side(Shape::box(16, 44, 22, 62), Material::Accent, Effect::Fill));
             }
         };
         d.parts = [name](HalfMesh& m, const BodyShape& s) {
@@ -202,9 +224,11 @@ TrafficDesign design(const std::string& name) {
         d.art = [s](CarArt& a) {
             commonFront(a, s, 32, 18, 33, Material::Chrome);
             commonRear(a, s, 38, 30, 36, 10);
-            a.features.push_back(top(Shape::box(12, 0, 104, 34, 1), Material::Trim, Effect::Shade, 0.35f));
+            a.features.push_back(
+                top(Shape::box(12, 0, 104, 34, 1), Material::Trim, Effect::Shade, 0.35f));
             a.features.push_back(doorGap(-22, 12, -23, 46));
-            a.features.push_back(side(Shape::box(-6, 40, 6, 200), Material::Trim, Effect::Fill, 0, kGlassTags));
+            a.features.push_back(
+                side(Shape::box(-6, 40, 6, 200), Material::Trim, Effect::Fill, 0, kGlassTags));
         };
         d.parts = [](HalfMesh& m, const BodyShape& s) {
             doorMirrors(m, s, -30, 6, Material::Chrome);
@@ -221,19 +245,29 @@ TrafficDesign design(const std::string& name) {
         d.paint = "#1a8";
         d.accent = {0.95f, 0.95f, 0.9f};
         d.art = [s](CarArt& a) {
-            a.features.push_back(front(Shape::box(0, 48, 46, 118, 3), -214, Material::Glass, Effect::Fill));
-            a.features.push_back(front(Shape::box(28, 26, 44, 34, 2), -214, Material::HeadLamp, Effect::Lamp));
-            a.features.push_back(front(Shape::box(0, 104, 40, 116, 1), -214, Material::Amber, Effect::Fill, 0.1f));
-            a.features.push_back(side(Shape::box(-210, 58, 214, 112), Material::Glass, Effect::Fill, 0, ~0u));
+            a.features.push_back(
+                front(Shape::box(0, 48, 46, 118, 3), -214, Material::Glass, Effect::Fill));
+            a.features.push_back(
+                front(Shape::box(28, 26, 44, 34, 2), -214, Material::HeadLamp, Effect::Lamp));
+            a.features.push_back(
+                front(Shape::box(0, 104, 40, 116, 1), -214, Material::Amber, Effect::Fill, 0.1f));
+            a.features.push_back(
+                side(Shape::box(-210, 58, 214, 112), Material::Glass, Effect::Fill, 0, ~0u));
             for (int i = 0; i < 8; ++i)
-                a.features.push_back(side(Shape::box(-176 + 48 * i, 58, -172 + 48 * i, 112), Material::Trim,
-                                          Effect::Fill, 0, ~0u));
-            a.features.push_back(side(Shape::box(-214, 40, 214, 50), Material::Accent, Effect::Fill));
-            a.features.push_back(side(Shape::box(-204, 18, -176, 112, 1), Material::Glass, Effect::Fill, 0.1f));  // door
-            a.features.push_back(side(Shape::box(-30, 18, -2, 112, 1), Material::Glass, Effect::Fill, 0.1f));
-            a.features.push_back(rear(Shape::box(34, 24, 48, 44, 2), 214, Material::TailLamp, Effect::Lamp));
-            a.features.push_back(rear(Shape::box(0, 80, 40, 112, 2), 216, Material::Glass, Effect::Fill));
-            a.features.push_back(rear(Shape::box(0, 20, 30, 46, 1), 216, Material::Grille, Effect::Slats, 2.5f));
+                a.features.push_back(side(Shape::box(-176 + 48 * i, 58, -172 + 48 * i, 112),
+                                          Material::Trim, Effect::Fill, 0, ~0u));
+            a.features.push_back(
+                side(Shape::box(-214, 40, 214, 50), Material::Accent, Effect::Fill));
+            a.features.push_back(side(Shape::box(-204, 18, -176, 112, 1), Material::Glass,
+                                      Effect::Fill, 0.1f));  // door
+            a.features.push_back(
+                side(Shape::box(-30, 18, -2, 112, 1), Material::Glass, Effect::Fill, 0.1f));
+            a.features.push_back(
+                rear(Shape::box(34, 24, 48, 44, 2), 214, Material::TailLamp, Effect::Lamp));
+            a.features.push_back(
+                rear(Shape::box(0, 80, 40, 112, 2), 216, Material::Glass, Effect::Fill));
+            a.features.push_back(
+                rear(Shape::box(0, 20, 30, 46, 1), 216, Material::Grille, Effect::Slats, 2.5f));
         };
         d.parts = [](HalfMesh& m, const BodyShape&) {
             boxPart(m, {44, 92, -222}, {52, 96, -214}, Material::Trim);  // mirrors
@@ -245,33 +279,49 @@ TrafficDesign design(const std::string& name) {
         const bool fire = name == "firetruck";
         BodyShape s = boxBody(380, 48, fire ? 116 : 150, 6, 4, 16);
         // The cab at the front, lower than the box behind it.
-        s.keys.insert(s.keys.begin() + 3, key(-114, 16, 48, 22, 48, 47.5f, 50, 46.5f, 51, 1, 112, 44));
-        s.keys.insert(s.keys.begin() + 4, key(-110, 16, 48, 22, 48, 47.5f, 50, 46.5f, 51, 1, fire ? 116 : 150, 46));
+        s.keys.insert(s.keys.begin() + 3,
+                      key(-114, 16, 48, 22, 48, 47.5f, 50, 46.5f, 51, 1, 112, 44));
+        s.keys.insert(s.keys.begin() + 4,
+                      key(-110, 16, 48, 22, 48, 47.5f, 50, 46.5f, 51, 1, fire ? 116 : 150, 46));
         wheelsAt(s, -140, 120, 21, 44, 12);
         s.archGap = 3.5f;
         d.shape = s;
         d.paint = fire ? "#c11" : "#e8e8e4";
         d.accent = fire ? Rgb{0.95f, 0.85f, 0.2f} : Rgb{0.12f, 0.3f, 0.75f};
         d.art = [fire, s](CarArt& a) {
-            a.features.push_back(front(Shape::box(0, 60, 44, 104, 3), -186, Material::Glass, Effect::Fill));
-            a.features.push_back(front(Shape::box(0, 24, 26, 50, 1), -186, Material::Grille, Effect::Slats, 2.5f));
-            a.features.push_back(front(Shape::box(30, 26, 44, 34, 2), -186, Material::HeadLamp, Effect::Lamp));
+            a.features.push_back(
+                front(Shape::box(0, 60, 44, 104, 3), -186, Material::Glass, Effect::Fill));
+            a.features.push_back(
+                front(Shape::box(0, 24, 26, 50, 1), -186, Material::Grille, Effect::Slats, 2.5f));
+            a.features.push_back(
+                front(Shape::box(30, 26, 44, 34, 2), -186, Material::HeadLamp, Effect::Lamp));
             // Behind the cab the box has no windows.
-            a.features.push_back(side(Shape::box(-140, 0, 200, 200), Material::Paint, Effect::Fill, 0, kGlassTags));
-            a.features.push_back(side(Shape::box(-186, 64, -146, 104, 3), Material::Glass, Effect::Fill, 0, ~0u));
+            a.features.push_back(
+                side(Shape::box(-140, 0, 200, 200), Material::Paint, Effect::Fill, 0, kGlassTags));
+            a.features.push_back(
+                side(Shape::box(-186, 64, -146, 104, 3), Material::Glass, Effect::Fill, 0, ~0u));
             a.features.push_back(doorGap(-144, 18, -145, 108));
             if (fire) {
-                a.features.push_back(side(Shape::box(-110, 24, 190, 108, 2), Material::Chrome, Effect::Slats, 3));
-                a.features.push_back(side(Shape::box(30, 24, 34, 108), Material::Paint, Effect::Fill));
-                a.features.push_back(side(Shape::box(110, 24, 114, 108), Material::Paint, Effect::Fill));
-                a.features.push_back(side(Shape::box(-190, 40, 190, 46), Material::Accent, Effect::Fill));
+                a.features.push_back(
+                    side(Shape::box(-110, 24, 190, 108, 2), Material::Chrome, Effect::Slats, 3));
+                a.features.push_back(
+                    side(Shape::box(30, 24, 34, 108), Material::Paint, Effect::Fill));
+                a.features.push_back(
+                    side(Shape::box(110, 24, 114, 108), Material::Paint, Effect::Fill));
+                a.features.push_back(
+                    side(Shape::box(-190, 40, 190, 46), Material::Accent, Effect::Fill));
             } else {
-                a.features.push_back(side(Shape::box(-100, 70, 150, 120, 6), Material::Accent, Effect::Fill));
-                a.features.push_back(side(Shape::box(-80, 80, 130, 110, 4), Material::Paint, Effect::Fill));
-                a.features.push_back(side(Shape::box(-60, 88, 110, 102, 2), Material::Accent, Effect::Fill));
+                a.features.push_back(
+                    side(Shape::box(-100, 70, 150, 120, 6), Material::Accent, Effect::Fill));
+                a.features.push_back(
+                    side(Shape::box(-80, 80, 130, 110, 4), Material::Paint, Effect::Fill));
+                a.features.push_back(
+                    side(Shape::box(-60, 88, 110, 102, 2), Material::Accent, Effect::Fill));
             }
-            a.features.push_back(rear(Shape::box(30, 20, 46, 36, 2), 186, Material::TailLamp, Effect::Lamp));
-            a.features.push_back(rear(Shape::box(0, 40, 1, 150), 188, Material::Trim, Effect::Fill));
+            a.features.push_back(
+                rear(Shape::box(30, 20, 46, 36, 2), 186, Material::TailLamp, Effect::Lamp));
+            a.features.push_back(
+                rear(Shape::box(0, 40, 1, 150), 188, Material::Trim, Effect::Fill));
         };
         d.parts = [fire](HalfMesh& m, const BodyShape&) {
             boxPart(m, {46, 90, -186}, {54, 98, -178}, Material::Trim);
@@ -280,7 +330,8 @@ TrafficDesign design(const std::string& name) {
                 boxPart(m, {0, 116, 40}, {16, 124, 70}, Material::Chrome);
                 boxPart(m, {10, 124, -120}, {12, 128, 180}, Material::Chrome);
                 for (int i = 0; i < 10; ++i)
-                    boxPart(m, {0, 124, -110.0f + 30 * i}, {10, 126, -107.0f + 30 * i}, Material::Chrome);
+                    boxPart(m, {0, 124, -110.0f + 30 * i}, {10, 126, -107.0f + 30 * i},
+                            Material::Chrome);
                 boxPart(m, {0, 112, -150}, {34, 116, -140}, Material::Trim);
                 boxPart(m, {20, 116, -149}, {32, 121, -141}, Material::TailLamp);
             }
@@ -299,16 +350,21 @@ TrafficDesign design(const std::string& name) {
     d.paint = "#26c";
     d.accent = {0.85f, 0.85f, 0.86f};
     d.art = [s](CarArt& a) {
-        a.features.push_back(front(Shape::box(0, 60, 42, 108, 3), -250, Material::Glass, Effect::Fill));
-        a.features.push_back(front(Shape::box(0, 24, 26, 50, 1), -250, Material::Grille, Effect::Slats, 2.5f));
-        a.features.push_back(front(Shape::box(30, 26, 42, 34, 2), -250, Material::HeadLamp, Effect::Lamp));
-        a.features.push_back(side(Shape::box(-250, 64, -212, 106, 3), Material::Glass, Effect::Fill, 0, ~0u));
+        a.features.push_back(
+            front(Shape::box(0, 60, 42, 108, 3), -250, Material::Glass, Effect::Fill));
+        a.features.push_back(
+            front(Shape::box(0, 24, 26, 50, 1), -250, Material::Grille, Effect::Slats, 2.5f));
+        a.features.push_back(
+            front(Shape::box(30, 26, 42, 34, 2), -250, Material::HeadLamp, Effect::Lamp));
+        a.features.push_back(
+            side(Shape::box(-250, 64, -212, 106, 3), Material::Glass, Effect::Fill, 0, ~0u));
     };
     d.parts = [](HalfMesh& m, const BodyShape&) {
         // Trailer decks, posts, the ramp and the cars carried.
         boxPart(m, {0, 30, -104}, {46, 38, 250}, Material::Accent);
         boxPart(m, {0, 88, -70}, {46, 92, 230}, Material::Accent);
-        for (int i = 0; i < 5; ++i) boxPart(m, {42, 38, -60.0f + 70 * i}, {46, 88, -56.0f + 70 * i}, Material::Trim);
+        for (int i = 0; i < 5; ++i)
+            boxPart(m, {42, 38, -60.0f + 70 * i}, {46, 88, -56.0f + 70 * i}, Material::Trim);
         const std::vector<V3> rf = {{0, 30, 250}, {40, 30, 250}, {40, 38, 250}, {0, 38, 250}};
         const std::vector<V3> rb = {{0, 1, 300}, {40, 1, 300}, {40, 3, 300}, {0, 3, 300}};
         prismPart(m, rf, rb, Material::Chrome, true, true);
@@ -316,7 +372,8 @@ TrafficDesign design(const std::string& name) {
             const float y = deck ? 92 : 38, z0 = deck ? -40 : 20;
             for (int c = 0; c < 2; ++c) {
                 const float z = z0 + 100 * c;
-                boxPart(m, {0, y + 4, z}, {30, y + 22, z + 80}, c ? Material::Paint : Material::Plate);
+                boxPart(m, {0, y + 4, z}, {30, y + 22, z + 80},
+                        c ? Material::Paint : Material::Plate);
                 boxPart(m, {0, y + 22, z + 20}, {26, y + 34, z + 58}, Material::Glass);
                 tubePart(m, {33, y + 8, z + 14}, {26, y + 8, z + 14}, 8, 6, Material::Trim);
                 tubePart(m, {33, y + 8, z + 66}, {26, y + 8, z + 66}, 8, 6, Material::Trim);
@@ -342,13 +399,20 @@ void swapVertices(HalfMesh& m, int a, int b) {
 
 const std::vector<TrafficVehicle>& trafficVehicles() {
     static const std::vector<TrafficVehicle> table = {
-        {"sedan", 0, "silver saloon"},       {"sedan_b", 0, "green saloon"},
-        {"hatch", 0, "red hatchback"},       {"hatch_b", 0, "blue hatchback"},
-        {"taxi", 0, "yellow taxi saloon"},   {"taxi_b", 0, "black cab"},
-        {"van", 0, "white delivery van"},    {"van_b", 0, "blue panel van"},
-        {"pickup", 0, "red pickup"},         {"pickup_b", 0, "grey pickup"},
-        {"bus", 1, "city bus"},              {"lorry", 1, "box lorry"},
-        {"ambulance", 2, "ambulance"},       {"firetruck", 2, "fire engine"},
+        {"sedan", 0, "silver saloon"},
+        {"sedan_b", 0, "green saloon"},
+        {"hatch", 0, "red hatchback"},
+        {"hatch_b", 0, "blue hatchback"},
+        {"taxi", 0, "yellow taxi saloon"},
+        {"taxi_b", 0, "black cab"},
+        {"van", 0, "white delivery van"},
+        {"van_b", 0, "blue panel van"},
+        {"pickup", 0, "red pickup"},
+        {"pickup_b", 0, "grey pickup"},
+        {"bus", 1, "city bus"},
+        {"lorry", 1, "box lorry"},
+        {"ambulance", 2, "ambulance"},
+        {"firetruck", 2, "fire engine"},
         {"carrier", 3, "car transporter"},
     };
     return table;
@@ -379,7 +443,8 @@ std::vector<NamedFile> trafficFiles(const TrafficVehicle& v) {
     img.palette = vehiclePalette(look);
     img.indices = idx;
     const std::string base = std::string("trafic\\") + v.name;
-    return {{base + ".obj", writeObj(exportObj(m, atlas, Layout::Single))}, {base + ".rle", writeRle(img)}};
+    return {{base + ".obj", writeObj(exportObj(m, atlas, Layout::Single))},
+            {base + ".rle", writeRle(img)}};
 }
 
 }  // namespace vehicle

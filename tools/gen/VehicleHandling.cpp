@@ -41,7 +41,8 @@ Internal internalGears(const CarFile& f) {
 }
 
 int32_t speedAt(const Internal& g, int gear, int32_t engine) {
-    const int32_t e = ease(static_cast<int32_t>((int64_t(engine) << 12) / std::max(1, g.range[gear])));
+    const int32_t e =
+        ease(static_cast<int32_t>((int64_t(engine) << 12) / std::max(1, g.range[gear])));
     return g.top[gear - 1] + (g.top[gear] - g.top[gear - 1]) * e / 4096;
 }
 
@@ -49,13 +50,13 @@ int32_t speedAt(const Internal& g, int gear, int32_t engine) {
 struct Spec {
     const char* file;
     const char* model;
-    int gears;          // driving gears
-    int topSpeed;       // km/h
-    int zeroTo100;      // tenths of a second
-    int braking;        // tenths of a second, top speed to rest
-    int weight;         // lb (turning falls with it)
-    float turnLow;      // degrees of lock at walking pace
-    float turnHigh;     // in the top gear
+    int gears;       // driving gears
+    int topSpeed;    // km/h
+    int zeroTo100;   // tenths of a second
+    int braking;     // tenths of a second, top speed to rest
+    int weight;      // lb (turning falls with it)
+    float turnLow;   // degrees of lock at walking pace
+    float turnHigh;  // in the top gear
     int idleRpm, redline;
     int steerRate, handlingRate;
     int shiftDelay;
@@ -87,10 +88,13 @@ CarFile gearbox(const Spec& s, float rangeScale, int brake) {
     for (int i = 1; i <= s.gears; ++i) {
         const float t = float(i) / s.gears;
         CarGearRecord r;
-        r.topSpeed = static_cast<uint16_t>(i == s.gears ? s.topSpeed : std::lround(s.topSpeed * sp[i - 1]));
-        r.range = static_cast<uint16_t>(std::clamp<long>(std::lround(rangeScale * rg[i - 1]), 1, 65535));
+        r.topSpeed =
+            static_cast<uint16_t>(i == s.gears ? s.topSpeed : std::lround(s.topSpeed * sp[i - 1]));
+        r.range =
+            static_cast<uint16_t>(std::clamp<long>(std::lround(rangeScale * rg[i - 1]), 1, 65535));
         r.rpmHigh = static_cast<uint16_t>(s.redline);
-        r.rpmLow = static_cast<uint16_t>(i == 1 ? s.idleRpm : std::lround(s.redline * sp[i - 2] / sp[i - 1]));
+        r.rpmLow = static_cast<uint16_t>(i == 1 ? s.idleRpm
+                                                : std::lround(s.redline * sp[i - 2] / sp[i - 1]));
         r.turnDegrees = static_cast<uint16_t>(
             std::lround((s.turnLow + (s.turnHigh - s.turnLow) * std::pow(t, 0.7f)) * weightFactor));
         f.gears.push_back(r);
@@ -103,9 +107,15 @@ CarFile gearbox(const Spec& s, float rangeScale, int brake) {
     for (int i = 0; i < 4; ++i) f.bodyMotion[i] = s.bodyMotion[i];
     // Cockpit eye height and offset, its pitch; chase height (stored x 3/4 by the
     // loader), chase distance; look-back height.
-    const int16_t cam[carfile::kCameraCount] = {
-        int16_t(s.roof - 13), 6, -10, int16_t(std::max(30, s.roof - 12)), int16_t(s.length / 2 + 90), 0,
-        int16_t(s.roof / 2 + 4), 0, 0};
+    const int16_t cam[carfile::kCameraCount] = {int16_t(s.roof - 13),
+                                                6,
+                                                -10,
+                                                int16_t(std::max(30, s.roof - 12)),
+                                                int16_t(s.length / 2 + 90),
+                                                0,
+                                                int16_t(s.roof / 2 + 4),
+                                                0,
+                                                0};
     for (int i = 0; i < carfile::kCameraCount; ++i) f.camera[i] = cam[i];
     f.launchMargin = static_cast<uint16_t>(s.launchMargin);
     f.shiftDelay = static_cast<uint8_t>(s.shiftDelay);

@@ -259,17 +259,23 @@ std::vector<BakedTexel> bake(const HalfMesh& m, const Atlas& atlas, int texture,
             q[k] = chartPoint(c, p[k]);
             q[k].u *= uScale;
         }
-        const float x0 = std::min({q[0].u, q[1].u, q[2].u}), x1 = std::max({q[0].u, q[1].u, q[2].u});
+        const float x0 = std::min({q[0].u, q[1].u, q[2].u}),
+                    x1 = std::max({q[0].u, q[1].u, q[2].u});
         const float y0 = std::min({q[0].rho, q[1].rho, q[2].rho});
         const float y1 = std::max({q[0].rho, q[1].rho, q[2].rho});
-        const float den = (q[1].rho - q[2].rho) * (q[0].u - q[2].u) +
-                          (q[2].u - q[1].u) * (q[0].rho - q[2].rho);
+        const float den =
+            (q[1].rho - q[2].rho) * (q[0].u - q[2].u) + (q[2].u - q[1].u) * (q[0].rho - q[2].rho);
         if (std::fabs(den) < 1e-6f) continue;
-        for (int y = std::max(0, int(std::floor(y0))); y <= std::min(rowsPerSide - 1, int(y1)); ++y) {
+        for (int y = std::max(0, int(std::floor(y0))); y <= std::min(rowsPerSide - 1, int(y1));
+             ++y) {
             for (int x = std::max(0, int(std::floor(x0))); x <= std::min(width - 1, int(x1)); ++x) {
                 const float px = x + 0.5f, py = y + 0.5f;
-                float w0 = ((q[1].rho - q[2].rho) * (px - q[2].u) + (q[2].u - q[1].u) * (py - q[2].rho)) / den;
-                float w1 = ((q[2].rho - q[0].rho) * (px - q[2].u) + (q[0].u - q[2].u) * (py - q[2].rho)) / den;
+                float w0 =
+                    ((q[1].rho - q[2].rho) * (px - q[2].u) + (q[2].u - q[1].u) * (py - q[2].rho)) /
+                    den;
+                float w1 =
+                    ((q[2].rho - q[0].rho) * (px - q[2].u) + (q[0].u - q[2].u) * (py - q[2].rho)) /
+                    den;
                 float w2 = 1 - w0 - w1;
                 const float eps = -0.02f;
                 if (w0 < eps || w1 < eps || w2 < eps) continue;
@@ -284,7 +290,8 @@ std::vector<BakedTexel> bake(const HalfMesh& m, const Atlas& atlas, int texture,
                 depth[at] = d;
                 Sample& s = side[at];
                 s.p = pt;
-                s.n = normalized(normals[i * 3] * w0 + normals[i * 3 + 1] * w1 + normals[i * 3 + 2] * w2);
+                s.n = normalized(normals[i * 3] * w0 + normals[i * 3 + 1] * w1 +
+                                 normals[i * 3 + 2] * w2);
                 s.tag = t.tag;
                 s.chart = ci;
                 s.view = c.view;
@@ -300,7 +307,8 @@ std::vector<BakedTexel> bake(const HalfMesh& m, const Atlas& atlas, int texture,
             for (int x = 0; x < width; ++x) {
                 const size_t at = static_cast<size_t>(y) * width + x;
                 if (filled[at]) continue;
-                static const int d[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, -1}, {1, -1}, {-1, 1}};
+                static const int d[8][2] = {{1, 0}, {-1, 0},  {0, 1},  {0, -1},
+                                            {1, 1}, {-1, -1}, {1, -1}, {-1, 1}};
                 for (const auto& o : d) {
                     const int nx = x + o[0], ny = y + o[1];
                     if (nx < 0 || ny < 0 || nx >= width || ny >= rowsPerSide) continue;

@@ -121,12 +121,12 @@ obj::File exportObj(const HalfMesh& m, const Atlas& atlas, Layout layout);
 
 // One texel's view of the model.
 struct Sample {
-    V3 p;       // model point (x negated on the mirrored side)
-    V3 n;       // smoothed normal, unit
+    V3 p;  // model point (x negated on the mirrored side)
+    V3 n;  // smoothed normal, unit
     int tag = 0;
     int chart = 0;
     View view = View::Side;
-    bool twin = false;  // the mirrored (x < 0) side
+    bool twin = false;     // the mirrored (x < 0) side
     int col = 0, row = 0;  // the texel (for dithering)
 };
 using Painter = std::function<uint8_t(const Sample&)>;

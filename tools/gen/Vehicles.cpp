@@ -34,7 +34,8 @@ CarDesign pursuerOf(int i) {
     return pursuerDesign(kPursuerDesign[i]);
 }
 
-void fillNames(CarFile& f, const std::vector<std::string>& textures, const std::vector<std::string>& meshes) {
+void fillNames(CarFile& f, const std::vector<std::string>& textures,
+               const std::vector<std::string>& meshes) {
     f.textureNames = textures;
     f.meshes.clear();
     for (const std::string& m : meshes) f.meshes.push_back({m, 1});
@@ -67,8 +68,10 @@ CarFile catalogueCarFile(int m) {
 }
 
 const std::vector<Pursuer>& pursuers() {
-    static const std::vector<Pursuer> list = {
-        {"police", "popo", 1}, {"Pomoto", "Pomoto", 2}, {"cop", "cop", 3}, {"helicopter", "helicopter", 4}};
+    static const std::vector<Pursuer> list = {{"police", "popo", 1},
+                                              {"Pomoto", "Pomoto", 2},
+                                              {"cop", "cop", 3},
+                                              {"helicopter", "helicopter", 4}};
     return list;
 }
 
@@ -88,7 +91,8 @@ std::vector<VehicleName> vehicleRequiredFiles() {
         out.push_back({"cars\\" + model + ".cfg", kOpenDataWhole});
         out.push_back({"Cars\\" + model + ".rc", kOpenDataFile});
         const std::vector<std::string> meshes = carMeshNames(model, d.kits);
-        for (const std::string& mesh : meshes) out.push_back({"cars\\" + mesh + ".obj", kOpenDataFile});
+        for (const std::string& mesh : meshes)
+            out.push_back({"cars\\" + mesh + ".obj", kOpenDataFile});
         out.push_back({"Cars\\" + model + ".rle", kOpenDataFile});
         out.push_back({"Cars\\" + model + "2.rle", kOpenDataFile});
         out.push_back({"Cars\\" + model.substr(0, 3) + "_l.rle", kOpenDataFile});
@@ -103,7 +107,8 @@ std::vector<VehicleName> vehicleRequiredFiles() {
             out.push_back({"Cars\\" + model + "." + twoDigits(int(i)) + ".p", kOpenDataFile});
             out.push_back({"Cars\\" + model + "." + twoDigits(int(i)) + "n.p", kOpenDataFile});
         }
-        for (const std::string& sticker : looks[m].stickers) out.push_back({"Cars\\" + sticker + ".rle", kOpenDataFile});
+        for (const std::string& sticker : looks[m].stickers)
+            out.push_back({"Cars\\" + sticker + ".rle", kOpenDataFile});
         if (m >= kCatalogueCars) {
             out.push_back({"Cars\\" + model + "_p.rle", kOpenDataFile});
             for (int p = 0; p < kRiderPoses; ++p)
@@ -111,8 +116,10 @@ std::vector<VehicleName> vehicleRequiredFiles() {
         }
     }
     for (const std::string& code : wheelCodes())
-        for (int fr = 0; fr < 3; ++fr) out.push_back({"Cars\\w_" + code + std::to_string(fr) + ".rle", kOpenDataFile});
-    for (int fr = 0; fr < 3; ++fr) out.push_back({"Cars\\W_bad" + std::to_string(fr) + ".rle", kOpenDataFile});
+        for (int fr = 0; fr < 3; ++fr)
+            out.push_back({"Cars\\w_" + code + std::to_string(fr) + ".rle", kOpenDataFile});
+    for (int fr = 0; fr < 3; ++fr)
+        out.push_back({"Cars\\W_bad" + std::to_string(fr) + ".rle", kOpenDataFile});
     for (size_t i = 0; i < pursuers().size(); ++i) {
         const CarDesign d = pursuerOf(static_cast<int>(i));
         out.push_back({std::string("cars\\") + pursuers()[i].file + ".cfg", kOpenDataWhole});
@@ -186,14 +193,18 @@ KORVANE_GENERATOR(vehicles) {
     }
     for (size_t i = 0; i < pursuers().size(); ++i) {
         const CarDesign d = pursuerOf(static_cast<int>(i));
-        out.add(std::string("cars\\") + pursuers()[i].file + ".cfg", writeCarFile(pursuerCarFile(static_cast<int>(i))));
+        out.add(std::string("cars\\") + pursuers()[i].file + ".cfg",
+                writeCarFile(pursuerCarFile(static_cast<int>(i))));
         for (NamedFile& f : carFiles(d, {})) out.add(f.path, std::move(f.bytes));
     }
     for (const std::string& code : wheelCodes())
-        for (int fr = 0; fr < 3; ++fr) out.add("Cars\\w_" + code + std::to_string(fr) + ".rle", wheelFile(code, fr));
-    for (int fr = 0; fr < 3; ++fr) out.add("Cars\\W_bad" + std::to_string(fr) + ".rle", wheelFile("bad", fr));
+        for (int fr = 0; fr < 3; ++fr)
+            out.add("Cars\\w_" + code + std::to_string(fr) + ".rle", wheelFile(code, fr));
+    for (int fr = 0; fr < 3; ++fr)
+        out.add("Cars\\W_bad" + std::to_string(fr) + ".rle", wheelFile("bad", fr));
     out.add("objects\\siren.vobj", writeVobj(sirenModel()));
-    out.add("objects\\siren.rle", writeRleTexels(sirenTexels(), kSirenTextureSide, kSirenTextureSide));
+    out.add("objects\\siren.rle",
+            writeRleTexels(sirenTexels(), kSirenTextureSide, kSirenTextureSide));
     for (const TrafficVehicle& v : trafficVehicles())
         for (NamedFile& f : trafficFiles(v)) out.add(f.path, std::move(f.bytes));
 }

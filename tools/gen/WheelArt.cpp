@@ -34,18 +34,30 @@ WheelLook lookOf(const std::string& code) {
     int n = 0;
     if (code.size() == 3) n = (code[1] - '0') * 10 + (code[2] - '0');
     static const WheelLook table[25] = {
-        {Style::Spokes, 5, silver, chrome, red, 0.45f},   {Style::Split, 5, gun, silver, red, 0.5f},
-        {Style::Twist, 6, silver, silver, grey, 0.4f},    {Style::Mesh, 10, silver, chrome, grey, 0.3f},
-        {Style::Spokes, 10, black, gun, red, 0.4f},       {Style::Dish, 6, chrome, chrome, grey, 0.5f},
-        {Style::Spokes, 7, gold, gold, grey, 0.4f},       {Style::Split, 6, black, silver, yellow, 0.5f},
-        {Style::Spokes, 5, white, white, red, 0.5f},      {Style::Twist, 5, gun, gun, yellow, 0.45f},
-        {Style::Mesh, 12, gold, silver, grey, 0.28f},     {Style::Spokes, 6, silver, chrome, red, 0.35f},
-        {Style::Dish, 8, silver, chrome, grey, 0.45f},    {Style::Split, 7, bronze, bronze, grey, 0.5f},
-        {Style::Spokes, 12, gun, chrome, red, 0.35f},     {Style::Twist, 7, chrome, chrome, red, 0.4f},
-        {Style::Spokes, 5, black, black, yellow, 0.5f},   {Style::Mesh, 14, black, gun, red, 0.28f},
-        {Style::Spokes, 9, silver, silver, grey, 0.4f},   {Style::Split, 5, white, chrome, red, 0.5f},
-        {Style::Dish, 5, gun, silver, yellow, 0.5f},      {Style::Spokes, 6, bronze, gold, grey, 0.45f},
-        {Style::Twist, 10, silver, chrome, red, 0.32f},   {Style::Mesh, 8, chrome, chrome, grey, 0.35f},
+        {Style::Spokes, 5, silver, chrome, red, 0.45f},
+        {Style::Split, 5, gun, silver, red, 0.5f},
+        {Style::Twist, 6, silver, silver, grey, 0.4f},
+        {Style::Mesh, 10, silver, chrome, grey, 0.3f},
+        {Style::Spokes, 10, black, gun, red, 0.4f},
+        {Style::Dish, 6, chrome, chrome, grey, 0.5f},
+        {Style::Spokes, 7, gold, gold, grey, 0.4f},
+        {Style::Split, 6, black, silver, yellow, 0.5f},
+        {Style::Spokes, 5, white, white, red, 0.5f},
+        {Style::Twist, 5, gun, gun, yellow, 0.45f},
+        {Style::Mesh, 12, gold, silver, grey, 0.28f},
+        {Style::Spokes, 6, silver, chrome, red, 0.35f},
+        {Style::Dish, 8, silver, chrome, grey, 0.45f},
+        {Style::Split, 7, bronze, bronze, grey, 0.5f},
+        {Style::Spokes, 12, gun, chrome, red, 0.35f},
+        {Style::Twist, 7, chrome, chrome, red, 0.4f},
+        {Style::Spokes, 5, black, black, yellow, 0.5f},
+        {Style::Mesh, 14, black, gun, red, 0.28f},
+        {Style::Spokes, 9, silver, silver, grey, 0.4f},
+        {Style::Split, 5, white, chrome, red, 0.5f},
+        {Style::Dish, 5, gun, silver, yellow, 0.5f},
+        {Style::Spokes, 6, bronze, gold, grey, 0.45f},
+        {Style::Twist, 10, silver, chrome, red, 0.32f},
+        {Style::Mesh, 8, chrome, chrome, grey, 0.35f},
         {Style::Spokes, 8, gold, black, red, 0.42f},
     };
     return table[std::clamp(n, 1, 25) - 1];
@@ -58,7 +70,7 @@ float spokeCover(const WheelLook& w, float r, float a) {
     if (w.style == Style::Twist) twist = (r - 0.25f) * 1.2f;
     float ph = std::fmod(a + twist + 10 * kPi, pitch) / pitch;  // 0..1 across a gap
     float d = std::fabs(ph - 0.5f) * 2;                         // 0 at a spoke's middle
-    d = 1 - d;                                                   // 1 at the middle
+    d = 1 - d;                                                  // 1 at the middle
     float width = w.spokeWidth * (1.1f - 0.4f * r);
     switch (w.style) {
         case Style::Split: {
@@ -106,7 +118,8 @@ Canvas drawWheel(const WheelLook& w, float angle, float blur) {
                 float cover = 0;
                 const float a0 = std::atan2(dy, dx);
                 for (int k = 0; k < samples; ++k) {
-                    const float a = a0 + angle + (samples > 1 ? blur * (k / float(samples - 1) - 0.5f) : 0);
+                    const float a =
+                        a0 + angle + (samples > 1 ? blur * (k / float(samples - 1) - 0.5f) : 0);
                     cover += spokeCover(w, r / 0.7f, a);
                 }
                 cover /= samples;
