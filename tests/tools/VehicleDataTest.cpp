@@ -20,7 +20,7 @@
 #include "tools/gen/VehiclePalette.h"
 #include "tools/gen/Vehicles.h"
 #include "world/CarFileFormat.h"
-#include "world/WorldObject.h"
+#include "tests/world/TestWorldObject.h"
 
 namespace {
 
@@ -116,7 +116,7 @@ TEST_F(VehicleData, MeshesKeepTheRulesOfTheCarCode) {
             Texture t0, w0, t1, w1;
             for (Texture* t : {&t0, &w0, &t1, &w1}) t->allocate(64, 64);
             Texture* list[4] = {&t0, &w0, &t1, &w1};
-            WorldObject o;
+            TestWorldObject o;
             o.loadModel(("cars\\" + name + ".obj").c_str(), list, 4, true);
             o.loadModelExtras(("cars\\" + name + ".obj").c_str(), true);
             ASSERT_GT(o.model->faceCount, 100);
@@ -243,7 +243,7 @@ TEST_F(VehicleData, ReflectionTablesVinylsWheelsAndTraffic) {
         Texture tex((std::string("trafic\\") + t.name + ".rle").c_str(), false, nullptr, true);
         ASSERT_EQ(tex.width, 256);
         Texture* list[1] = {&tex};
-        WorldObject o;
+        TestWorldObject o;
         o.loadModel((std::string("trafic\\") + t.name + ".obj").c_str(), list, 1, true);
         ASSERT_GT(o.model->faceCount, 100);
         if (t.kind == 2) {

@@ -14,7 +14,7 @@
 #include "tools/gen/CarDescriptions.h"
 #include "tools/gen/TrafficDesigns.h"
 #include "tools/gen/Vehicles.h"
-#include "world/WorldObject.h"
+#include "tests/world/TestWorldObject.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ std::string out(const std::string& name) {
 // A vehicle as the loader builds it (textures, model, reflection table, rider).
 struct Shown {
     std::unique_ptr<Texture> t[4];
-    WorldObject object;
+    TestWorldObject object;
     std::vector<uint16_t> env;
     std::unique_ptr<Mesh> rider;
     std::unique_ptr<Texture> riderTexture;
