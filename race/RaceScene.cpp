@@ -83,6 +83,7 @@ bool RaceScene::spawnCars() {
 }
 
 bool RaceScene::loadHud() {
+    loadHudResources();
     checkpoint = 0;
     splitCount = 0;
     splitFlash = 0;
@@ -91,6 +92,7 @@ bool RaceScene::loadHud() {
 }
 
 bool RaceScene::resetRace() {
+    hud.resetPopups(screenWidth ? *screenWidth : 240, game ? &game->texts : nullptr);
     if (game && game->raceEvents) game->raceEvents->resetForRace();
     playerLightsOn = 1;
     result = -1;
@@ -187,6 +189,7 @@ void RaceScene::playEndMusic(bool won) {
 void RaceScene::releaseAssets() {
     if (game && game->scene && game->scene->queue)
         game->scene->queue->setFocalLength(kDefaultFocalLength);
+    hud.releaseResources();
     track.reset();
     stepCount = 0;
 }

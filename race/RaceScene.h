@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "race/RaceHud.h"
 #include "world/RaceCarList.h"
 #include "world/RaceView.h"
 
@@ -68,7 +69,17 @@ class RaceScene : public RaceView {
     void finishRace(int32_t raceResult);
     void playEndMusic(bool won);
 
+    // --- the HUD and the captions that replace it (race/RaceSceneHud.cpp)
+    void drawHud(Scene& scene, Game& game);
+    void drawNitroBar(Game& game);
+    void drawReporterOverlay(Scene& scene, Game& game, int32_t time);
+    void drawLetterboxCaption(Scene& scene, Game& game, int32_t time, int32_t duration,
+                              const char* text, bool withNitroBar);
+    // What the HUD reads of this frame's race.
+    HudView hudView(Scene& scene, Game& game) const;
+
     // --- RaceView
+    void pushMoneyPopup(int32_t amount, int32_t multiplier) override;
     bool raceIsOver() const override { return raceOver != 0; }
     int32_t currentRaceType() const override { return raceType; }
     const RaceCarList* raceCars() const override { return &cars; }
@@ -91,10 +102,9 @@ class RaceScene : public RaceView {
     RaceCarList cars;
     uint8_t pauseRequest = 0;  // set by Game::pause; opens the pause menu at the next step
     uint8_t minimapOn = 0;
-    int32_t wantedBarGrow = 0;
-    int32_t wantedBarShown = 0;
-    int32_t wantedBarTarget = 0;
-    int32_t n2oIconTimer = 0;
+    // The HUD's resources and its own state: wanted bar, pick-up icon timer,
+    // minimap and money pop-ups (race/RaceSceneHud.cpp).
+    RaceHud hud;
     int32_t captionTimer = 0;
     int32_t captionLength = 0;
     int32_t takedownCamera = -1;
@@ -137,6 +147,8 @@ class RaceScene : public RaceView {
     static int32_t orbitSense(const Vec3& car, const Vec3& centre, const Vec3& previousCentre);
 
   protected:
+    // Load step 4's files and fonts, and the minimap's road from the loaded track.
+    void loadHudResources();
     // The orbit sense for the player's car (+1 without a car or a track).
     int32_t endOrbitDirection() const;
 };

@@ -1,0 +1,96 @@
+// The race object's HUD on a Game of its own over the built data and the fixture
+// circuit: load step 4 makes the resources and the minimap's road, the reset makes the
+// pop-ups, the reward events' money reaches them, the HUD draws, and the release frees
+// all but the minimap.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/Game.h"
+#include "core/AppContext.h"
+#include "core/Platform.h"
+#include "gfx/Scene.h"
+#include "gfx/SpriteBank.h"
+#include "gfx/Surface.h"
+#include "gfx/Texture.h"
+#include "race/RaceScene.h"
+#include "tests/race/RaceTestData.h"
+#include "world/RaceView.h"
+#include "world/Track.h"
+
+namespace {
+
+class RaceSceneHud : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        AppContext::destroy();
+        racetest::addFixtureTrack(data_);
+        gPlatform = Platform();
+        gPlatform.backBuffer = backBuffer;
+        game_ = new Game(gPlatform);
+        gPlatform.game = game_;
+        game_->initScene();
+        game_->raceLoadTrack = 0;
+        race_ = std::make_unique<RaceScene>(*game_);
+        race_->attach(*game_);
+    }
+    void TearDown() override {
+        race_.reset();
+        AppContext::destroy();
+        gPlatform.game = nullptr;
+    }
+    TestDataFolder data_;
+    Game* game_ = nullptr;
+    std::unique_ptr<RaceScene> race_;
+};
+
+TEST_F(RaceSceneHud, LoadResetPushDrawAndRelease) {
+    RaceScene& race = *race_;
+    ASSERT_NE(race.hud.minimap, nullptr);  // made with the race
+    EXPECT_EQ(race.hud.minimap->dotColour, 0x07E0);
+    ASSERT_TRUE(race.loadTrack());
+    ASSERT_TRUE(race.loadHud());
+    ASSERT_NE(race.hud.rpmBank, nullptr);
+    EXPECT_GE(race.hud.rpmBank->frameCount, 16);
+    EXPECT_EQ(race.hud.rpmBank->letterSpacing, -2);
+    ASSERT_NE(race.hud.turnSigns[1], nullptr);
+    EXPECT_EQ(race.hud.turnSigns[1]->width, 48);
+    // The minimap walks the track's own outer edges.
+    ASSERT_EQ(race.hud.minimap->segmentCount(), race.track->segmentCount);
+    EXPECT_EQ(race.hud.minimap->edges[7][0], race.track->segments[7].points[0]);
+    EXPECT_EQ(race.hud.minimap->edges[7][1], race.track->segments[7].points[6]);
+    // The character maps send every unlisted byte to the last frame.
+    EXPECT_EQ(race.hud.actionWordsFont.charMap['A'], 10);
+    EXPECT_EQ(race.hud.actionWordsFont.charMap['?'], 38);
+    EXPECT_EQ(race.hud.actionWordsFont.charMap['a'], 39);
+    EXPECT_EQ(race.hud.chaseTextFont.charMap[':'], 26);
+    EXPECT_EQ(race.hud.chaseTextFont.charMap['0'], 27);
+
+    ASSERT_TRUE(race.resetRace());
+    ASSERT_NE(race.hud.moneyPopups, nullptr);
+    EXPECT_EQ(race.hud.moneyPopups->count, 0);
+    RaceView::active()->pushMoneyPopup(500, 2);
+    EXPECT_EQ(race.hud.moneyPopups->count, 1);
+    EXPECT_EQ(race.hud.moneyPopups->slot(0).multiplier, 2);
+
+    Surface& s = *game_->surface;
+    std::fill(s.pixels, s.pixels + s.width * s.height, 0x1234);
+    race.raceSteps = 100;
+    race.lapTimePopup = 50;
+    race.splitFlash = 3;
+    race.drawHud(*game_->scene, *game_);
+    EXPECT_EQ(race.lapTimePopup, 49);  // the HUD's counters go back to the race
+    EXPECT_EQ(race.splitFlash, 2);
+    int drawn = 0;
+    for (int i = 0; i < s.width * s.height; ++i) drawn += s.pixels[i] != 0x1234;
+    EXPECT_GT(drawn, 1000);
+
+    race.releaseAssets();
+    EXPECT_EQ(race.hud.rpmBank, nullptr);
+    EXPECT_EQ(race.hud.moneyPopups, nullptr);
+    EXPECT_EQ(race.hud.turnSigns[0], nullptr);
+    EXPECT_NE(race.hud.minimap, nullptr);
+    RaceView::active()->pushMoneyPopup(100, 1);  // nothing to push to: nothing happens
+}
+
+}  // namespace
