@@ -148,6 +148,38 @@ class Track {
     // shows the slot's own pixels.
     void showAnimationFrame(int a, int i);
 
+    // --- geometry queries (TrackGeometry.cpp). Segment indices outside the ring are
+    // wrapped into it; an empty track answers 0 and changes nothing. Track points
+    // come from 16-bit file values, so every product of a track difference and a
+    // point difference fits 64 bits for any 32-bit point.
+    // Moves segment until p lies between the section lines of segment - 1 and segment;
+    // after as many moves as there are segments (section lines that cross) it keeps
+    // the segment it started from.
+    void findSegment(const Vec3& p, int32_t& segment) const;
+    // The road height under p between sections previous and current. Zone bits
+    // (WorldObject::kPast*, kAtWall) and the border side choose the band; offset is
+    // p from the section point the along fraction is measured from. Writes the along
+    // fraction (0..4095) and, off the road, the across fraction.
+    int32_t roadHeightAt(const Vec3& p, int32_t current, int32_t previous, int32_t zoneBits,
+                         int32_t borderSide, const Vec3& offset, int32_t& along,
+                         int32_t& across) const;
+    // The height across the band between the lines of points a and b at along
+    // fraction along; writes the across fraction on the previous section.
+    int32_t heightBetweenPoints(const Vec3& p, int a, int b, int32_t previous, int32_t current,
+                                int32_t along, int32_t& across) const;
+    // Pushes p (x, z) back inside the two wall lines by margin; normal (x, z) is that
+    // of the last push. 1 when it pushed.
+    int32_t keepInsideBorders(Vec3& p, int32_t margin, int32_t current, int32_t previous,
+                              Vec3& normal) const;
+    // Keeps p inside the walls by margin and at least clearance above the road,
+    // searching its segment from startSegment (the camera).
+    void clampToRoad(Vec3& p, int32_t margin, int32_t clearance, int32_t startSegment) const;
+    // How many cross-section lines of segment p lies past, from the point 0 side
+    // (0..9): 5 on the centre line.
+    int32_t laneIndex(int32_t segment, const Vec3& p) const;
+    // The segment index wrapped into the ring (0 for an empty track).
+    int32_t wrapSegment(int64_t segment) const;
+
     std::unique_ptr<SkyHolder> sky;
     int32_t racerCount = 0;
     int32_t playerCarIndex = 0;

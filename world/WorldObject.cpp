@@ -185,9 +185,10 @@ int32_t WorldObject::resolveContact(WorldObject& b, int32_t flags) {
     } else {
         const int64_t total = int64_t{a.mass()} + b.mass();
         // Equal shares when the masses give no ratio.
-        shareA = total <= 0 ? kFracOne / 2
-                            : static_cast<int32_t>(
-                                  clamp64((int64_t{b.mass()} << kFracShift) / total, 0, kFracOne));
+        shareA =
+            total <= 0
+                ? kFracOne / 2
+                : static_cast<int32_t>(clamp64(int64_t{b.mass()} * kFracOne / total, 0, kFracOne));
     }
     const int32_t shareB = kFracOne - shareA;
 

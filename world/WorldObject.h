@@ -14,7 +14,9 @@
 class Car;
 class Game;
 class Texture;
+class Track;
 class TrafficCar;
+struct TrackSegment;
 
 class WorldObject {
   public:
@@ -103,6 +105,13 @@ class WorldObject {
     // Separates this object (A) and other (B) when their boxes touched in this
     // step and exchanges momentum; flags as kContact*. 1 when they touched.
     int32_t resolveContact(WorldObject& other, int32_t flags);
+
+    // --- the border pass
+    // Per step: finds the segment, pushes the object off the walls, sets the zone
+    // bits, sides and fractions and the road height, which it returns.
+    int32_t collideWithTrackBorders(const Track& track);
+    // The zone test and the wall pushes between sections previous and current.
+    void pushOffBorder(const TrackSegment& current, const TrackSegment& previous);
 
     // --- crash tumbles
     // Picks and starts a tumble (partner null for a crash into no one) unless one runs.

@@ -147,3 +147,14 @@ TEST(SpheresOverlap, WithinTheRadiusInEachTestedOrder) {
         EXPECT_EQ(out, c.out) << c.b.x << " " << c.b.y << " " << c.b.z;
     }
 }
+
+TEST(CollisionBoxSet, ShortLengthsGiveHalfSizesOfOne) {
+    CollisionBox b;
+    b.set(Vec3(1, 2, 3), kX, kZ, 5, 8);
+    EXPECT_EQ(b.halfA, 1);
+    EXPECT_EQ(b.halfB, 1);
+    EXPECT_EQ(b.radius, 1);
+    b.set(Vec3(1, 2, 3), kX, kZ, 9, 108);
+    EXPECT_EQ(b.halfA, 1);
+    EXPECT_EQ(b.halfB, 100);
+}
