@@ -7,37 +7,170 @@ namespace {
 
 // Axes are unit vectors; a box made from far-apart corners can carry garbage ones,
 // so components are held to a range in which no product below can overflow.
-constexpr int64_t kAxisLimit = 1 << 15;
+constexpr int32_t kAxisLimit = 1 << 15;
 
-struct Axis {
-    int64_t x, y, z;
-};
-
-Axis unitAxis(const Vec3& v) {
+inline Vec3 heldToAxisRange(const Vec3& v) {
     auto c = [](int32_t e) {
-        const int64_t w = e;
-        return w > kAxisLimit ? kAxisLimit : (w < -kAxisLimit ? -kAxisLimit : w);
+        return e > kAxisLimit - 1 ? kAxisLimit - 1 : (e < -kAxisLimit ? -kAxisLimit : e);
     };
-    return {c(v.x), c(v.y), c(v.z)};
+    return Vec3(c(v.x), c(v.y), c(v.z));
 }
 
-int64_t abs64(int64_t v) {
+inline int64_t abs64(int64_t v) {
     return v < 0 ? -v : v;
 }
 
-int64_t groundDot(const Axis& a, const Axis& b) {
-    return (a.x * b.x + a.z * b.z) >> kFracShift;
+inline int64_t groundDot(const Vec3& a, const Vec3& b) {
+    return (int64_t{a.x} * b.x + int64_t{a.z} * b.z) >> kFracShift;
+}
+
+// A component of the weighting: held so that three squares fit 63 bits.
+inline int64_t held30(int64_t v) {
+    constexpr int64_t kLimit = int64_t{1} << 30;
+    return v > kLimit ? kLimit : (v < -kLimit ? -kLimit : v);
+}
+
+inline int64_t heldShare(int32_t s) {
+    return s < 0 ? 0 : (s > kFracOne ? kFracOne : s);
 }
 
 // The corner of box c named by a side code (bit 1: +axisA, bit 8: +axisB).
-Vec3 corner(const CollisionBox& c, const Axis& a, const Axis& b, int32_t side) {
-    const int64_t sa = (side & CollisionBox::kSidePlusA) ? 1 : -1;
-    const int64_t sb = (side & CollisionBox::kSidePlusB) ? 1 : -1;
-    const int64_t ha = c.halfA, hb = c.halfB;
-    return Vec3(
-        saturate32(c.centre.x + sa * ((a.x * ha) >> kFracShift) + sb * ((b.x * hb) >> kFracShift)),
-        saturate32(c.centre.y + sa * ((a.y * ha) >> kFracShift) + sb * ((b.y * hb) >> kFracShift)),
-        saturate32(c.centre.z + sa * ((a.z * ha) >> kFracShift) + sb * ((b.z * hb) >> kFracShift)));
+Vec3 corner(const CollisionBox& c, const Vec3& a, const Vec3& b, int32_t side) {
+    const int64_t ha = (side & CollisionBox::kSidePlusA) ? c.halfA : -int64_t{c.halfA};
+    const int64_t hb = (side & CollisionBox::kSidePlusB) ? c.halfB : -int64_t{c.halfB};
+    return Vec3(saturate32(c.centre.x + ((a.x * ha) >> kFracShift) + ((b.x * hb) >> kFracShift)),
+                saturate32(c.centre.y + ((a.y * ha) >> kFracShift) + ((b.y * hb) >> kFracShift)),
+                saturate32(c.centre.z + ((a.z * ha) >> kFracShift) + ((b.z * hb) >> kFracShift)));
+}
+
+int32_t apart(Vec3& pushA, Vec3& pushB, Vec3& contactPoint, int32_t& sideA, int32_t& sideB,
+              Vec3& normal) {
+    pushA.set(0, 0, 0);
+    pushB.set(0, 0, 0);
+    contactPoint.set(0, 0, 0);
+    normal.set(0, 0, 0);
+    sideA = 0;
+    sideB = 0;
+    return 0;
+}
+
+}  // namespace
+
+namespace {
+
+struct Motion {
+    int64_t dx, dz;    // B's centre from A's after the step
+    int64_t dx0, dz0;  // and before it
+    int64_t wx, wy, wz;
+    bool moving;
+};
+
+// Candidate axis n with its own half size h and the other box's extent x along it:
+// its signed push k (0 when the boxes are apart along it, or only meet) and its
+// depth, weighted when both boxes moved.
+__attribute__((always_inline)) inline int64_t axisDepth(const Vec3& n, int64_t t, const Motion& m,
+                                                        int64_t& k) {
+    const int64_t u = (n.x * m.dx + n.z * m.dz) >> kFracShift;
+    const int64_t r = (n.x * m.dx0 + n.z * m.dz0) >> kFracShift;
+    const int64_t hi = u > r ? u : r, lo = u < r ? u : r;
+    const int64_t pos = r + t, neg = t - r;
+    const bool up = pos < neg;
+    k = up ? hi + t : lo - t;
+    if (hi + t < 0 || lo - t > 0) k = 0;  // apart
+    int64_t depth = up ? pos : neg;
+    if (m.moving && k != 0) {
+        // Weighted by how far the push along this axis differs from the motion. A
+        // product past 63 bits (motions of millions of units a step) saturates.
+        const int64_t ex = held30(((k * n.x) >> kFracShift) - m.wx);
+        const int64_t ey = held30(((k * n.y) >> kFracShift) - m.wy);
+        const int64_t ez = held30(((k * n.z) >> kFracShift) - m.wz);
+        const int64_t plain = depth;
+        if (__builtin_mul_overflow(plain, ex * ex + ey * ey + ez * ez, &depth))
+            depth = plain < 0 ? INT64_MIN : INT64_MAX;
+    }
+    return depth;
+}
+
+inline bool axesInRange(const Vec3& p, const Vec3& q, const Vec3& r, const Vec3& s) {
+    // Every component in -2^15 .. 2^15 - 1 (unit axes are): no bit above 15 once
+    // moved up by 2^15.
+    auto up = [](int32_t c) { return static_cast<uint32_t>(c) + uint32_t{kAxisLimit}; };
+    const uint32_t bits = up(p.x) | up(p.y) | up(p.z) | up(q.x) | up(q.y) | up(q.z) | up(r.x) |
+                          up(r.y) | up(r.z) | up(s.x) | up(s.y) | up(s.z);
+    return (bits >> 16) == 0;
+}
+
+// The side code bits of box "other" for a contact along an axis of this box: +
+// for its axis whose dot with the winning axis has the sign of k.
+inline int32_t sideFrom(int64_t dotA, int64_t dotB, bool kPositive, bool same) {
+    auto towards = [kPositive, same](int64_t d) {
+        return d != 0 && ((d > 0) == (kPositive == same));
+    };
+    return (towards(dotA) ? CollisionBox::kSidePlusA : CollisionBox::kSideMinusA) |
+           (towards(dotB) ? CollisionBox::kSidePlusB : CollisionBox::kSideMinusB);
+}
+
+int32_t intersectAlong(const CollisionBox& a, const CollisionBox& b, const Vec3& aA, const Vec3& aB,
+                       const Vec3& bA, const Vec3& bB, const Motion& m, int32_t shareA,
+                       int32_t shareB, Vec3& pushA, Vec3& pushB, Vec3& contactPoint, int32_t& sideA,
+                       int32_t& sideB, Vec3& normal) {
+    const int64_t aha = a.halfA, ahb = a.halfB, bha = b.halfA, bhb = b.halfB;
+    const int64_t a1b1 = groundDot(aA, bA), a1b2 = groundDot(aA, bB);
+    int64_t k;
+    int64_t depth =
+        axisDepth(aA, aha + ((abs64(bha * a1b1) + abs64(bhb * a1b2)) >> kFracShift), m, k);
+    if (k == 0) return apart(pushA, pushB, contactPoint, sideA, sideB, normal);
+    int64_t bestK = k, bestDepth = depth;
+    int winner = 0;
+    // A later axis replaces the choice only when its depth is strictly smaller.
+    const int64_t a2b1 = groundDot(aB, bA), a2b2 = groundDot(aB, bB);
+    depth = axisDepth(aB, ahb + ((abs64(bha * a2b1) + abs64(bhb * a2b2)) >> kFracShift), m, k);
+    if (k == 0) return apart(pushA, pushB, contactPoint, sideA, sideB, normal);
+    if (depth < bestDepth) bestK = k, bestDepth = depth, winner = 1;
+    depth = axisDepth(bA, bha + ((abs64(aha * a1b1) + abs64(ahb * a2b1)) >> kFracShift), m, k);
+    if (k == 0) return apart(pushA, pushB, contactPoint, sideA, sideB, normal);
+    if (depth < bestDepth) bestK = k, bestDepth = depth, winner = 2;
+    depth = axisDepth(bB, bhb + ((abs64(aha * a1b2) + abs64(ahb * a2b2)) >> kFracShift), m, k);
+    if (k == 0) return apart(pushA, pushB, contactPoint, sideA, sideB, normal);
+    if (depth < bestDepth) bestK = k, winner = 3;
+
+    k = bestK;
+    const bool kPositive = k > 0;
+    const Vec3* n;
+    switch (winner) {
+        case 0:
+            n = &aA;
+            sideA = kPositive ? CollisionBox::kSideMinusA : CollisionBox::kSidePlusA;
+            sideB = sideFrom(a1b1, a1b2, kPositive, true);
+            break;
+        case 1:
+            n = &aB;
+            sideA = kPositive ? CollisionBox::kSideMinusB : CollisionBox::kSidePlusB;
+            sideB = sideFrom(a2b1, a2b2, kPositive, true);
+            break;
+        case 2:
+            n = &bA;
+            sideB = kPositive ? CollisionBox::kSidePlusA : CollisionBox::kSideMinusA;
+            sideA = sideFrom(a1b1, a2b1, kPositive, false);
+            break;
+        default:
+            n = &bB;
+            sideB = kPositive ? CollisionBox::kSidePlusB : CollisionBox::kSideMinusB;
+            sideA = sideFrom(a1b2, a2b2, kPositive, false);
+            break;
+    }
+    const int64_t kA = (k * heldShare(shareA)) >> kFracShift;
+    const int64_t kB = (k * heldShare(shareB)) >> kFracShift;
+    pushA.set(saturate32((n->x * kA) >> kFracShift), saturate32((n->y * kA) >> kFracShift),
+              saturate32((n->z * kA) >> kFracShift));
+    pushB.set(saturate32((-(n->x * kB)) >> kFracShift), saturate32((-(n->y * kB)) >> kFracShift),
+              saturate32((-(n->z * kB)) >> kFracShift));
+    if (kPositive)
+        normal = *n;
+    else
+        normal.set(-n->x, -n->y, -n->z);
+    contactPoint = winner >= 2 ? corner(a, aA, aB, sideA) : corner(b, bA, bB, sideB);
+    return 1;
 }
 
 }  // namespace
@@ -46,110 +179,21 @@ int32_t CollisionBox::intersect(const CollisionBox& a, const Vec3& motionA, int3
                                 const CollisionBox& b, const Vec3& motionB, int32_t shareB,
                                 Vec3& pushA, Vec3& pushB, Vec3& contactPoint, int32_t& sideA,
                                 int32_t& sideB, Vec3& normal) {
-    pushA.set(0, 0, 0);
-    pushB.set(0, 0, 0);
-    contactPoint.set(0, 0, 0);
-    normal.set(0, 0, 0);
-    sideA = 0;
-    sideB = 0;
-
-    // Relative position after the motion and before it.
-    const int64_t dx = int64_t{b.centre.x} - a.centre.x;
-    const int64_t dz = int64_t{b.centre.z} - a.centre.z;
-    const int64_t dx0 = dx + motionA.x - motionB.x;
-    const int64_t dz0 = dz + motionA.z - motionB.z;
-    const bool moving =
-        (motionA.x | motionA.y | motionA.z) != 0 && (motionB.x | motionB.y | motionB.z) != 0;
-    const int64_t wx = int64_t{motionB.x} - motionA.x, wy = int64_t{motionB.y} - motionA.y,
-                  wz = int64_t{motionB.z} - motionA.z;
-
-    const Axis axes[4] = {unitAxis(a.axisA), unitAxis(a.axisB), unitAxis(b.axisA),
-                          unitAxis(b.axisB)};
-    const int64_t a1b1 = groundDot(axes[0], axes[2]), a1b2 = groundDot(axes[0], axes[3]);
-    const int64_t a2b1 = groundDot(axes[1], axes[2]), a2b2 = groundDot(axes[1], axes[3]);
-    const int64_t aha = a.halfA, ahb = a.halfB, bha = b.halfA, bhb = b.halfB;
-    const int64_t own[4] = {aha, ahb, bha, bhb};
-    const int64_t other[4] = {
-        (abs64(bha * a1b1) + abs64(bhb * a1b2)) >> kFracShift,
-        (abs64(bha * a2b1) + abs64(bhb * a2b2)) >> kFracShift,
-        (abs64(aha * a1b1) + abs64(ahb * a2b1)) >> kFracShift,
-        (abs64(aha * a1b2) + abs64(ahb * a2b2)) >> kFracShift,
-    };
-
-    int best = -1;
-    int64_t bestK = 0;
-    __int128 bestDepth = 0;  // weighted depths can pass 64 bits at the coordinate limits
-    for (int i = 0; i < 4; ++i) {
-        const Axis& n = axes[i];
-        const int64_t h = own[i], x = other[i];
-        const int64_t u = (n.x * dx + n.z * dz) >> kFracShift;
-        const int64_t r = (n.x * dx0 + n.z * dz0) >> kFracShift;
-        const int64_t hi = u > r ? u : r, lo = u < r ? u : r;
-        if (hi + x + h < 0 || lo - x - h > 0) return 0;
-        const int64_t pos = r + x + h, neg = h + x - r;
-        int64_t k;
-        __int128 depth;
-        if (pos < neg) {
-            k = hi + x + h;
-            depth = pos;
-        } else {
-            k = lo - x - h;
-            depth = neg;
-        }
-        if (k == 0) return 0;
-        if (moving) {
-            // Weighted by how far the push along this axis differs from the motion.
-            const __int128 ex = ((k * n.x) >> kFracShift) - wx;
-            const __int128 ey = ((k * n.y) >> kFracShift) - wy;
-            const __int128 ez = ((k * n.z) >> kFracShift) - wz;
-            depth *= ex * ex + ey * ey + ez * ez;
-        }
-        if (best < 0 || depth < bestDepth) {
-            best = i;
-            bestK = k;
-            bestDepth = depth;
-        }
-    }
-
-    const int64_t k = bestK;
-    auto sign = [](int64_t v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); };
-    const int ks = sign(k);
-    switch (best) {
-        case 0:
-            sideA = k < 0 ? kSidePlusA : kSideMinusA;
-            sideB = (ks * sign(a1b1) > 0 ? kSidePlusA : kSideMinusA) |
-                    (ks * sign(a1b2) > 0 ? kSidePlusB : kSideMinusB);
-            break;
-        case 1:
-            sideA = k < 0 ? kSidePlusB : kSideMinusB;
-            sideB = (ks * sign(a2b1) > 0 ? kSidePlusA : kSideMinusA) |
-                    (ks * sign(a2b2) > 0 ? kSidePlusB : kSideMinusB);
-            break;
-        case 2:
-            sideB = k > 0 ? kSidePlusA : kSideMinusA;
-            sideA = (ks * sign(a1b1) < 0 ? kSidePlusA : kSideMinusA) |
-                    (ks * sign(a2b1) < 0 ? kSidePlusB : kSideMinusB);
-            break;
-        default:
-            sideB = k > 0 ? kSidePlusB : kSideMinusB;
-            sideA = (ks * sign(a1b2) < 0 ? kSidePlusA : kSideMinusA) |
-                    (ks * sign(a2b2) < 0 ? kSidePlusB : kSideMinusB);
-            break;
-    }
-
-    const Axis& n = axes[best];
-    auto share = [](int32_t s) -> int64_t { return s < 0 ? 0 : (s > kFracOne ? kFracOne : s); };
-    const int64_t kA = (k * share(shareA)) >> kFracShift, kB = (k * share(shareB)) >> kFracShift;
-    pushA.set(saturate32((n.x * kA) >> kFracShift), saturate32((n.y * kA) >> kFracShift),
-              saturate32((n.z * kA) >> kFracShift));
-    pushB.set(saturate32((-(n.x * kB)) >> kFracShift), saturate32((-(n.y * kB)) >> kFracShift),
-              saturate32((-(n.z * kB)) >> kFracShift));
-    const int64_t ns = k < 0 ? -1 : 1;
-    normal.set(static_cast<int32_t>(ns * n.x), static_cast<int32_t>(ns * n.y),
-               static_cast<int32_t>(ns * n.z));
-    contactPoint =
-        best >= 2 ? corner(a, axes[0], axes[1], sideA) : corner(b, axes[2], axes[3], sideB);
-    return 1;
+    Motion m;
+    m.dx = int64_t{b.centre.x} - a.centre.x;
+    m.dz = int64_t{b.centre.z} - a.centre.z;
+    m.dx0 = m.dx + motionA.x - motionB.x;
+    m.dz0 = m.dz + motionA.z - motionB.z;
+    m.moving = (motionA.x | motionA.y | motionA.z) != 0 && (motionB.x | motionB.y | motionB.z) != 0;
+    m.wx = int64_t{motionB.x} - motionA.x;
+    m.wy = int64_t{motionB.y} - motionA.y;
+    m.wz = int64_t{motionB.z} - motionA.z;
+    if (axesInRange(a.axisA, a.axisB, b.axisA, b.axisB))
+        return intersectAlong(a, b, a.axisA, a.axisB, b.axisA, b.axisB, m, shareA, shareB, pushA,
+                              pushB, contactPoint, sideA, sideB, normal);
+    return intersectAlong(a, b, heldToAxisRange(a.axisA), heldToAxisRange(a.axisB),
+                          heldToAxisRange(b.axisA), heldToAxisRange(b.axisB), m, shareA, shareB,
+                          pushA, pushB, contactPoint, sideA, sideB, normal);
 }
 
 int32_t spheresOverlap(const Vec3& a, const Vec3& b, int32_t r, int64_t& out) {

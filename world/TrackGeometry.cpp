@@ -19,7 +19,22 @@ struct Line {
     int64_t length;  // table root, 0 for a degenerate line
 };
 
-Line lineOf(const TrackSegment& previous, const TrackSegment& current, int k) {
+// Squares of differences below 2^32 in size, wrapping (never undefined) beyond.
+inline uint64_t square(int64_t d) {
+    const uint64_t u = static_cast<uint64_t>(d);
+    return u * u;
+}
+
+// tableSqrtOfSum with the usual range of line lengths (256 to 4095) tested first:
+// the same table entry and shift. A zero length counts as 1 (a degenerate line's
+// side values and pushes are then 0).
+inline int64_t lineLength(uint64_t sum) {
+    if (sum - 65536 < (uint64_t{1} << 24) - 65536) return sqrtTable[sum >> 12] >> 4;
+    const int32_t root = tableSqrtOfSum(sum);
+    return root == 0 ? 1 : root;
+}
+
+inline Line lineOf(const TrackSegment& previous, const TrackSegment& current, int k) {
     const Vec3& a = previous.points[k];
     const Vec3& b = current.points[k];
     Line l;
@@ -27,71 +42,106 @@ Line lineOf(const TrackSegment& previous, const TrackSegment& current, int k) {
     l.z = a.z;
     l.dx = int64_t{b.x} - a.x;
     l.dz = int64_t{b.z} - a.z;
-    l.length =
-        tableSqrtOfSum(static_cast<uint64_t>(l.dx * l.dx) + static_cast<uint64_t>(l.dz * l.dz));
+    l.length = lineLength(square(l.dx) + square(l.dz));
     return l;
 }
 
 // The signed distance of (x, z) from the line, positive toward point 0.
-int64_t sideOf(const Line& l, int64_t x, int64_t z) {
-    if (l.length == 0) return 0;
+inline int64_t sideOf(const Line& l, int64_t x, int64_t z) {
     return (l.dx * (z - l.z) - l.dz * (x - l.x)) / l.length;
 }
 
-// The along fraction (0..4095) of offset (ox, oz) on the stretch (dx, dz).
-int32_t alongFractionOf(int64_t ox, int64_t oz, int64_t dx, int64_t dz) {
-    const int64_t den = (dx * dx + dz * dz) / 256;
-    if (den == 0) return 0;
-    const int64_t f = ((ox * dx + oz * dz) / 256) * kFracOne / den;
-    return static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(f, 0), kFracOne - 1));
+inline int64_t sideOf(const TrackSegment& previous, const TrackSegment& current, int k, int64_t x,
+                      int64_t z) {
+    return sideOf(lineOf(previous, current, k), x, z);
 }
 
-int32_t lerpHeight(int32_t y0, int32_t y1, int64_t f) {
+inline int64_t clampFraction(int64_t f) {
+    return f < 0 ? 0 : (f > kFracOne - 1 ? kFracOne - 1 : f);
+}
+
+// The along fraction (0..4095) of offset (ox, oz) on the stretch (dx, dz).
+inline int32_t alongFractionOf(int64_t ox, int64_t oz, int64_t dx, int64_t dz) {
+    const int64_t den = static_cast<int64_t>((square(dx) + square(dz)) >> 8);
+    if (den == 0) return 0;
+    return static_cast<int32_t>(clampFraction(((ox * dx + oz * dz) / 256) * kFracOne / den));
+}
+
+inline int32_t lerpHeight(int32_t y0, int32_t y1, int64_t f) {
     return static_cast<int32_t>(y0 + ((int64_t{y1} - y0) * f) / kFracOne);
 }
 
 // The across fraction on one section from point a toward point b: 4096 two thirds
 // of the way, limited to 0..4095.
-int64_t acrossFractionOf(const Vec3& p, const Vec3& a, const Vec3& b) {
+inline int64_t acrossFractionOf(const Vec3& p, const Vec3& a, const Vec3& b) {
     const int64_t ex = int64_t{b.x} - a.x, ez = int64_t{b.z} - a.z;
     const int64_t num = ((int64_t{p.x} - a.x) * ex + (int64_t{p.z} - a.z) * ez) / 256;
-    const int64_t den = std::max<int64_t>((ex * ex + ez * ez) / 256, 1) * 2;
-    return std::min<int64_t>(std::max<int64_t>(num * 3 * kFracOne / den, 0), kFracOne - 1);
+    const int64_t den = static_cast<int64_t>((square(ex) + square(ez)) >> 8);
+    return clampFraction(num * 3 * kFracOne / ((den > 1 ? den : 1) * 2));
 }
 
 // The cross product of (p - p7) with the section line from point 7 to point 1:
 // negative when p lies behind the section.
-int64_t sectionSide(const TrackSegment& s, const Vec3& p) {
+inline int64_t sectionSide(const TrackSegment& s, const Vec3& p) {
     const Vec3& p1 = s.points[1];
     const Vec3& p7 = s.points[7];
     return (int64_t{p1.z} - p7.z) * (int64_t{p.x} - p7.x) -
            (int64_t{p.z} - p7.z) * (int64_t{p1.x} - p7.x);
 }
 
-// Moves (x, z) back across a wall line by e (toward the inside).
-void pushBack(Vec3& p, const Line& l, int64_t e, int32_t sign) {
+// Moves (x, z) back across a wall line by e (toward the inside); sign +1 for line 1,
+// -1 for line 7.
+inline void pushBack(Vec3& p, const Line& l, int64_t e, int32_t sign) {
     p.x = wrapAdd(p.x, saturate32(sign * (e * l.dz) / l.length));
     p.z = wrapAdd(p.z, saturate32(sign * (-l.dx * e) / l.length));
 }
 
-Vec3 wallNormal(const Line& l, int32_t sign) {
+inline Vec3 wallNormal(const Line& l, int32_t sign) {
     return Vec3(static_cast<int32_t>(sign * l.dz * kFracOne / l.length), 0,
                 static_cast<int32_t>(sign * -l.dx * kFracOne / l.length));
 }
 
-uint64_t groundSquared(const Vec3& p, const Vec3& q) {
-    // Differences of track points and 32-bit points stay below 2^32 in size; each
-    // is held to 2^31 so that the sum of the two squares fits 64 unsigned bits.
-    auto held = [](int64_t d) {
-        const int64_t m = d < 0 ? -d : d;
-        return static_cast<uint64_t>(std::min<int64_t>(m, int64_t{1} << 31));
-    };
-    const uint64_t dx = held(int64_t{p.x} - q.x), dz = held(int64_t{p.z} - q.z);
-    return dx * dx + dz * dz;
+// Track points come from 16-bit file values, so differences with a 32-bit point stay
+// below 2^32 in size and two squares fit 64 unsigned bits.
+inline uint64_t groundSquared(const Vec3& p, const Vec3& q) {
+    return square(int64_t{p.x} - q.x) + square(int64_t{p.z} - q.z);
 }
 
-Vec3 offsetFrom(const Vec3& p, const Vec3& q) {
-    return Vec3(wrapSub(p.x, q.x), wrapSub(p.y, q.y), wrapSub(p.z, q.z));
+// The ground offset of p from q (the height is not used).
+inline Vec3 offsetFrom(const Vec3& p, const Vec3& q) {
+    return Vec3(wrapSub(p.x, q.x), 0, wrapSub(p.z, q.z));
+}
+
+int32_t heightAcross(const Vec3& p, int a, int b, const TrackSegment& ps, const TrackSegment& cs,
+                     int32_t along, int32_t& across) {
+    const int32_t yA = lerpHeight(ps.points[a].y, cs.points[a].y, along);
+    const Vec3& pb = ps.points[b];
+    const Vec3& cb = cs.points[b];
+    const int32_t fB = alongFractionOf(int64_t{p.x} - pb.x, int64_t{p.z} - pb.z,
+                                       int64_t{cb.x} - pb.x, int64_t{cb.z} - pb.z);
+    const int32_t yB = lerpHeight(pb.y, cb.y, fB);
+    const int64_t ap = acrossFractionOf(p, ps.points[a], pb);
+    const int64_t ac = acrossFractionOf(p, cs.points[a], cb);
+    across = static_cast<int32_t>(ap);
+    const int64_t t = clampFraction(((kFracOne - fB) * ap + fB * ac) / kFracOne);
+    return static_cast<int32_t>(((kFracOne - t) * yA + t * yB) / kFracOne);
+}
+
+inline int32_t heightAt(const Vec3& p, const TrackSegment& cs, const TrackSegment& ps,
+                        int32_t zoneBits, int32_t borderSide, const Vec3& offset, int32_t& along,
+                        int32_t& across) {
+    const Vec3& p4 = ps.points[kCentrePoint];
+    const Vec3& c4 = cs.points[kCentrePoint];
+    along = alongFractionOf(offset.x, offset.z, int64_t{c4.x} - p4.x, int64_t{c4.z} - p4.z);
+    if (!(zoneBits &
+          (WorldObject::kPastRoadEdge | WorldObject::kPastBandEdge | WorldObject::kAtWall)))
+        return lerpHeight(p4.y, c4.y, along);
+    const bool high = borderSide == -1;
+    if (zoneBits & WorldObject::kPastRoadEdge)
+        return high ? heightAcross(p, 5, 6, ps, cs, along, across)
+                    : heightAcross(p, 3, 2, ps, cs, along, across);
+    return high ? heightAcross(p, 6, 7, ps, cs, along, across)
+                : heightAcross(p, 2, 1, ps, cs, along, across);
 }
 
 }  // namespace
@@ -104,59 +154,64 @@ int32_t Track::wrapSegment(int64_t s) const {
     return static_cast<int32_t>(r < 0 ? r + n : r);
 }
 
+namespace {
+
+// The walk of the segment search from j, which does not hold the point.
+__attribute__((noinline)) int32_t walkToSegment(const TrackSegment* seg, int32_t n, int32_t j,
+                                                const Vec3& p) {
+    const int32_t start = j;
+    // A side value known from the move before: moving on, the point is not behind
+    // the section it passed; moving back, it is behind the one it left.
+    bool knownAhead = false, knownBehind = false;
+    for (int32_t moves = 0; moves <= n; ++moves) {
+        const int32_t back = j == 0 ? n - 1 : j - 1;
+        if (!knownAhead && sectionSide(seg[back], p) < 0) {
+            j = back;  // behind the previous section line
+            knownAhead = false;
+            knownBehind = true;
+        } else if (knownBehind || sectionSide(seg[j], p) < 0) {
+            return j;
+        } else {
+            j = j + 1 == n ? 0 : j + 1;
+            knownAhead = true;
+            knownBehind = false;
+        }
+    }
+    return start;  // section lines that cross: no segment holds the point
+}
+
+}  // namespace
+
+namespace {
+
+// The segment search from segment (already in the ring).
+inline int32_t segmentOf(const TrackSegment* seg, int32_t n, int32_t j, const Vec3& p) {
+    // Most calls find the point where it was.
+    if (sectionSide(seg[j == 0 ? n - 1 : j - 1], p) >= 0 && sectionSide(seg[j], p) < 0) return j;
+    return walkToSegment(seg, n, j, p);
+}
+
+}  // namespace
+
 void Track::findSegment(const Vec3& p, int32_t& segment) const {
     const int32_t n = segmentCount;
     if (n <= 0) return;
-    int32_t j = wrapSegment(segment);
-    const int32_t start = j;
-    for (int32_t moves = 0; moves <= n; ++moves) {
-        if (sectionSide(segments[j == 0 ? n - 1 : j - 1], p) < 0) {
-            j = j == 0 ? n - 1 : j - 1;  // behind the previous section line
-        } else if (sectionSide(segments[j], p) < 0) {
-            segment = j;
-            return;
-        } else {
-            j = j + 1 == n ? 0 : j + 1;
-        }
-    }
-    segment = start;  // section lines that cross: no segment holds the point
+    segment = segmentOf(segments.get(), n, wrapSegment(segment), p);
 }
 
 int32_t Track::heightBetweenPoints(const Vec3& p, int a, int b, int32_t previous, int32_t current,
                                    int32_t along, int32_t& across) const {
-    if (segmentCount <= 0) return 0;
-    const TrackSegment& ps = segments[wrapSegment(previous)];
-    const TrackSegment& cs = segments[wrapSegment(current)];
-    const int32_t yA = lerpHeight(ps.points[a].y, cs.points[a].y, along);
-    const Vec3& pb = ps.points[b];
-    const Vec3& cb = cs.points[b];
-    const int32_t fB = alongFractionOf(int64_t{p.x} - pb.x, int64_t{p.z} - pb.z,
-                                       int64_t{cb.x} - pb.x, int64_t{cb.z} - pb.z);
-    const int32_t yB = lerpHeight(pb.y, cb.y, fB);
-    const int64_t ap = acrossFractionOf(p, ps.points[a], pb);
-    const int64_t ac = acrossFractionOf(p, cs.points[a], cb);
-    across = static_cast<int32_t>(ap);
-    const int64_t t = std::min<int64_t>(
-        std::max<int64_t>(((kFracOne - fB) * ap + fB * ac) / kFracOne, 0), kFracOne - 1);
-    return static_cast<int32_t>(((kFracOne - t) * yA + t * yB) / kFracOne);
+    if (segmentCount <= 0 || a < 0 || a >= kSectionPoints || b < 0 || b >= kSectionPoints) return 0;
+    return heightAcross(p, a, b, segments[wrapSegment(previous)], segments[wrapSegment(current)],
+                        along, across);
 }
 
 int32_t Track::roadHeightAt(const Vec3& p, int32_t current, int32_t previous, int32_t zoneBits,
                             int32_t borderSide, const Vec3& offset, int32_t& along,
                             int32_t& across) const {
     if (segmentCount <= 0) return 0;
-    const Vec3& p4 = segments[wrapSegment(previous)].points[kCentrePoint];
-    const Vec3& c4 = segments[wrapSegment(current)].points[kCentrePoint];
-    along = alongFractionOf(offset.x, offset.z, int64_t{c4.x} - p4.x, int64_t{c4.z} - p4.z);
-    if (!(zoneBits &
-          (WorldObject::kPastRoadEdge | WorldObject::kPastBandEdge | WorldObject::kAtWall)))
-        return lerpHeight(p4.y, c4.y, along);
-    const bool high = borderSide == -1;
-    if (zoneBits & WorldObject::kPastRoadEdge)
-        return high ? heightBetweenPoints(p, 5, 6, previous, current, along, across)
-                    : heightBetweenPoints(p, 3, 2, previous, current, along, across);
-    return high ? heightBetweenPoints(p, 6, 7, previous, current, along, across)
-                : heightBetweenPoints(p, 2, 1, previous, current, along, across);
+    return heightAt(p, segments[wrapSegment(current)], segments[wrapSegment(previous)], zoneBits,
+                    borderSide, offset, along, across);
 }
 
 int32_t Track::keepInsideBorders(Vec3& p, int32_t margin, int32_t current, int32_t previous,
@@ -166,22 +221,18 @@ int32_t Track::keepInsideBorders(Vec3& p, int32_t margin, int32_t current, int32
     const TrackSegment& cs = segments[wrapSegment(current)];
     int32_t pushed = 0;
     const Line l1 = lineOf(ps, cs, 1);
-    if (l1.length != 0) {
-        const int64_t e = sideOf(l1, p.x, p.z) + margin;
-        if (e >= 1) {
-            pushBack(p, l1, e, 1);
-            normal = wallNormal(l1, 1);
-            pushed = 1;
-        }
+    int64_t e = sideOf(l1, p.x, p.z) + margin;
+    if (e >= 1) {
+        pushBack(p, l1, e, 1);
+        normal = wallNormal(l1, 1);
+        pushed = 1;
     }
     const Line l7 = lineOf(ps, cs, 7);
-    if (l7.length != 0) {
-        const int64_t e = -sideOf(l7, p.x, p.z) + margin;
-        if (e >= 1) {
-            pushBack(p, l7, e, -1);
-            normal = wallNormal(l7, -1);
-            pushed = 1;
-        }
+    e = -sideOf(l7, p.x, p.z) + margin;
+    if (e >= 1) {
+        pushBack(p, l7, e, -1);
+        normal = wallNormal(l7, -1);
+        pushed = 1;
     }
     return pushed;
 }
@@ -209,58 +260,72 @@ int32_t Track::laneIndex(int32_t segment, const Vec3& p) const {
     return kSectionPoints;
 }
 
+namespace {
+
+// The contact direction and the wall's push on the object (line 1: sign +1, line 7: -1).
+void wallContact(WorldObject& o, const Line& l, int32_t sign) {
+    o.contactDirection.set(static_cast<int32_t>(sign * l.dz), 0,
+                           static_cast<int32_t>(-sign * l.dx));
+    const Vec3& v = o.velocity;
+    o.addImpulseA(Vec3(wrapSub(0, v.x), wrapSub(0, v.y), wrapSub(0, v.z)), wallNormal(l, sign));
+}
+
+}  // namespace
+
 void WorldObject::pushOffBorder(const TrackSegment& current, const TrackSegment& previous) {
     const int64_t h = halfWidth();
-    int32_t zone = kOnRoad;
-    borderSide = 0;
-    borderDepth = 0;
-    auto past = [&](int k, int32_t sign) {
-        return sign * sideOf(lineOf(previous, current, k), position.x, position.z) + h;
-    };
-    auto depth = [](int64_t e) { return static_cast<int32_t>(std::min<int64_t>(e / 16, 16)); };
-    int64_t e = past(3, 1);
+    const int64_t x = position.x, z = position.z;
+    int32_t zone = kOnRoad, side = 0, depth = 0;
+    // Each test that fires overwrites the side and zone of the earlier ones.
+    int64_t e = sideOf(previous, current, 3, x, z) + h;
     if (e > 0) {
-        borderDepth = depth(e);
-        borderSide = 1;
+        depth = static_cast<int32_t>(e / 16 < 16 ? e / 16 : 16);
+        side = 1;
         zone = kPastRoadEdge;
     }
-    e = past(5, -1);
+    e = h - sideOf(previous, current, 5, x, z);
     if (e > 0) {
-        borderDepth = depth(e);
-        borderSide = -1;
+        depth = static_cast<int32_t>(e / 16 < 16 ? e / 16 : 16);
+        side = -1;
         zone = kPastRoadEdge;
     }
-    if (past(2, 1) > 0) {
-        borderSide = 1;
+    if (sideOf(previous, current, 2, x, z) + h > 0) {
+        side = 1;
         zone = kPastBandEdge;
     }
-    if (past(6, -1) > 0) {
-        borderSide = -1;
+    if (h - sideOf(previous, current, 6, x, z) > 0) {
+        side = -1;
         zone = kPastBandEdge;
     }
     // At a wall: back by exactly the overlap, and the push of the wall on the object.
-    const Vec3 against(wrapSub(0, velocity.x), wrapSub(0, velocity.y), wrapSub(0, velocity.z));
-    for (int32_t sign = 1; sign >= -1; sign -= 2) {
-        const Line l = lineOf(previous, current, sign == 1 ? 1 : 7);
-        if (l.length == 0) continue;
-        e = sign * sideOf(l, position.x, position.z) + h;
-        if (e <= 0) continue;
-        borderSide = sign;
-        pushBack(position, l, e, sign);
-        contactDirection.set(static_cast<int32_t>(sign * l.dz), 0,
-                             static_cast<int32_t>(-sign * l.dx));
-        addImpulseA(against, wallNormal(l, sign));
+    const Line l1 = lineOf(previous, current, 1);
+    e = sideOf(l1, position.x, position.z) + h;
+    if (e > 0) {
+        side = 1;
+        pushBack(position, l1, e, 1);
+        wallContact(*this, l1, 1);
         zone = kAtWall;
     }
+    const Line l7 = lineOf(previous, current, 7);
+    e = h - sideOf(l7, position.x, position.z);
+    if (e > 0) {
+        side = -1;
+        pushBack(position, l7, e, -1);
+        wallContact(*this, l7, -1);
+        zone = kAtWall;
+    }
+    borderSide = side;
+    borderDepth = depth;
     contactWord |= zone;
 }
 
 int32_t WorldObject::collideWithTrackBorders(const Track& track) {
-    if (track.segmentCount <= 0) return roadHeight;
-    track.findSegment(position, segment);
-    const TrackSegment& c = track.segments[segment];
-    const int32_t previous = track.wrapSegment(int64_t{segment} - 1);
-    const TrackSegment& p = track.segments[previous];
+    const int32_t n = track.segmentCount;
+    if (n <= 0) return roadHeight;
+    const TrackSegment* seg = track.segments.get();
+    segment = segmentOf(seg, n, track.wrapSegment(segment), position);
+    const TrackSegment& c = seg[segment];
+    const TrackSegment& p = seg[segment == 0 ? n - 1 : segment - 1];
     pushOffBorder(c, p);
     const Vec3& p7 = p.points[7];
     const Vec3& p1 = p.points[1];
@@ -275,7 +340,7 @@ int32_t WorldObject::collideWithTrackBorders(const Track& track) {
         nearSide = 1;
         offset = offsetFrom(position, d1 < d4 ? p1 : p4);
     }
-    roadHeight = track.roadHeightAt(position, segment, previous, contactWord, borderSide, offset,
-                                    alongFraction, acrossFraction);
+    roadHeight =
+        heightAt(position, c, p, contactWord, borderSide, offset, alongFraction, acrossFraction);
     return roadHeight;
 }

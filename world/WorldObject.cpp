@@ -41,7 +41,8 @@ int64_t clamp64(int64_t v, int64_t lo, int64_t hi) {
 // push += (axis x ((axis . vector) >> 12)) >> 12 while every component of push is
 // below 1000 in size.
 void addImpulse(Vec3& push, const Vec3& vector, const Vec3& axis) {
-    if (push.maxAbs() >= 1000) return;
+    auto full = [](int32_t c) { return c >= 1000 || c <= -1000; };
+    if (full(push.x) || full(push.y) || full(push.z)) return;
     const int64_t h = dot3(axis, vector) >> kFracShift;
     push.set(saturate32(push.x + ((axis.x * h) >> kFracShift)),
              saturate32(push.y + ((axis.y * h) >> kFracShift)),

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Instructions per call under callgrind of the border pass (an object rounding
+# the fixture circuit on a racing line, and weaving from wall to wall) and of the
+# swept box test (a ring of box pairs): the BorderPassRoad, BorderPassWeave and
+# BoxTest benchmarks of bench/TrackGeometryBench.cpp, counted only inside
+# korvaneMeasuredBorderPass and korvaneMeasuredBoxTest.
+#
+#   bench/callgrind-geometry.sh [path/to/korvane_bench]   (default: build/korvane_bench)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bench=${1:-build/korvane_bench}
+calls=${KORVANE_CALLGRIND_ITERATIONS:-2560}
+command -v valgrind >/dev/null || { echo "valgrind is not installed (apt-get install valgrind)" >&2; exit 1; }
+[ -x "$bench" ] || { echo "no benchmark binary at $bench: build it first" >&2; exit 1; }
+
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+for run in BorderPassRoad:BorderPass BorderPassWeave:BorderPass BoxTest:BoxTest; do
+    name=${run%%:*}
+    measured=korvaneMeasured${run##*:}
+    KORVANE_BENCH_ITERATIONS=$calls valgrind --tool=callgrind --collect-atstart=no \
+        --toggle-collect="$measured" --callgrind-out-file="$out/$name" "$bench" \
+        --benchmark_filter="^$name(/iterations:[0-9]+)?\$" >"$out/$name.log" 2>&1
+    ir=$(awk '/^(summary|totals):/ { print $2; exit }' "$out/$name")
+    awk -v ir="$ir" -v n="$calls" -v name="$name" \
+        'BEGIN { printf "%-16s calls %6d  Ir/call %8.1f\n", name, n, ir / n }'
+done
