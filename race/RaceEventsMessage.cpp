@@ -14,10 +14,15 @@ void RaceEvents::drawMessage(Surface& surface, SpriteBank& font, const LanguageT
                              int32_t duelGap, bool overlayOpen) {
     if (messagePending == 0) return;
     const int32_t id = messages[messageHead & (kMessageRing - 1)];
-    // The text comes from the language file: a string, whatever its length.
-    std::string text = texts.get(id);
-    if (id == hudtext::kDuelGap) text += ": " + std::to_string(duelGap);
-    font.measureText(text.c_str(), nullptr);
+    // The text comes from the language file, whatever its length: drawn where it
+    // lies, or, with the duel's gap added, as a string of its own.
+    const char* text = texts.get(id);
+    std::string withGap;
+    if (id == hudtext::kDuelGap) {
+        withGap = std::string(text) + ": " + std::to_string(duelGap);
+        text = withGap.c_str();
+    }
+    font.measureText(text, nullptr);
     const uint64_t w = static_cast<uint16_t>(std::max<int16_t>(font.measuredWidth, 0));
     uint64_t offset = 0;
     if (messageAge > 25) offset = w * (messageAge - 25) / 5;
@@ -26,6 +31,6 @@ void RaceEvents::drawMessage(Surface& surface, SpriteBank& font, const LanguageT
     font.letterSpacing = -3;
     const int64_t x = std::min<int64_t>(
         static_cast<int64_t>(std::min<uint64_t>(offset, INT32_MAX)) + screenWidth - 6, INT32_MAX);
-    font.drawText(surface, static_cast<int32_t>(x), 42, text.c_str(), kSpriteRight);
+    font.drawText(surface, static_cast<int32_t>(x), 42, text, kSpriteRight);
     if (!overlayOpen) ++messageAge;
 }

@@ -372,26 +372,28 @@ void RaceHud::drawTurnSign(RawImage& screen, const HudView& v) {
 }
 
 void RaceHud::drawCountdown(Surface& surface, const HudView& v) {
-    if (v.introFlyby || !fontPosBank) return;
+    if (v.introFlyby) return;
     const int32_t s = v.raceSteps, x = v.width / 2;
-    fontPosBank->fontSprite = kCountdownDigits;
     if (s >= 0 && s < 16) {
         if (yellowFont) {
             yellowFont->bank->currentPalette = 0;
             yellowFont->bank->drawText(surface, x, 100, textsOf(v).get(hudtext::kGetReady),
                                        kSpriteCentreX);
         }
-    } else if (s >= 16 && s < 64) {
-        fontPosBank->drawNumber(surface, x, 80, 3 - (s - 16) / 16, kSpriteCentreX);
-    } else if (s >= 64 && s < 80) {
-        fontPosBank->drawSprite(surface, x, 80, kStartSign);
+        return;
     }
+    if (!fontPosBank) return;
+    fontPosBank->fontSprite = kCountdownDigits;
+    if (s >= 16 && s < 64)
+        fontPosBank->drawNumber(surface, x, 80, 3 - (s - 16) / 16, kSpriteCentreX);
+    else if (s >= 64 && s < 80)
+        fontPosBank->drawSprite(surface, x, 80, kStartSign);
 }
 
 void RaceHud::drawResults(Surface& surface, const HudView& v) {
-    if (!v.raceOver || v.stepsSinceEnd >= 64 || !fontPosBank) return;
+    if (!v.raceOver || v.stepsSinceEnd >= 64) return;
     const int32_t x = v.width / 2;
-    fontPosBank->fontSprite = kCountdownDigits;
+    if (fontPosBank) fontPosBank->fontSprite = kCountdownDigits;
     if (v.finalStanding == -1 || v.finalStanding == 0) {
         if (yellowFont) {
             yellowFont->bank->currentPalette = 0;
@@ -400,10 +402,11 @@ void RaceHud::drawResults(Surface& surface, const HudView& v) {
                 textsOf(v).get(v.finalStanding == 0 ? hudtext::kWon : hudtext::kLost),
                 kSpriteCentreX);
         }
-    } else if (v.finalStanding >= 1 && v.finalStanding <= 8) {
+    } else if (v.finalStanding >= 1 && v.finalStanding <= 8 && fontPosBank) {
         fontPosBank->drawSprite(surface, x, 112, kStartSign + v.finalStanding);
     }
     if (v.player.lastLapTime != 0) drawRaceTime(v.player.lastLapTime, 15, v.width);
+    if (!fontPosBank) return;
     if (v.raceType == 21 && beatEmAllBank) {
         beatEmAllBank->drawSprite(surface, x - 20, 160, 0);
         const int32_t iconW = beatEmAllBank->frames.empty() ? 0 : beatEmAllBank->frames[0].width;

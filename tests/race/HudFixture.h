@@ -1,8 +1,8 @@
 #pragma once
-// A HUD over the built data set: its resources loaded by the game's own load step,
-// the English texts, the registry's fonts, a 240 x 320 surface and a 3D scene whose
-// camera stands at the origin looking down -z, and a HudView of a race in progress
-// that each test changes. Test helper only.
+// A HUD over a data folder of the built data set: its resources loaded by the game's
+// own load step, the English texts, the registry's fonts, a 240 x 320 surface and a 3D
+// scene whose camera stands at the origin looking down -z, and a HudView of a race in
+// progress that each test changes. Test helper only.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,14 +13,13 @@
 #include "app/LanguageFormat.h"
 #include "app/LanguageTexts.h"
 #include "core/AppContext.h"
-#include "core/ArchiveIndex.h"
 #include "gfx/FontRegistry.h"
 #include "gfx/Rasterizer.h"
 #include "gfx/Scene.h"
 #include "gfx/Surface.h"
-#include "platform/HostFiles.h"
 #include "platform/PngWriter.h"
 #include "race/RaceHud.h"
+#include "tests/support/TestDataFolder.h"
 #include "world/RaceEvents.h"
 
 namespace hudtest {
@@ -30,9 +29,6 @@ class HudFixture : public ::testing::Test {
     static constexpr int kW = 240, kH = 320;
 
     void SetUp() override {
-        previous_ = host::dataRoot();
-        host::setDataRoot(std::string(KORVANE_BINARY_DIR) + "/data");
-        ArchiveIndex::discard();
         AppContext::destroy();
         pixels.assign(kW * kH, 0);
         surface = std::make_unique<Surface>(pixels.data(), kW, kH);
@@ -55,8 +51,6 @@ class HudFixture : public ::testing::Test {
     void TearDown() override {
         hud.reset();
         AppContext::destroy();
-        ArchiveIndex::discard();
-        host::setDataRoot(previous_);
     }
 
     void fill(uint16_t colour) { pixels.assign(kW * kH, colour); }
@@ -81,6 +75,7 @@ class HudFixture : public ::testing::Test {
                           kW, kH);
     }
 
+    TestDataFolder data;
     std::vector<uint16_t> pixels;
     std::unique_ptr<Surface> surface;
     LanguageTexts texts;
@@ -89,9 +84,6 @@ class HudFixture : public ::testing::Test {
     RaceEvents events;
     int32_t thresholds[6] = {};
     HudView view;
-
-  private:
-    std::string previous_;
 };
 
 }  // namespace hudtest

@@ -21,6 +21,7 @@
 #include "race/MoneyPopupQueue.h"
 #include "tests/gfx/TestPng.h"
 #include "tests/race/HudBackdrop.h"
+#include "tests/support/TestDataFolder.h"
 
 namespace {
 
@@ -28,21 +29,10 @@ using hudtest::Backdrop;
 using hudtest::kH;
 using hudtest::kW;
 
-// The data root points at the built data set while a test reads it.
+// The built data set, read through a data folder of the test's own.
 class HudArtFiles : public ::testing::Test {
   protected:
-    void SetUp() override {
-        previous_ = host::dataRoot();
-        host::setDataRoot(std::string(KORVANE_BINARY_DIR) + "/data");
-        ArchiveIndex::discard();
-    }
-    void TearDown() override {
-        ArchiveIndex::discard();
-        host::setDataRoot(previous_);
-    }
-
-  private:
-    std::string previous_;
+    TestDataFolder data_;
 };
 
 const std::string kHud = "textures\\interf\\hud\\";
