@@ -277,10 +277,10 @@ TEST_F(FrontEndWalk, ListConfirmationMessageVolumeSavesAndTheEnd) {
 
     // The hashes of the pictures as they were looked at.
     const std::vector<std::pair<std::string, uint64_t>> looked = {
-        {"list", 0x1224f16a99f835dbull},        {"moved", 0x3b2fa556d6e7e817ull},
-        {"message", 0x55e31dbb4559f2d0ull},     {"confirm", 0x680914e810a840e4ull},
-        {"volume", 0xa79dc2045836136aull},      {"saving", 0xc6c0650a9205c2d3ull},
-        {"save-failed", 0x5b527f9090a63869ull},
+        {"list", 0x36f23c395266d32full},        {"moved", 0xf9f098d6b0f1483dull},
+        {"message", 0x2d60354067df19f5ull},     {"confirm", 0x168779771f7b603full},
+        {"volume", 0x1bf5222deb923b5eull},      {"saving", 0x38e7dcab11c872baull},
+        {"save-failed", 0xe526d4c2fbfeaea6ull},
     };
     ASSERT_EQ(stops.size(), looked.size());
     for (size_t i = 0; i < stops.size(); ++i)

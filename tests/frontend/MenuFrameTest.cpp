@@ -148,13 +148,14 @@ TEST_F(Frames, PopupPageCentresItsContentInTheBox) {
         const ClipRect& b = page->box->rect;
         return b.x0 == x0 && b.y0 == y0 && b.x1 == x1 && b.y1 == y1;
     };
-    EXPECT_TRUE(boxIs(33, 131, 207, 189)) << page->box->rect.y0 << " " << page->box->rect.y1;
+    // Two choices of 13 rows between the gaps: 52 rows of content, centred.
+    EXPECT_TRUE(boxIs(33, 134, 207, 186)) << page->box->rect.y0 << " " << page->box->rect.y1;
     page->update();
-    EXPECT_TRUE(boxIs(33, 131, 207, 189));
+    EXPECT_TRUE(boxIs(33, 134, 207, 186));
     // The choices: 6 pixels below the top gap, centred by the first one's width.
-    EXPECT_EQ(page->choices[0]->rect.y0, 131 + 10 + 6);
+    EXPECT_EQ(page->choices[0]->rect.y0, 134 + 10 + 6);
     EXPECT_EQ(page->choices[0]->rect.x0, (240 - 161) / 2);
-    EXPECT_EQ(page->choices[1]->rect.y0, 131 + 10 + 6 + 16);
+    EXPECT_EQ(page->choices[1]->rect.y0, 134 + 10 + 6 + 13);
     EXPECT_FALSE(page->fullScreen);
 
     for (int i = 2; i < 10; ++i) EXPECT_NE(page->addChoice("more", i), nullptr);

@@ -255,9 +255,9 @@ TEST_F(WidgetDrawData, SetImageTakesTheImagesSize) {
     Widget w("", nullptr, &r, false);
     EXPECT_EQ(w.setImage("ui\\menu\\popup_sel_off.bmp"), 1);
     EXPECT_EQ(w.fixedWidth, 161);
-    EXPECT_EQ(w.fixedHeight, 16);
+    EXPECT_EQ(w.fixedHeight, 13);
     EXPECT_EQ(w.rect.x1, 7 + 161);
-    EXPECT_EQ(w.rect.y1, 9 + 16);
+    EXPECT_EQ(w.rect.y1, 9 + 13);
     EXPECT_EQ(w.preferredWidth(), 161);
 
     EXPECT_EQ(w.setImage("ui\\menu\\not_there.bmp"), 0);
@@ -359,7 +359,7 @@ TEST_F(WidgetDrawData, GoldenScreen) {
     const std::string png = ::testing::TempDir() + "korvane-widget-golden-2x.png";
     EXPECT_TRUE(testpng::write565(png, screen.pixels.data(), 240, 320, 2));
     // The hash of the picture as it was looked at.
-    EXPECT_EQ(widgettest::hash565(screen.pixels), 0xe59236ec0261a9e1ull)
+    EXPECT_EQ(widgettest::hash565(screen.pixels), 0x2e1347529ece2f86ull)
         << std::hex << widgettest::hash565(screen.pixels) << " " << png;
 }
 

@@ -100,8 +100,8 @@ TEST(MenuImages, EveryImageLoadsWithTheSizeTheMenusLayOut) {
         {"submenubar_sel.tga", 176, 16, 0},    {"arrow_up.bmp", 188, 8, 4},
         {"arrow_down.bmp", 188, 8, 4},         {"scroll_up_normal.bmp", 9, 6, 4},
         {"scroll_down_normal.bmp", 9, 6, 4},   {"scroll_up_selected.bmp", 9, 6, 4},
-        {"scroll_down_selected.bmp", 9, 6, 4}, {"popup_sel_off.bmp", 161, 16, 8},
-        {"popup_sel_on.bmp", 161, 16, 8},      {"skey_left.bmp", 11, 11, 4},
+        {"scroll_down_selected.bmp", 9, 6, 4}, {"popup_sel_off.bmp", 161, 13, 8},
+        {"popup_sel_on.bmp", 161, 13, 8},      {"skey_left.bmp", 11, 11, 4},
         {"skey_right.bmp", 11, 11, 4},         {"skey_top_left.bmp", 11, 11, 4},
         {"skey_bottom_left.bmp", 11, 11, 4},   {"skey_top_right.bmp", 11, 11, 4},
         {"skey_bottom_right.bmp", 11, 11, 4},
@@ -226,14 +226,14 @@ TEST(MenuImages, MockUpScreensShowThemTogether) {
     racePicture(screen.data());
     s.drawBoxArgb(0, 0, 240, 320, 0x8011, 0x8011);
     const int a = (240 - 173) / 2;
-    const int boxTop = 100, boxH = 10 + 18 + 4 * 16 + 6 + 10;
+    const int boxTop = 100, boxH = 10 + 18 + 4 * 13 + 6 + 10;
     s.drawBoxArgb(a, boxTop, 173, boxH, 0xD000, 0xFFA0);
     text(*menufont, rect(a, boxTop + 10, 173, 18), "PAUSE", 2, 1, 0xFFFF, 1);
     const char* choices[] = {"Continue", "Options", "Restart", "Quit race"};
     for (int i = 0; i < 4; ++i) {
-        const int y = boxTop + 10 + 18 + 6 + i * 16;
+        const int y = boxTop + 10 + 18 + 6 + i * 13;
         art.put(s, i == 0 ? "popup_sel_on.bmp" : "popup_sel_off.bmp", (240 - 161) / 2, y);
-        text(*submenu, rect((240 - 161) / 2, y, 161, 16), choices[i], 2, 1, 0xFFFF, -1);
+        text(*submenu, rect((240 - 161) / 2, y, 161, 13), choices[i], 2, 0, 0xFFFF, -1);
     }
     art.put(s, "skey_bottom_left.bmp", 1, 320 - 11 - 1);
     art.put(s, "skey_bottom_right.bmp", 240 - 11 - 1, 320 - 11 - 1);

@@ -33,7 +33,7 @@ constexpr int kScreenW = 240;
 constexpr int kTitleH = 16;
 constexpr int kBarW = 176, kBarH = 16;
 constexpr int kArrowW = 188, kArrowH = 8;
-constexpr int kChoiceW = 161, kChoiceH = 16;
+constexpr int kChoiceW = 161, kChoiceH = 13;
 constexpr int kMarkW = 9, kMarkH = 6;
 constexpr int kKeySide = 11;
 
