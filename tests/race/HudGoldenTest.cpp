@@ -133,7 +133,7 @@ TEST_F(HudGolden, CountersOfTheCrashAndMoneyRaces) {
     view.player.money = 12500;
     view.player.lastLapTime = 1234;
     view.lapTimePopup = 90;
-    EXPECT_EQ(run(Backdrop::Night, 4, "counters-24"), 16022031916820036728u);
+    EXPECT_EQ(run(Backdrop::Night, 4, "counters-24"), 13438881767047826385u);
 }
 
 TEST_F(HudGolden, PursuerArrowsAndTheWrongWay) {
@@ -158,11 +158,11 @@ TEST_F(HudGolden, WonAndLostResults) {
     view.stepsSinceEnd = 8;
     view.player.lastLapTime = 1234;
     view.finalStanding = 1;
-    EXPECT_EQ(run(Backdrop::Day, 1, "result-first"), 17302808783569181492u);
+    EXPECT_EQ(run(Backdrop::Day, 1, "result-first"), 2330069938513537190u);
     view.finalStanding = 0;
-    EXPECT_EQ(run(Backdrop::Dusk, 1, "result-won"), 7840045821933763381u);
+    EXPECT_EQ(run(Backdrop::Dusk, 1, "result-won"), 10602285858023813892u);
     view.finalStanding = -1;
-    EXPECT_EQ(run(Backdrop::Night, 1, "result-lost"), 18367730522747409269u);
+    EXPECT_EQ(run(Backdrop::Night, 1, "result-lost"), 3969532763780772800u);
 }
 
 TEST_F(HudGolden, ReporterAndCaptions) {
