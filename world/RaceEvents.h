@@ -15,6 +15,18 @@ struct RaceEventRow {
     int32_t priority = 0;      // whether the message may replace the one on screen
 };
 
+// One car's score of a race: its money, its wanted level and how often each
+// event happened to it. Clear when the car is made; the reward events keep it.
+struct RaceScore {
+    int32_t money = 0;
+    int32_t moneyLost = 0;
+    int32_t wantedLevel = 0;
+    int32_t wantedPoints = 0;
+    int32_t eventCounts[37] = {};  // by event id, RaceEvents::kEventCount of them
+
+    void clear() { *this = RaceScore(); }
+};
+
 class RaceEvents {
 public:
     static constexpr int kEventCount = 37;
@@ -44,3 +56,5 @@ public:
     void drawMessage(Surface& surface, SpriteBank& font, const LanguageTexts& texts,
                      int32_t duelGap, bool overlayOpen);
 };
+static_assert(sizeof(RaceScore::eventCounts) / sizeof(int32_t) == RaceEvents::kEventCount,
+              "one counter per event");

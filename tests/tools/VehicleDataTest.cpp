@@ -13,6 +13,8 @@
 #include "gfx/Mesh.h"
 #include "gfx/Texture.h"
 #include "platform/HostFiles.h"
+#include "tests/support/TestDataFolder.h"
+#include "tests/world/TestWorldObject.h"
 #include "tools/gen/CarCatalogue.h"
 #include "tools/gen/CarDescriptions.h"
 #include "tools/gen/TrafficDesigns.h"
@@ -20,22 +22,12 @@
 #include "tools/gen/VehiclePalette.h"
 #include "tools/gen/Vehicles.h"
 #include "world/CarFileFormat.h"
-#include "tests/world/TestWorldObject.h"
 
 namespace {
 
 class VehicleData : public ::testing::Test {
   protected:
-    void SetUp() override {
-        previous = host::dataRoot();
-        host::setDataRoot(std::string(KORVANE_BINARY_DIR) + "/data");
-        ArchiveIndex::discard();
-    }
-    void TearDown() override {
-        host::setDataRoot(previous);
-        ArchiveIndex::discard();
-    }
-    std::string previous;
+    TestDataFolder data;
 };
 
 std::vector<uint8_t> bytesOf(const std::string& path) {

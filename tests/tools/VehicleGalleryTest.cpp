@@ -9,73 +9,56 @@
 #include "core/ArchiveIndex.h"
 #include "core/DataFiles.h"
 #include "platform/HostFiles.h"
+#include "tests/support/TestDataFolder.h"
 #include "tests/tools/VehicleViewer.h"
+#include "tests/world/TestWorldObject.h"
 #include "tools/gen/BikeDesigns.h"
 #include "tools/gen/CarDescriptions.h"
 #include "tools/gen/TrafficDesigns.h"
 #include "tools/gen/Vehicles.h"
-#include "tests/world/TestWorldObject.h"
+#include "world/Car.h"
 
 namespace {
 
 class VehicleGallery : public ::testing::Test {
   protected:
-    void SetUp() override {
-        previous = host::dataRoot();
-        host::setDataRoot(std::string(KORVANE_BINARY_DIR) + "/data");
-        ArchiveIndex::discard();
-    }
-    void TearDown() override {
-        host::setDataRoot(previous);
-        ArchiveIndex::discard();
-    }
-    std::string previous;
+    TestDataFolder data;
 };
 
 std::string out(const std::string& name) {
     return std::string(KORVANE_BINARY_DIR) + "/" + name;
 }
 
-// A vehicle as the loader builds it (textures, model, reflection table, rider).
+// A vehicle as the loader builds it, or a plain model with its texture.
 struct Shown {
-    std::unique_ptr<Texture> t[4];
+    std::unique_ptr<Car> car;
+    std::unique_ptr<Texture> t[1];
     TestWorldObject object;
     std::vector<uint16_t> env;
-    std::unique_ptr<Mesh> rider;
-    std::unique_ptr<Texture> riderTexture;
+    Mesh* rider = nullptr;
+    Mesh* mesh() { return car ? car->model.get() : object.model.get(); }
+    const uint16_t* envTable() const {
+        return car && car->envTable ? car->envTable.get() : nullptr;
+    }
 };
 
-std::vector<uint16_t> envOf(const std::string& path) {
-    std::vector<uint8_t> b;
-    std::vector<uint16_t> env(256 * 256, 0);
-    if (!readDataFile(path.c_str(), kOpenDataFile, b)) return env;
-    for (int i = 0; i < 128 && size_t(2 * (i * 256 + 255) + 1) < b.size(); ++i)
-        for (int j = 0; j < 256; ++j) {
-            const uint16_t a = uint16_t(b[2 * (i * 256 + j)] | b[2 * (i * 256 + j) + 1] << 8);
-            env[i * 256 + j] = a;
-            env[(255 - i) * 256 + j] = a == 0 ? 0 : uint16_t(a - 2 * (a % 240) + 239);
-        }
-    return env;
-}
-
-std::unique_ptr<Shown> high(const std::string& model, int body, int paint, bool night, int kits,
-                            const std::string& wheel) {
+std::unique_ptr<Shown> high(const std::string& model, int body, int paint, bool night,
+                            int vinyl = 0, int catalogue = 0) {
     auto s = std::make_unique<Shown>();
-    const std::string pre = model.substr(0, 3);
-    const std::string name = body < 0 ? model : pre + "_t" + std::to_string(body);
-    const std::string t0 = body < 0 ? "Cars\\" + model + ".rle" : "Cars\\" + name + "1.rle";
-    const std::string t1 = body < 0 ? "Cars\\" + model + "2.rle" : "Cars\\" + name + "2.rle";
-    char pal[64];
-    std::snprintf(pal, sizeof pal, "Cars\\%s.%02d%s.p", model.c_str(), paint, night ? "n" : "");
-    s->t[0] = std::make_unique<Texture>(t0.c_str(), true, pal, true);
-    s->t[2] = std::make_unique<Texture>(t1.c_str(), true, nullptr, true);
-    const std::string w = "Cars\\w_" + wheel;
-    s->t[1] = std::make_unique<Texture>((w + "0.rle").c_str(), true);
-    s->t[3] = std::make_unique<Texture>((w + "1.rle").c_str(), true);
-    Texture* list[4] = {s->t[0].get(), s->t[1].get(), s->t[2].get(), s->t[3].get()};
-    s->object.loadModel(("cars\\" + name + ".obj").c_str(), list, 4, true);
-    s->env = envOf("Cars\\" + model + "_env.tab");
-    (void)kits;
+    const std::string path = "cars\\" + model + ".cfg";
+    CarSetup setup;
+    setup.model = catalogue;
+    setup.paint = paint - 1;
+    setup.body = body;
+    setup.vinyl = vinyl;
+    Car::Params p;
+    p.modelName = model.c_str();
+    p.carFilePath = path.c_str();
+    p.setup = &setup;
+    p.body = body;
+    p.night = night;
+    s->car = Car::create(nullptr, p);
+    if (s->car && s->car->riderMesh) s->rider = s->car->riderMesh.get();
     return s;
 }
 
@@ -88,19 +71,15 @@ std::unique_ptr<Shown> low(const std::string& mesh, const std::string& texture,
     return s;
 }
 
-void addRider(Shown& s, const std::string& model, int a, int b, int w) {
-    s.riderTexture = std::make_unique<Texture>(("Cars\\" + model + "_p.rle").c_str(), true);
-    Texture* list[1] = {s.riderTexture.get()};
-    s.rider.reset(loadMesh(("cars\\" + model + "_p00.obj").c_str(), list, 1, false));
-    s.rider->loadMorphFrames(16, ("cars\\" + model + "_p").c_str());
-    s.rider->setKeyframes(a, b, w);
+void pose(Shown& s, int a, int b, int w) {
+    if (s.rider) s.rider->setKeyframes(a, b, w);
 }
 
 void shoot(viewer::Sheet& sheet, int at, Scene& scene, const Texture* sky, const viewer::Shot& shot,
            Shown& s, int style) {
-    std::vector<viewer::Drawn> meshes = {{s.object.model.get(), style, Vec3(), 0}};
-    if (s.rider) meshes.push_back({s.rider.get(), 1, Vec3(), 0});
-    viewer::render(scene, sky, shot, meshes, s.env.empty() ? nullptr : s.env.data());
+    std::vector<viewer::Drawn> meshes = {{s.mesh(), style, Vec3(), 0}};
+    if (s.rider) meshes.push_back({s.rider, 1, Vec3(), 0});
+    viewer::render(scene, sky, shot, meshes, s.envTable());
     sheet.put(at, scene.rasterizer->colourBuffer);
 }
 
@@ -115,9 +94,9 @@ TEST_F(VehicleGallery, CatalogueFromThreeSides) {
         const bool bike = m >= 9;
         const double dist = bike ? 150 : 250;
         viewer::Sheet sheet(3, 1);
-        auto s = high(d.model, -1, 1 + looks[m].paint, false, d.kits, looks[m].wheels[0]);
-        ASSERT_GT(s->object.model->faceCount, 0) << d.model;
-        if (bike) addRider(*s, d.model, 0, 0, 0);
+        auto s = high(d.model, -1, 1 + looks[m].paint, false, 0, m);
+        ASSERT_TRUE(s->car) << d.model;
+        pose(*s, 0, 0, 0);
         const viewer::Shot shots[3] = {viewer::orbit(35, 12, dist, bike ? 34 : 20),
                                        viewer::orbit(90, 6, dist, bike ? 34 : 20),
                                        viewer::orbit(150, 18, dist, bike ? 34 : 20)};
@@ -134,22 +113,27 @@ TEST_F(VehicleGallery, OneCarInEveryPaintKitVinylAndAtNight) {
     for (int m : {7, 1}) {
         const vehicle::CarDesign d = vehicle::catalogueDesign(m);
         const CarLook& look = looks[m];
-        viewer::Sheet sheet(4, 4);
+        viewer::Sheet sheet(4, 5);
         int at = 0;
         for (size_t p = 0; p < look.paints.size() && at < 8; ++p) {
-            auto s = high(d.model, -1, int(p + 1), false, d.kits, look.wheels[0]);
+            auto s = high(d.model, -1, int(p + 1), false, 0, m);
             shoot(sheet, at++, scene, sky.get(), viewer::orbit(35, 12, 250), *s, 2);
         }
         for (int body = 0; body <= 1; ++body) {
-            auto s = high(d.model, body, 1, false, d.kits, look.wheels.back());
+            auto s = high(d.model, body, 1, false, 0, m);
             shoot(sheet, 8 + 2 * body, scene, sky.get(), viewer::orbit(35, 12, 250), *s, 2);
             shoot(sheet, 9 + 2 * body, scene, sky.get(), viewer::orbit(150, 18, 250), *s, 2);
         }
-        auto n = high(d.model, 1, 1, true, d.kits, look.wheels.back());
+        auto n = high(d.model, 1, 1, true, 0, m);
         shoot(sheet, 12, scene, night.get(), viewer::orbit(150, 18, 250), *n, 2);
+        for (int v = 1; v <= int(look.stickers.size()) && v <= 3; ++v) {
+            auto s = high(d.model, v == 3 ? 1 : -1, 1 + v, false, v, m);
+            shoot(sheet, 13 + v, scene, sky.get(), viewer::orbit(v == 2 ? 150 : 35, 14, 250), *s,
+                  2);
+        }
         auto l = low("cars\\" + d.model + "_l.obj", "Cars\\" + d.model.substr(0, 3) + "_l.rle",
                      ("Cars\\" + d.model + ".02.p").c_str());
-        shoot(sheet, 13, scene, sky.get(), viewer::orbit(35, 12, 250), *l, 1);
+        shoot(sheet, 13, scene, sky.get(), viewer::orbit(35, 12, 250), *l, 1);  // low detail
         sheet.write(out("gallery_paints_" + d.model + ".png"));
     }
 }
@@ -159,8 +143,8 @@ TEST_F(VehicleGallery, RiderPoses) {
     Scene scene;
     viewer::Sheet sheet(8, 2);
     for (int p = 0; p < vehicle::kRiderPoses; ++p) {
-        auto s = high("Hellkat", -1, 1, false, 0, "w01");
-        addRider(*s, "Hellkat", p, p, 0);
+        auto s = high("Hellkat", -1, 1, false, 0, 10);
+        pose(*s, p, p, 0);
         shoot(sheet, p, scene, sky.get(), viewer::orbit(60, 10, 170, 34), *s, 2);
     }
     sheet.write(out("gallery_rider.png"));

@@ -88,6 +88,7 @@ struct Sheet {
     std::vector<uint16_t> pixels;
     Sheet(int c, int r) : columns(c), rows(r), pixels(static_cast<size_t>(c) * 240 * r * 320, 0) {}
     void put(int index, const uint16_t* frame) {
+        if (index < 0 || index >= columns * rows) return;
         const int cx = index % columns, cy = index / columns;
         for (int y = 0; y < 320; ++y)
             for (int x = 0; x < 240; ++x)

@@ -1,0 +1,298 @@
+#pragma once
+// One car or motorbike of a race (the player's, an opponent, a police pursuer) or
+// the garage's display car: built from its car file "cars\<name>.cfg", the model's
+// description, the player's set-up and the fitted tuning parts, with its textures,
+// model, reflection table, rider and wheel animation, and the state the driving
+// model, the pursuit, the contacts and the race keep in it.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/CarSetup.h"
+#include "gfx/Matrix34.h"
+#include "gfx/MeshOutline.h"
+#include "gfx/Texture.h"
+#include "gfx/Vec3.h"
+#include "gfx/VectorMesh.h"
+#include "world/CarEffects.h"
+#include "world/CarFileFormat.h"
+#include "world/CarProperties.h"
+#include "world/RaceEvents.h"
+#include "world/WorldObject.h"
+
+class Game;
+
+// One entry of the gear table (internal units).
+struct Gear {
+    int32_t topSpeed = 0;  // internal speed units; gear g spans entry g - 1's to its own
+    int32_t range = 0;     // engine range of the gear
+    int32_t rpmLow = 0;    // engine pitch at the bottom and the top of the gear
+    int32_t rpmHigh = 0;
+    int32_t turnRate = 0;  // heading units per step at full steering
+};
+
+enum PoliceUnit : int32_t {
+    kPoliceNone = 0,
+    kPolicePatrolCar = 1,  // "cars\popo.cfg"
+    kPoliceMotorbike = 2,  // "Pomoto"
+    kPoliceCopCar = 3,     // "cop"
+    kPoliceHelicopter = 4,
+};
+
+// Bits of Car::flags.
+enum CarFlag : uint32_t {
+    kCarBrakeLights = 0x1,
+    kCarPitchLimit = 0x2,
+    kCarNitro = 0x4,
+    kCarAirborne = 0x8,
+    kCarReversing = 0x10,
+    kCarWrongWay = 0x20,
+    kCarCrashed = 0x40,
+    kCarInContact = 0x80,
+    kCarThrottle = 0x200,
+    kCarOffRoadCrash = 0x800,
+    kCarMotorbike = 0x1000,
+    kCarMovingBackwards = 0x2000,
+    kCarPlayer = 0x4000,
+    kCarNearTraffic = 0x10000,
+    kCarHitLeft = 0x20000,
+    kCarHitRight = 0x40000,
+    kCarInactive = 0x100000,
+    kCarParkRequest = 0x200000,
+    kCarWallLeft = 0x800000,
+    kCarWallRight = 0x1000000,
+    kCarLanded = 0x2000000,
+    kCarBusted = 0x20000000,
+    kCarTakedown = 0x40000000,
+};
+
+class Car : public WorldObject {
+  public:
+    static constexpr int kGearSlots = carfile::kMaxGears;
+    static constexpr int kWheelFaceSlots = 48;
+    static constexpr int kWheelRestSlots = 24;
+    static constexpr int kOutlineCount = 4;
+    static constexpr int kEnvSourceWords = 128 * 256;
+    static constexpr int kEnvTableWords = 256 * 256;
+    static constexpr int kRiderPoses = 16;
+    static constexpr int kDriftLaneSlots = 100;
+    static constexpr int32_t kSlowSpeed = 27;
+    static constexpr int32_t kLaunchSpeed = 48;
+
+    // What Car::Car is given.
+    struct Params {
+        const char* modelName = "";    // copied
+        const char* carFilePath = "";  // "cars\<name>.cfg"
+        int32_t startSegment = 0;
+        Vec3 position;
+        Vec3 angles;  // pitch, heading, roll
+        bool lowDetail = false;
+        int32_t gridIndex = 0;
+        int32_t paint = 0;  // paint number + 1 (0 is taken as 1)
+        bool active = true;
+        int32_t body = -1;  // body kit, -1 stock
+        const CarSetup* setup = nullptr;
+        bool topSpeedBonus = false;  // adds 15 to the fitted parts' top-speed bonus
+        bool night = false;          // prefer the night paint
+    };
+
+    // Reads the car file and builds the car; null when the car file does not open
+    // or is malformed (parseCarFile), or memory is short.
+    static std::unique_ptr<Car> create(Game* game, const Params& p);
+    // Builds the car from its read car file (the steps of the loader).
+    Car(Game* game, const Params& p, const CarFile& file);
+    ~Car() override;
+
+    // --- virtual slots 1..15
+    int32_t mass() const override;
+    int32_t bounceFactor() const override;
+    void angles(Vec3& out) const override;
+    int32_t heading() const override { return headingAngle; }
+    void forwardVector(Vec3& out) const override { out = forward; }
+    void sideVector(Vec3& out) const override { out = side; }
+    void axes(Vec3& f, Vec3& s) const override {
+        f = forward;
+        s = side;
+    }
+    bool canBeHit() const override;
+    int32_t crashThreshold(WorldObject& other, int32_t flags) const override;
+    void rotate(const Vec3& delta, int32_t flag) override;
+    int32_t impactThreshold(bool againstCar) const override;
+    Car* getCar() override { return this; }
+    Car* asCar() override { return this; }
+    TrafficCar* asTrafficCar() override { return nullptr; }
+    TrafficCar* getTrafficCar() override { return nullptr; }
+    // The car facts of the crash steps.
+    bool isPlayerCar() const override { return (flags & kCarPlayer) != 0; }
+    bool inOffRoadTumble() const override { return (flags & kCarOffRoadCrash) != 0; }
+    bool isMotorbike() const override { return (flags & kCarMotorbike) != 0; }
+    bool raceIsOver() const override;
+
+    // --- the loader's steps, also used by the garage
+    void loadWheelTexture(const char* name);
+    void buildEnvTable();
+    void computeBoundingBox();
+    // After construction, for the player's car: outline hulls, light trails, speed
+    // streaks, sparks, skid marks, the police car's siren.
+    void createEffects();
+    // The four outline hulls the effects emit from.
+    void buildOutlineHulls();
+
+    // orientation, forward and side from the angles and the crash frame.
+    void rebuildOrientation();
+    // A police car not driven by the player.
+    bool isAiPolice() const { return police && !(flags & kCarPlayer); }
+    // The garage's texture slots: 0, 1 body; 2, 3, 4 wheel frames; 7 rider; null
+    // for the reflection tables (5, 6) and anything else.
+    Texture* textureSlot(int i) const;
+    const char* modelNameText() const { return modelName.c_str(); }
+
+    // --- fields, in the order of the record
+    EffectPtr<NeonGlow> neon;
+    EffectPtr<SparkPool> sparks;
+    EffectPtr<SpeedTrail> speedTrail;
+    EffectPtr<LightTrails> lightTrails;
+    EffectPtr<SkidMarks> skidMarks;
+    std::unique_ptr<MeshOutline> outlines[kOutlineCount];
+    Vec3 boundsMin, boundsMax;
+    uint8_t wasAirborne = 0;
+    int32_t scrapeTimer = 0;
+    int32_t sparkFrames = 0;
+    int32_t trailLevel = -1;
+    int32_t trailCountdown = 0;
+    std::string modelName;  // a copy of the name the car was built with
+    std::unique_ptr<CarProperties> properties;
+    std::unique_ptr<Texture> bodyTextures[2];
+    std::unique_ptr<Texture> wheelTextures[3];
+    std::unique_ptr<uint16_t[]> envSource;  // 128 x 256 words of "_env.tab"
+    std::unique_ptr<uint16_t[]> envTable;   // 256 x 256 reflection lookup
+    std::unique_ptr<Texture> riderTexture;
+    std::unique_ptr<Mesh> riderMesh;
+    std::unique_ptr<TexturedMesh> sirenMesh;
+    int32_t animateWheels = 0;
+    int16_t wheelVertices[kWheelFaceSlots];
+    int16_t wheelRestX[kWheelRestSlots] = {};
+    int16_t wheelRestY[kWheelRestSlots] = {};
+    Face* wheelFaces[kWheelFaceSlots] = {};
+    int32_t wheelFrame = 0;
+    uint8_t hasLowDetail = 0;
+    int32_t pitch = 0;
+    int32_t headingAngle = 0;  // the record's heading (the base names its slot heading())
+    int32_t roll = 0;
+    Vec3 desiredVelocity;
+    Matrix34 orientation;
+    Vec3 forward, side;
+    Gear gears[kGearSlots];
+    int32_t gear = 1;
+    int32_t topGear = 0;
+    int32_t shiftCountdown = 0;
+    int32_t shiftDelay = 0;
+    int32_t driveSpeed = 0;
+    uint8_t aiBoost = 0;
+    int32_t engine = 0;
+    int32_t brakeRate = 0;
+    int32_t coastRate = 0;
+    int32_t previousSpeed = 0;
+    int32_t topSpeed = 0;
+    int32_t ratedTopSpeed = 0;
+    int32_t slowSpeed = kSlowSpeed;
+    int32_t launchSpeed = kLaunchSpeed;
+    int32_t turnCapacity = 0;
+    int32_t steering = 0;
+    int32_t steerRate = 0;
+    int32_t handling = 0;
+    int32_t steerSmooth = 0, steerSmooth2 = 0;
+    uint32_t lastTakedownTime = 0;
+    uint8_t sliding = 0;
+    int32_t steerHold = 0;
+    int32_t slideSteps = 0;
+    uint8_t drifting = 0;
+    int32_t driftDirection = 0, driftSteer = 0, driftBlend = 0, driftPhase = 0, driftPhaseSteps = 0,
+            driftStep = 0;
+    uint32_t driftStartTime = 0;
+    int32_t driftLanes[kDriftLaneSlots] = {};
+    int32_t driftLaneCount = 0, driftLastSegment = 0, driftLaneMin = 0, driftLaneMax = 0;
+    int32_t skidBits = 0;
+    int32_t skidTrace[2] = {};
+    int32_t slideAngle = 0;
+    int32_t grip = 0;
+    int32_t enginePitch = 0;
+    int32_t brakeForce = 0, brakeSteps = 0;
+    int32_t corneringDrag = 0;
+    int32_t wheelie = 0;
+    int32_t wheelieSpeed = 0;
+    int32_t accelState = 0;
+    int32_t steerVelocity = 0;
+    int32_t headingChange = 0;
+    int32_t bodyPitch = 0;
+    int32_t lastLapSteps = 0, lapSteps = 0, bestLapSteps = 0, raceSteps = 0, laps = 0, lapMark = 0,
+            lapQuarter = 0;
+    Vec3 lastCheckPosition;
+    int32_t verticalSpeed = 0, groundSegment = 0, airSteps = 0;
+    uint8_t rampJump = 0;
+    int32_t landingTimer = 0;
+    int32_t slope = 0;
+    int32_t surfaceLoss = 0;
+    int32_t sidePush = 0;
+    int32_t cameraParams[carfile::kCameraCount] = {};
+    int32_t bodyMotion[carfile::kBodyMotionCount] = {};
+    int32_t launchMargin = 0;
+    int32_t offRoadSteps = 0;
+    int32_t damage = 0;
+    int32_t racePosition = 0;
+    uint8_t finished = 0;
+    int32_t takedowns = 0;
+    int32_t lastNearPass = 0;
+    int32_t nearPassTimer = 0;
+    int32_t nitroReserve = 0;
+    int32_t nitroGauge = 0;
+    int32_t boostTimer = 0;
+    int32_t nitroRate = 0;
+    int32_t nitroLevel = 0;
+    int32_t startPenalty = 0;
+    int32_t hangSteps = 0;
+    int32_t respawnHold = 0;
+    Texture* roadStrip = nullptr;
+    int32_t shakeSeed = 0;
+    int32_t wallDeflect = 0;
+    int32_t previousInput = 0;
+    int32_t targetSpeed = 0;
+    uint32_t flags = 0;
+    uint8_t pickupFlash = 0;
+    int32_t adjustFloorAhead = 10, adjustFloorFar = -15, adjustRest = 20, adjustMax = 220,
+            catchUpBase = -10, speedBias = 15, speedAdjust = 0;
+    int32_t lane = 0, laneTimer = 0;
+    int32_t gridIndex = 0;
+    int32_t gridSkill = 0;
+    int32_t shadowOffset = 0;
+    RaceScore score;
+    int32_t gearOneRatio = 0;
+    int32_t catchUpTimer = 0;
+    uint8_t police = 0;
+    Car* chaseTarget = nullptr;
+    int32_t chaseSteps = 0, stateTimer = 0;
+    int32_t hoverHeight = 0;
+    Vec3 hoverOffset;
+    Vec3 hoverSmooth;
+    int32_t chaseState = 0;
+    int32_t policeUnit = kPoliceNone;
+    int32_t pendingPursuer = 0;
+    uint8_t heavy = 0;
+
+  private:
+    int32_t massOf(int depth) const;
+};
+
+// Builds the garage's display car of a set-up: its model's car file from the
+// catalogue, at the origin, grid index 0, active; null for a model outside the
+// catalogue, a car file that gives no car, or memory running short.
+std::unique_ptr<Car> makeGarageCar(const CarSetup& setup, Game* game, bool lowDetail);
+
+// The police models ("Popo", "popohk", "popop", "Pomoto", "Po4x4", "Cop"; exact).
+bool isPoliceModel(const char* name);
+// The vehicle is a motorbike by its model name.
+bool isMotorbikeModel(const char* name);
+// A heavy vehicle by its model name.
+bool isHeavyModel(const char* name);
+// The 12-bit tint 0x0RGB of a set-up's vinyl (0 for combinations without one).
+int32_t vinylTintColour(const CarSetup& setup);
