@@ -17,6 +17,8 @@ namespace {
 struct ShellState {
     uint16_t* frameBits = nullptr;
     uint32_t lastTick = 0;
+    uint32_t lastFrame = 0;  // tick count of the last frame pass, when the host paces
+    bool framed = false;     // a frame pass has run
     bool outOfFocus = false;
     bool landscapeWarning = false;
     uint32_t quitCode = 0;
@@ -74,8 +76,11 @@ void Platform::presentFrame() {
     if (!shell.frameBits || !gPlatform.backBuffer) return;
     int w = gPlatform.game ? gPlatform.game->width : kScreenWidth;
     int h = gPlatform.game ? gPlatform.game->height : kScreenHeight;
-    std::memcpy(shell.frameBits, gPlatform.backBuffer, static_cast<size_t>(w) * h * 2);
-    hostRef().presentFrameBitmap();
+    // A picture that did not change since the last frame is neither copied nor uploaded.
+    const size_t bytes = static_cast<size_t>(w) * h * 2;
+    const bool changed = std::memcmp(shell.frameBits, gPlatform.backBuffer, bytes) != 0;
+    if (changed) std::memcpy(shell.frameBits, gPlatform.backBuffer, bytes);
+    hostRef().presentFrameBitmap(changed);
 }
 
 void Platform::checkOrientation() {
@@ -201,6 +206,25 @@ void shellPass() {
         return;
     }
     shell.lastTick = t;
+    // One tick and one presentation per display frame; between them the host waits
+    // for the next frame or the next message, so input is still handled at once.
+    const uint32_t interval = h.frameIntervalMs();
+    if (interval) {
+        uint32_t sinceFrame = t - shell.lastFrame;
+        if (shell.framed && sinceFrame < interval) {
+            // Input first: a message that came during the wait takes the next pass.
+            if (h.waitMessage(interval - sinceFrame)) return;
+            const uint32_t now = h.tickCount();
+            if (now < t || now - shell.lastFrame < interval) return;
+            t = now;
+            shell.lastTick = t;
+            sinceFrame = t - shell.lastFrame;
+        }
+        // Keep the cadence; after a stall (a long load step) start again from now.
+        shell.lastFrame =
+            shell.framed && sinceFrame < 2 * interval ? shell.lastFrame + interval : t;
+        shell.framed = true;
+    }
     gPlatform.tick = t << 8;
     if (!shell.outOfFocus) {
         Platform::checkOrientation();
@@ -209,7 +233,7 @@ void shellPass() {
             Platform::presentFrame();
         }
     }
-    h.sleep(1);
+    if (!interval) h.sleep(1);
 }
 
 int shellNoDataLoop() {
@@ -222,7 +246,7 @@ int shellNoDataLoop() {
     for (;;) {
         host::Message m;
         if (!h.peekMessage(m)) {
-            h.sleep(10);
+            h.waitMessage(100);
             continue;
         }
         switch (m.type) {

@@ -77,8 +77,9 @@ public:
     // The 16-bit RGB565 top-down frame bitmap the shell copies the back buffer into.
     virtual uint16_t* createFrameBitmap(int width, int height) = 0;
     virtual void destroyFrameBitmap() = 0;
-    // Stretch-copies the frame bitmap over the whole window.
-    virtual void presentFrameBitmap() = 0;
+    // Stretch-copies the frame bitmap over the whole window; changed tells whether its
+    // pixels differ from the last presented ones (a host may skip an unchanged frame).
+    virtual void presentFrameBitmap(bool changed) = 0;
     // Fills the screen black and draws red text centred across it, its first line at top.
     virtual void drawWarning(int width, int height, int top, const char* utf8Text) = 0;
 
@@ -88,6 +89,14 @@ public:
 
     virtual uint32_t tickCount() = 0;  // milliseconds, wraps at 2^32
     virtual void sleep(uint32_t ms) = 0;
+    // The display's frame period in milliseconds: the main loop runs one tick and one
+    // presentation per period. 0: no pacing (one tick per idle pass, as the caller's
+    // clock drives it).
+    virtual uint32_t frameIntervalMs() = 0;
+    // Waits until a message is pending (a key, a tap, a request of a second start) or
+    // ms milliseconds have passed, whichever comes first. Takes no message; true when
+    // one may be pending.
+    virtual bool waitMessage(uint32_t ms) = 0;
     // The screen's size: a screen wider than tall is a handheld turned to landscape.
     virtual void screenMetrics(int& width, int& height) = 0;
 };

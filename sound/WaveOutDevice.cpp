@@ -1,6 +1,5 @@
 #include "sound/WaveOutDevice.h"
 
-#include <chrono>
 #include <system_error>
 
 WaveOutDevice::WaveOutDevice(int sampleCount) : mixer_(sampleCount) {}
@@ -92,8 +91,9 @@ void WaveOutDevice::onBlockDone(void* context, host::AudioBlock* block) {
 void WaveOutDevice::feed() {
     std::unique_lock<std::mutex> lock(queueLock_);
     while (!stop_) {
-        wake_.wait_for(lock, std::chrono::milliseconds(kWakeMs),
-                       [this] { return stop_ || !done_.empty(); });
+        // Every finished block and the stop request notify the condition, so the
+        // thread sleeps until there is work (no timed polling of an idle queue).
+        wake_.wait(lock, [this] { return stop_ || !done_.empty(); });
         while (!stop_ && !done_.empty()) {
             host::AudioBlock* block = done_.front();
             done_.erase(done_.begin());

@@ -17,7 +17,6 @@ class WaveOutDevice {
     static constexpr int kBlockBytes = kBlockSamples * 2;
     static constexpr int kRingBlocks = 5;
     static constexpr int kQueuedBlocks = 4;
-    static constexpr int kWakeMs = 5;
 
     explicit WaveOutDevice(int sampleCount);
     ~WaveOutDevice();

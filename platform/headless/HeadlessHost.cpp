@@ -1,5 +1,6 @@
 #include "platform/headless/HeadlessHost.h"
 
+#include <algorithm>
 #include <map>
 
 #include "platform/PngWriter.h"
@@ -30,6 +31,10 @@ void HeadlessHost::postFocus(bool gained) {
     post({gained ? host::MessageType::FocusGained : host::MessageType::FocusLost, 0, 0});
 }
 
+void HeadlessHost::postAt(uint32_t ms, const host::Message& m) {
+    scheduled_.emplace(ms, m);
+}
+
 void HeadlessHost::postClose() { post({host::MessageType::Close, 0, 0}); }
 
 void HeadlessHost::postQuit(uint32_t code) { post({host::MessageType::Quit, code, 0}); }
@@ -42,7 +47,7 @@ void HeadlessHost::setScreenSize(int width, int height) {
 bool HeadlessHost::activateExistingWindow(const char* className, const char* title) {
     auto it = windows().find(std::string(className) + "\n" + title);
     if (it == windows().end()) return false;
-    ++it->second->activations_;
+    ++it->second->pendingActivations_;
     return true;
 }
 
@@ -89,7 +94,7 @@ uint16_t* HeadlessHost::createFrameBitmap(int width, int height) {
     return bitmap_.data();
 }
 
-void HeadlessHost::presentFrameBitmap() {
+void HeadlessHost::presentFrameBitmap(bool) {
     ++framesPresented_;
     if (frameHistory == 0) return;
     if (frames_.size() >= frameHistory) frames_.pop_front();
@@ -107,6 +112,12 @@ void HeadlessHost::drawWarning(int, int, int, const char* text) {
 }
 
 bool HeadlessHost::peekMessage(host::Message& out) {
+    activations_ += pendingActivations_;
+    pendingActivations_ = 0;
+    while (!scheduled_.empty() && scheduled_.begin()->first <= now_) {
+        queue_.push_back(scheduled_.begin()->second);
+        scheduled_.erase(scheduled_.begin());
+    }
     if (queue_.empty()) return false;
     out = queue_.front();
     queue_.pop_front();
@@ -118,6 +129,16 @@ intptr_t HeadlessHost::dispatchMessage(const host::Message& m) { return proc_ ? 
 void HeadlessHost::sleep(uint32_t ms) {
     slept_ += ms;
     if (sleepAdvancesClock) now_ += ms;
+}
+
+bool HeadlessHost::waitMessage(uint32_t ms) {
+    if (!queue_.empty() || pendingActivations_) return true;
+    uint32_t until = now_ + ms;
+    const bool arrives = !scheduled_.empty() && scheduled_.begin()->first <= until;
+    if (arrives) until = std::max(now_, scheduled_.begin()->first);
+    waited_ += until - now_;
+    now_ = until;
+    return arrives;
 }
 
 void HeadlessHost::screenMetrics(int& width, int& height) {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/HostFiles.h"
@@ -84,6 +86,7 @@ SdlHost::SdlHost() = default;
 
 SdlHost::~SdlHost() {
     destroyWindow();
+    stopListening();
     if (listenFd_ >= 0) {
         close(listenFd_);
         unlink(socketPath_.c_str());
@@ -101,6 +104,12 @@ bool SdlHost::initVideo() {
         return false;
     }
     videoReady_ = true;
+    const uint32_t wake = SDL_RegisterEvents(1);
+    if (wake != static_cast<uint32_t>(-1)) wakeEvent_ = wake;
+    // Without a real display SDL would wait for events by polling every millisecond.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    eventsWake_ =
+        !driver || (std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0);
     return true;
 }
 
@@ -118,7 +127,7 @@ bool SdlHost::activateExistingWindow(const char* className, const char* title) {
     if (flock(lockFd_, LOCK_EX | LOCK_NB) == 0) {
         // We are the first: listen for later starts.
         unlink(socketPath_.c_str());
-        listenFd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        listenFd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_un addr{};
         addr.sun_family = AF_UNIX;
         if (listenFd_ >= 0 && socketPath_.size() < sizeof addr.sun_path) {
@@ -129,6 +138,8 @@ bool SdlHost::activateExistingWindow(const char* className, const char* title) {
                 listenFd_ = -1;
             }
         }
+        if (listenFd_ >= 0 && pipe2(stopPipe_, O_CLOEXEC) == 0)
+            listener_ = std::thread(&SdlHost::listenForInstances, this);
         return false;
     }
     // Another instance holds the lock: ask it to come forward.
@@ -149,21 +160,60 @@ bool SdlHost::activateExistingWindow(const char* className, const char* title) {
     return true;
 }
 
-void SdlHost::pollInstanceRequests() {
-    if (listenFd_ < 0) return;
+void SdlHost::listenForInstances() {
     for (;;) {
+        pollfd fds[2] = {{listenFd_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        if (fds[1].revents) return;
+        if (!(fds[0].revents & POLLIN)) continue;
         int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) return;
+        if (fd < 0) continue;
         ucred cred{};
         socklen_t len = sizeof cred;
         // Only our own user may raise the window.
-        if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == getuid() &&
-            window_) {
-            SDL_RestoreWindow(window_);
-            SDL_RaiseWindow(window_);
+        if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == getuid()) {
+            raiseRequested_ = true;
+            // Wakes the main loop out of its wait (pushing events is safe from any thread).
+            if (const uint32_t type = wakeEvent_) {
+                SDL_Event e;
+                SDL_zero(e);
+                e.type = type;
+                SDL_PushEvent(&e);
+            }
         }
         close(fd);
     }
+}
+
+void SdlHost::stopListening() {
+    if (listener_.joinable()) {
+        const char stop = 'S';
+        (void)!write(stopPipe_[1], &stop, 1);
+        listener_.join();
+    }
+    for (int& fd : stopPipe_) {
+        if (fd >= 0) close(fd);
+        fd = -1;
+    }
+}
+
+void SdlHost::raiseIfAsked() {
+    if (window_ && raiseRequested_.exchange(false)) {
+        SDL_RestoreWindow(window_);
+        SDL_RaiseWindow(window_);
+    }
+}
+
+bool SdlHost::waitMessage(uint32_t ms) {
+    if (window_ && raiseRequested_) return true;
+    if (ms == 0) return SDL_PollEvent(nullptr) != 0;
+    if (eventsWake_) return SDL_WaitEventTimeout(nullptr, static_cast<int>(ms)) != 0;
+    if (SDL_PollEvent(nullptr)) return true;
+    SDL_Delay(ms);
+    return SDL_PollEvent(nullptr) != 0;
 }
 
 bool SdlHost::registerWindowClass(const char*, host::WindowProc proc) {
@@ -242,7 +292,6 @@ uint16_t* SdlHost::createFrameBitmap(int width, int height) {
     bitmapW_ = width;
     bitmapH_ = height;
     bitmap_.assign(static_cast<size_t>(width) * height, 0);
-    shown_.assign(bitmap_.size(), 0);
     if (renderer_) {
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565,
                                      SDL_TEXTUREACCESS_STREAMING, width, height);
@@ -265,18 +314,11 @@ void SdlHost::draw() {
     SDL_RenderPresent(renderer_);
 }
 
-void SdlHost::presentFrameBitmap() {
+void SdlHost::presentFrameBitmap(bool changed) {
     if (!renderer_ || !texture_) return;
-    // Upload and present only a changed picture, and no faster than the display refreshes.
-    bool changed = std::memcmp(bitmap_.data(), shown_.data(), bitmap_.size() * 2) != 0;
+    // Upload and present only a changed picture (the shell calls this once a frame).
+    if (changed || mustRedraw_) SDL_UpdateTexture(texture_, nullptr, bitmap_.data(), bitmapW_ * 2);
     if (!changed && !mustRedraw_ && !warningShown_) return;
-    uint32_t now = SDL_GetTicks();
-    if (!mustRedraw_ && now - lastPresentMs_ < frameIntervalMs_) return;
-    lastPresentMs_ = now;
-    if (changed) {
-        shown_ = bitmap_;
-        SDL_UpdateTexture(texture_, nullptr, shown_.data(), bitmapW_ * 2);
-    }
     warningShown_ = false;
     mustRedraw_ = false;
     draw();
@@ -340,7 +382,7 @@ void SdlHost::renderWarning() {
 }
 
 bool SdlHost::peekMessage(host::Message& out) {
-    pollInstanceRequests();
+    raiseIfAsked();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {

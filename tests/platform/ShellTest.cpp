@@ -168,19 +168,33 @@ TEST(AppContextTest, DeletesInSlotOrderGameFirst) {
     EXPECT_EQ(appContext, nullptr);
 }
 
-TEST(ShellStartup, SecondStartFindsTheFirstWindowAndExitsWithZero) {
-    TestDataFolder data;
-    HeadlessHost first, second;
-    host::setCurrent(&first);
-    int code = -1;
-    ASSERT_EQ(shellStartup(code), StartupResult::Run);
-    host::setCurrent(&second);
-    EXPECT_EQ(winMain(), 0);
-    EXPECT_EQ(first.activations(), 1);
-    EXPECT_FALSE(second.windowExists());
-    host::setCurrent(&first);
-    shellShutdown();
-    host::setCurrent(nullptr);
+// A second start finds the first window and exits with 0; the running loop answers it
+// (brings its window forward) within a frame, also while the game is held still.
+TEST(ShellStartup, SecondStartIsAnsweredByTheRunningLoopAtOnce) {
+    enum Hold { kRunning, kOutOfFocus, kLandscape };
+    for (Hold hold : {kRunning, kOutOfFocus, kLandscape}) {
+        SCOPED_TRACE(hold);
+        TestDataFolder data;
+        HeadlessHost first, second;
+        first.frameInterval = 16;
+        host::setCurrent(&first);
+        int code = -1;
+        ASSERT_EQ(shellStartup(code), StartupResult::Run);
+        if (hold == kOutOfFocus) first.postFocus(false);
+        if (hold == kLandscape) first.setScreenSize(320, 240);
+        for (int i = 0; i < 40; ++i) shellPass();
+        const uint32_t asked = first.time();
+
+        host::setCurrent(&second);
+        EXPECT_EQ(winMain(), 0);
+        EXPECT_FALSE(second.windowExists());
+        host::setCurrent(&first);
+        for (int i = 0; i < 100 && first.activations() == 0; ++i) shellPass();
+        EXPECT_EQ(first.activations(), 1);
+        EXPECT_LE(first.time() - asked, 16u);
+        shellShutdown();
+        host::setCurrent(nullptr);
+    }
 }
 
 TEST(ShellStartup, QuitMessageCodeIsTheExitCode) {
