@@ -1,15 +1,23 @@
 #include "race/RaceScene.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "app/Game.h"
 #include "core/Platform.h"
+#include "gfx/FixedMath.h"
+#include "gfx/Mesh.h"
+#include "gfx/Random.h"
 #include "gfx/Rasterizer.h"
 #include "gfx/RenderQueue.h"
 #include "gfx/Scene.h"
 #include "gfx/Vec3.h"
 #include "race/EventTable.h"
+#include "race/RaceGrid.h"
 #include "sound/SoundId.h"
+#include "world/Car.h"
+#include "world/CarProperties.h"
 #include "world/Track.h"
 
 namespace {
@@ -49,7 +57,7 @@ RaceScene::RaceScene(Game& g) {
     nitroBlurOn = g.profile.nitroBlur;
     minimapOn = g.profile.minimap;
     if (g.raceEvents) g.raceEvents->messagePending = 0;
-    cars = RaceCarList(nullptr, RaceCarList::kRacerSlots, nullptr, RaceCarList::kPursuerSlots);
+    cars = RaceCarList(racers, RaceCarList::kRacerSlots, pursuers, RaceCarList::kPursuerSlots);
 }
 
 RaceScene::~RaceScene() = default;
@@ -78,7 +86,140 @@ bool RaceScene::loadTrack() {
     return true;
 }
 
+namespace {
+
+// Grid slot g's place: its cross-section point, heading toward the same point of
+// the next segment.
+void gridPlace(const Track& t, int32_t segment, int point, Vec3& position, Vec3& angles) {
+    const TrackSegment& s = t.segments[segment];
+    const TrackSegment& next = t.segments[(segment + 1) % t.segmentCount];
+    position = s.points[point];
+    const int32_t dx = next.points[point].x - s.points[point].x;
+    const int32_t dz = next.points[point].z - s.points[point].z;
+    angles = Vec3(0, (angleOf(dz, dx) + 1024) & 2047, 0);
+}
+
+struct PursuerRow {
+    const char* model;
+    const char* file;
+    int32_t unit;
+};
+// Pursuer slots 1..6 (slot 0 stays empty).
+constexpr PursuerRow kPursuerRows[RaceCarList::kPursuerSlots] = {
+    {nullptr, nullptr, 0},
+    {"Pomoto", "cars\\Pomoto.cfg", kPoliceMotorbike},
+    {"helicopter", "cars\\helicopter.cfg", kPoliceHelicopter},
+    {"cop", "cars\\cop.cfg", kPoliceCopCar},
+    {"police", "cars\\popo.cfg", kPolicePatrolCar},
+    {"police", "cars\\popo.cfg", kPolicePatrolCar},
+    {"police", "cars\\popo.cfg", kPolicePatrolCar},
+};
+
+// The mini mode's quarter-size meshes while the cars load, full size after.
+struct QuarterSizeScope {
+    explicit QuarterSizeScope(bool on) { setMeshQuarterSize(on); }
+    ~QuarterSizeScope() { setMeshQuarterSize(false); }
+    QuarterSizeScope(const QuarterSizeScope&) = delete;
+    QuarterSizeScope& operator=(const QuarterSizeScope&) = delete;
+};
+
+// The minimap's dot colour of a 0x0RGB paint colour.
+uint16_t dotColourOf(uint16_t c) {
+    return static_cast<uint16_t>(((c & 0xF) | ((c & 0xFC) << 2) | ((c & 0xFF80) << 3)) << 1);
+}
+
+}  // namespace
+
+Car* RaceScene::playerCar() const {
+    const int i = track ? track->playerCarIndex : 0;
+    return i >= 0 && i < RaceCarList::kRacerSlots ? racers[i].get() : nullptr;
+}
+
 bool RaceScene::spawnCars() {
+    if (!game || !track || !track->loaded()) return false;
+    Game& g = *game;
+    const Track& t = *track;
+    const int racerCount = std::clamp<int>(t.racerCount, 1, RaceCarList::kRacerSlots);
+    const int n = racerCount - 1;
+    const int32_t catalogue = std::max(1, g.carCount);
+    const int32_t model = clampIndex(g.raceLoadCar, catalogue);
+    auto nameOf = [&g, catalogue](int32_t m) { return g.carNames[clampIndex(m, catalogue)]; };
+
+    // The opponents' models and paints and their shuffle, from the Game's generator.
+    race_grid::OpponentSlot slots[race_grid::kMaxOpponents];
+    race_grid::fillOpponentModels(model, raceType, n, slots);
+    Lcg lcg(g.rngSeed);
+    race_grid::drawOpponentPaints(
+        model, g.racePaint + 1, n, slots,
+        [&](int32_t m) { return static_cast<int32_t>(CarProperties(nameOf(m)).paletteCount()); },
+        lcg);
+    race_grid::shuffleOpponents(n, slots, lcg);
+    g.rngSeed = lcg.seed;
+
+    const bool night = t.lightingMode == 0 || t.lightingMode == 3;
+    const bool bonus = g.profile.companion == 0;
+    const QuarterSizeScope quarter(miniMode != 0);
+    for (int slot = 0; slot < racerCount; ++slot) {
+        const int32_t segment =
+            (t.startSegment + race_grid::gridSegmentOffset(slot, raceType)) % t.segmentCount;
+        const int32_t m = slot == 0 ? model : slots[slot - 1].model;
+        const std::string file = std::string("cars\\") + nameOf(m) + ".cfg";
+        Car::Params p;
+        p.modelName = nameOf(m);
+        p.carFilePath = file.c_str();
+        p.startSegment = segment;
+        gridPlace(t, segment, race_grid::gridPoint(slot), p.position, p.angles);
+        p.topSpeedBonus = bonus;
+        p.night = night;
+        p.active = true;
+        if (slot == 0) {
+            p.lowDetail = false;
+            p.gridIndex = racerCount;
+            p.paint = g.racePaint + 1;
+            p.body = g.raceBody;
+            p.setup = g.raceSetup;
+        } else {
+            p.lowDetail = true;
+            p.gridIndex = racerCount - slot;
+            p.paint = slots[slot - 1].paint;
+        }
+        std::unique_ptr<Car> car = Car::create(&g, p);
+        if (slot == 0) {
+            // No race without the player's car.
+            if (!car) return false;
+            if (car->properties && hud.minimap)
+                hud.minimap->dotColour = dotColourOf(car->properties->paletteColourAt(g.racePaint));
+            car->flags |= kCarPlayer;
+            if (raceType == kRacePolice) car->police = 1;
+            car->createEffects();
+        } else if (car) {
+            car->lane = (slot & 1) ? -1 : 1;
+        }
+        racerPaints[slot] = p.paint;
+        racers[slot] = std::move(car);
+    }
+
+    if (raceType != kRacePolice) {
+        Vec3 position, angles;
+        gridPlace(t, 0, 4, position, angles);
+        for (int slot = 1; slot < RaceCarList::kPursuerSlots; ++slot) {
+            const PursuerRow& row = kPursuerRows[slot];
+            Car::Params p;
+            p.modelName = row.model;
+            p.carFilePath = row.file;
+            p.startSegment = 0;
+            p.position = position;
+            p.angles = angles;
+            p.lowDetail = true;
+            p.active = false;
+            std::unique_ptr<Car> car = Car::create(&g, p);
+            if (car) {
+                car->police = 1;
+                car->policeUnit = row.unit;
+            }
+            pursuers[slot] = std::move(car);
+        }
+    }
     return true;
 }
 
@@ -146,6 +287,13 @@ int RaceScene::step(Game&) {
 }
 
 int RaceScene::idleStep() {
+    // Crash tumbles play on through the periods without a step (slow motion).
+    if (raceSteps >= kRunningStep && !frozen) {
+        for (int i = 0; i < cars.size(); ++i) {
+            Car* car = cars.at(i);
+            if (car && car->isCrashing()) car->advanceCrashFrame();
+        }
+    }
     return 0;
 }
 
@@ -167,7 +315,12 @@ int32_t RaceScene::orbitSense(const Vec3& c, const Vec3& s, const Vec3& p) {
 }
 
 int32_t RaceScene::endOrbitDirection() const {
-    return 1;
+    const Car* car = playerCar();
+    if (!car || !track || track->segmentCount <= 0) return 1;
+    const int32_t count = track->segmentCount;
+    const int32_t s = clampIndex(car->segment, count);
+    const int32_t p = (s + count - 1) % count;
+    return orbitSense(car->position, track->segments[s].points[4], track->segments[p].points[4]);
 }
 
 void RaceScene::finishRace(int32_t raceResult) {
@@ -190,6 +343,8 @@ void RaceScene::releaseAssets() {
     if (game && game->scene && game->scene->queue)
         game->scene->queue->setFocalLength(kDefaultFocalLength);
     hud.releaseResources();
+    for (auto& car : racers) car.reset();
+    for (auto& car : pursuers) car.reset();
     track.reset();
     stepCount = 0;
 }

@@ -15,6 +15,7 @@
 #include "world/RaceCarList.h"
 #include "world/RaceView.h"
 
+class Car;
 class Game;
 class Scene;
 class Track;
@@ -78,6 +79,9 @@ class RaceScene : public RaceView {
     // What the HUD reads of this frame's race.
     HudView hudView(Scene& scene, Game& game) const;
 
+    // The player's car, or null before the cars are placed.
+    Car* playerCar() const;
+
     // --- RaceView
     void pushMoneyPopup(int32_t amount, int32_t multiplier) override;
     bool raceIsOver() const override { return raceOver != 0; }
@@ -99,6 +103,12 @@ class RaceScene : public RaceView {
     int32_t lapsDone = 0;
     int32_t lapTimePopup = 0;
     std::unique_ptr<Track> track;
+    // Index Track::playerCarIndex (0) is the player's car; slots from the track's
+    // racer count on stay empty. Pursuer slot 0 is always empty, all are in race type 22.
+    std::unique_ptr<Car> racers[RaceCarList::kRacerSlots];
+    std::unique_ptr<Car> pursuers[RaceCarList::kPursuerSlots];
+    // The paint (1-based, 0 the default) each racer was built with.
+    int32_t racerPaints[RaceCarList::kRacerSlots] = {};
     RaceCarList cars;
     uint8_t pauseRequest = 0;  // set by Game::pause; opens the pause menu at the next step
     uint8_t minimapOn = 0;

@@ -278,6 +278,10 @@ class Car : public WorldObject {
     int32_t policeUnit = kPoliceNone;
     int32_t pendingPursuer = 0;
     uint8_t heavy = 0;
+    // The race's own two: the distance along the race the standings use (cached by
+    // the race's sort) and the car this one last took down (the takedown camera's).
+    int32_t raceDistance = 0;
+    Car* takedownVictim = nullptr;
 
   private:
     int32_t massOf(int depth) const;

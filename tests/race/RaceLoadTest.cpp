@@ -9,6 +9,7 @@
 #include "race/RaceScene.h"
 #include "tests/race/RaceTestData.h"
 #include "tests/race/harness/RaceHarness.h"
+#include "world/Car.h"
 #include "world/Track.h"
 
 namespace {
@@ -75,6 +76,161 @@ TEST(RaceLoad, TheTrackStepLoadsTheChosenCityOneStepPerTick) {
     EXPECT_EQ(race.track->reversedLayout, 1);
     EXPECT_EQ(h.game()->currentAiRecord, h.game()->aiRecords[0]);
     EXPECT_EQ(h.racesMade(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+using racetest::addFixtureTrack;
+
+// Where grid slot g must stand: a point of a segment ahead of the start.
+void expectOnGrid(const RaceScene& race, int g, int32_t segmentsAhead, int point) {
+    SCOPED_TRACE(testing::Message() << "grid slot " << g);
+    const Track& t = *race.track;
+    const Car* car = race.racers[g].get();
+    ASSERT_NE(car, nullptr);
+    const int32_t s = (t.startSegment + segmentsAhead) % t.segmentCount;
+    EXPECT_EQ(car->segment, s);
+    EXPECT_EQ(car->position.x, t.segments[s].points[point].x);
+    EXPECT_EQ(car->position.z, t.segments[s].points[point].z);
+    EXPECT_EQ(car->gridIndex, g == 0 ? t.racerCount : t.racerCount - g);
+}
+
+void expectPursuers(const RaceScene& race, bool present) {
+    EXPECT_EQ(race.pursuers[0], nullptr);
+    const int32_t units[] = {0,
+                             kPoliceMotorbike,
+                             kPoliceHelicopter,
+                             kPoliceCopCar,
+                             kPolicePatrolCar,
+                             kPolicePatrolCar,
+                             kPolicePatrolCar};
+    for (int i = 1; i < RaceCarList::kPursuerSlots; ++i) {
+        SCOPED_TRACE(testing::Message() << "pursuer " << i);
+        const Car* p = race.pursuers[i].get();
+        if (!present) {
+            EXPECT_EQ(p, nullptr);
+            continue;
+        }
+        ASSERT_NE(p, nullptr);
+        EXPECT_TRUE(p->flags & kCarInactive);
+        EXPECT_EQ(p->police, 1);
+        EXPECT_EQ(p->policeUnit, units[i]);
+        EXPECT_EQ(p->segment, 0);
+    }
+}
+
+TEST(RaceLoad, GridAndPursuersInEveryCityBothWays) {
+    TestDataFolder data;
+    addFixtureTrack(data);
+    RaceHarness h(options(data));
+    ASSERT_TRUE(h.startUp());
+    int loaded = 0;
+    for (int city = 0; city < kCityCount; ++city) {
+        for (bool reversed : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "city " << city << (reversed ? " reversed" : ""));
+            if (!Track(city, 8, 1, reversed).loaded()) continue;
+            ++loaded;
+            RaceHarness::RaceChoice c;
+            c.city = city;
+            c.car = 2;
+            c.paint = 1;
+            c.reversed = reversed;
+            ASSERT_TRUE(h.loadRace(c));
+            const RaceScene& race = *h.race();
+            ASSERT_EQ(race.raceType, kRaceCircuit);
+            ASSERT_EQ(race.track->racerCount, 8);
+            EXPECT_EQ(race.track->reversedLayout, reversed ? 1 : 0);
+            expectOnGrid(race, 0, 0, 4);
+            EXPECT_TRUE(race.racers[0]->flags & kCarPlayer);
+            EXPECT_EQ(race.racers[0]->modelName, h.game()->carNames[2]);
+            EXPECT_EQ(race.racerPaints[0], 2);
+            for (int g = 1; g < 8; ++g) {
+                expectOnGrid(race, g, (g + 1) / 2, (g & 1) ? 3 : 5);
+                EXPECT_EQ(race.racers[g]->lane, (g & 1) ? -1 : 1);
+                EXPECT_FALSE(race.racers[g]->flags & kCarPlayer);
+                // None of the player's model wears his paint.
+                if (race.racers[g]->modelName == race.racers[0]->modelName) {
+                    EXPECT_NE(race.racerPaints[g], race.racerPaints[0]);
+                }
+            }
+            expectPursuers(race, true);
+        }
+    }
+    EXPECT_GE(loaded, 2);  // at least the fixture city both ways
+}
+
+TEST(RaceLoad, DuelRivalAheadAndPoliceRaceWithoutPursuers) {
+    TestDataFolder data;
+    addFixtureTrack(data);
+    RaceHarness h(options(data));
+    ASSERT_TRUE(h.startUp());
+    ASSERT_EQ(eventTableRow(0, 3).raceType, kRaceDuel);
+    ASSERT_EQ(eventTableRow(0, 2).raceType, kRacePolice);
+
+    RaceHarness::RaceChoice duel;
+    duel.event = 3;
+    duel.car = 4;
+    ASSERT_TRUE(h.loadRace(duel));
+    {
+        const RaceScene& race = *h.race();
+        expectOnGrid(race, 0, 0, 4);
+        expectOnGrid(race, 1, 12, 3);
+        EXPECT_EQ(race.racers[1]->modelName, race.racers[0]->modelName);
+        EXPECT_NE(race.racerPaints[1], race.racerPaints[0]);
+        for (int g = 2; g < 8; ++g) EXPECT_EQ(race.racers[g], nullptr);
+        expectPursuers(race, true);
+    }
+
+    RaceHarness::RaceChoice police;
+    police.event = 2;
+    ASSERT_TRUE(h.loadRace(police));
+    const RaceScene& race = *h.race();
+    expectOnGrid(race, 0, 0, 4);
+    for (int g = 1; g < 8; ++g) expectOnGrid(race, g, 3 * ((g + 1) / 2), (g & 1) ? 3 : 5);
+    EXPECT_EQ(race.racers[0]->police, 1);
+    expectPursuers(race, false);
+}
+
+// What a seed decides at the start of a race: names, models, paints, places.
+struct Grid {
+    std::vector<int32_t> names;
+    std::vector<std::string> models;
+    std::vector<int32_t> paints;
+    std::vector<int32_t> xs;
+    bool operator==(const Grid& o) const {
+        return names == o.names && models == o.models && paints == o.paints && xs == o.xs;
+    }
+};
+
+Grid gridOf(uint32_t seed) {
+    TestDataFolder data;
+    addFixtureTrack(data);
+    RaceHarness::Options o = options(data);
+    o.seed = seed;
+    RaceHarness h(o);
+    Grid grid;
+    if (!h.startUp()) {
+        ADD_FAILURE() << "no attract race";
+        return grid;
+    }
+    const RaceScene& race = *h.race();
+    for (int i = 0; i < 8; ++i) {
+        grid.names.push_back(h.game()->racerSlots[i]);
+        const Car* car = race.racers[i].get();
+        grid.models.push_back(car ? car->modelName : "-");
+        grid.paints.push_back(race.racerPaints[i]);
+        grid.xs.push_back(car ? car->position.x : 0);
+    }
+    return grid;
+}
+
+TEST(RaceLoad, TheSeedDecidesTheGrid) {
+    const Grid a = gridOf(21), b = gridOf(21), c = gridOf(22);
+    EXPECT_TRUE(a == b);
+    EXPECT_FALSE(a == c);
+    EXPECT_NE(a.names, c.names);
 }
 
 }  // namespace

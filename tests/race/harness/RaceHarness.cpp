@@ -14,6 +14,7 @@
 #include "race/EventTable.h"
 #include "race/RaceScene.h"
 #include "sound/WaveOutDevice.h"
+#include "world/Car.h"
 #include "world/CarProperties.h"
 
 namespace {
@@ -238,6 +239,20 @@ void RaceHarness::recordStep(int stepsThisTick) {
     h = foldValue(h, r.stepsSinceEnd);
     h = foldValue(h, r.timeScale);
     h = foldValue(h, game()->rngSeed);
+    for (int i = 0; i < r.cars.size(); ++i) {
+        const Car* car = r.cars.at(i);
+        h = foldValue(h, car != nullptr);
+        if (!car) continue;
+        h = foldValue(h, car->position.x);
+        h = foldValue(h, car->position.y);
+        h = foldValue(h, car->position.z);
+        h = foldValue(h, car->headingAngle);
+        h = foldValue(h, car->speed);
+        h = foldValue(h, car->segment);
+        h = foldValue(h, car->laps);
+        h = foldValue(h, car->flags);
+        h = foldValue(h, car->racePosition);
+    }
     Mixer& mixer = game()->sound.mixer();
     for (int i = 0; i < kMixerVoiceCount; ++i) {
         const MixerVoice v = mixer.voice(i);
