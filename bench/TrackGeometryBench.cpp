@@ -10,7 +10,6 @@
 
 #include <cstdlib>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "tests/world/TestWorldObject.h"
@@ -26,7 +25,7 @@ benchmark::internal::Benchmark* iterations(benchmark::internal::Benchmark* b) {
     return b;
 }
 
-// The fixture circuit with point 0 on the right of travel, as the geometry reads it.
+// The fixture circuit as the geometry reads it.
 struct Circuit {
     std::unique_ptr<trackfixture::DataFolder> data;
     std::unique_ptr<Track> track;
@@ -35,14 +34,7 @@ struct Circuit {
     // reach: how far across the weave goes, in 1/8 of the way from the centre to a
     // wall line (9: a little past the walls).
     explicit Circuit(int reach) {
-        trackfile::Road road = trackfixture::road();
-        for (trackfile::SegmentRecord& r : road.segments)
-            for (int p = 0; p < 4; ++p)
-                for (int c = 0; c < 3; ++c) std::swap(r.points[p][c], r.points[8 - p][c]);
-        std::vector<trackfixture::File> files = trackfixture::files(false);
-        for (trackfixture::File& f : files)
-            if (f.name == "tracks\\track16\\track16.trk") f.bytes = writeTrackRoad(road);
-        data = std::make_unique<trackfixture::DataFolder>(files);
+        data = std::make_unique<trackfixture::DataFolder>(trackfixture::files(false));
         track = std::make_unique<Track>(0, 8, 0, false);
         const int32_t n = track->segmentCount;
         // Weave from side to side and back over every four segments.

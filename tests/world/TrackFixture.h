@@ -1,7 +1,7 @@
 #pragma once
 // A small circuit for the track tests and the benchmark, written with the data
 // builder's writers into a temporary data folder under city 0's track number:
-// 40 segments with straights, right and left bends, a crest and a covered
+// 40 segments with straights, left and right bends, a crest and a covered
 // stretch; every wall slot, every roadside sprite mode and every object kind;
 // animated and arrow textures. Test helper only.
 #include <stdlib.h>
@@ -49,8 +49,9 @@ enum Strip : uint8_t {
     kStripCount
 };
 
-// Turns between stretches of one half (1/2048 turn): a straight, a right bend, a
-// left bend and a long right bend; the second half repeats it, which closes the ring.
+// Turns between stretches of one half (1/2048 turn; a heading growing from +z
+// toward +x turns left): a straight, a left bend, a right bend and a long left
+// bend; the second half repeats it, which closes the ring.
 inline int32_t turnBefore(int i) {
     const int h = i % kHalf;
     if (h >= 8 && h <= 11) return 128;
@@ -74,9 +75,10 @@ inline trackfile::Road road() {
     for (int s = 0; s < kSegments; ++s) {
         trackfile::SegmentRecord rec;
         rec.look = static_cast<uint16_t>(lookOf(s));
-        // Across the road: to the right of the direction of travel (sin h, cos h).
+        // Across the road toward point 8: (cos h, -sin h) is the left of travel
+        // along (sin h, cos h), so point 0 lies on the right, as the geometry needs.
         const int32_t across = heading + (turnBefore(s + 1) / 2);
-        const int64_t rx = -fixCos(across), rz = fixSin(across);
+        const int64_t rx = fixCos(across), rz = -fixSin(across);
         int16_t y = 0;
         if (s >= kCrestFirst && s <= kCrestLast) y = kCrestHeights[s - kCrestFirst];
         for (int p = 0; p < 9; ++p) {
@@ -214,7 +216,8 @@ inline void addBox(trackfile::ObjectRecord& o, int16_t hx, int16_t hy, int16_t h
     }
 }
 
-// One object at segment s, `across` quarter units right of the centre line.
+// One object at segment s, `across` quarter units from the centre line toward
+// point 8 (the left of travel; negative: toward point 0, the right).
 inline trackfile::ObjectRecord object(const trackfile::Road& r, int s, int across, char type,
                                       uint16_t segment) {
     trackfile::ObjectRecord o;

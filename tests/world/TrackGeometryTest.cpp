@@ -277,15 +277,8 @@ TEST(TrackGeometry, SameAnswersWithEverythingAtTheCoordinateLimits) {
 }
 
 TEST(TrackGeometry, BorderPassOverTheLoadedFixtureCircuit) {
-    // The fixture circuit with point 0 on the right of travel, read by the loader.
-    trackfile::Road road = trackfixture::road();
-    for (trackfile::SegmentRecord& r : road.segments)
-        for (int p = 0; p < 4; ++p)
-            for (int c = 0; c < 3; ++c) std::swap(r.points[p][c], r.points[8 - p][c]);
-    std::vector<trackfixture::File> files = trackfixture::files(false);
-    for (trackfixture::File& f : files)
-        if (f.name == "tracks\\track16\\track16.trk") f.bytes = writeTrackRoad(road);
-    trackfixture::DataFolder data(files);
+    // The fixture circuit, read by the loader.
+    trackfixture::DataFolder data(trackfixture::files(false));
     ASSERT_TRUE(data.ok());
     Track t(0, 8, 0, false);
     ASSERT_TRUE(t.loaded());

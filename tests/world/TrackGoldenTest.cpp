@@ -24,11 +24,11 @@ TEST(TrackGolden, FiveViewsOfTheFixture) {
     ASSERT_TRUE(t.loaded());
     Scene scene;
     const View views[] = {
-        {"track-straight", {0, 2048, 90, 0, false}, 12148985619606391823u},
-        {"track-bend", {15, 0, 90, 0, false}, 4807757429791659308u},
-        {"track-crest", {4, 0, 60, 0, false}, 41434060912222739u},
-        {"track-cover", {21, 2048, 60, 0, false}, 4435380250348077758u},
-        {"track-back", {7, 0, 90, 0, true}, 13252563567841722001u},
+        {"track-straight", {0, 2048, 90, 0, false}, 5680882725491524890u},
+        {"track-bend", {15, 0, 90, 0, false}, 12386837009511909388u},
+        {"track-crest", {4, 0, 60, 0, false}, 15101885151908843792u},
+        {"track-cover", {21, 2048, 60, 0, false}, 17300074362980832224u},
+        {"track-back", {7, 0, 90, 0, true}, 201057416625877611u},
     };
     for (const View& v : views) {
         trackview::drawFrame(scene, t, v.camera);

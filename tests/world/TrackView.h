@@ -28,9 +28,10 @@ inline void pose(const Track& t, const Camera& c, Vec3& at, int32_t& heading) {
     at = Vec3(a.x + static_cast<int32_t>((int64_t{b.x - a.x} * c.along) >> 12),
               a.y + static_cast<int32_t>((int64_t{b.y - a.y} * c.along) >> 12) + c.height,
               a.z + static_cast<int32_t>((int64_t{b.z - a.z} * c.along) >> 12));
-    // Track headings run from +z toward +x; the view looks down -z at heading 0.
+    // Track heading h travels along (sin h, cos h); the view of heading v looks
+    // along (-sin v, -cos v), so it looks ahead at h + a half turn.
     heading = angleOf(b.z - a.z, b.x - a.x);
-    heading = (kHalfTurn - heading + (c.backward ? kHalfTurn : 0)) & kAngleMask;
+    heading = (heading + (c.backward ? 0 : kHalfTurn)) & kAngleMask;
 }
 
 // Submits and draws one frame into the scene's colour buffer.
