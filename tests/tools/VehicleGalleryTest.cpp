@@ -4,6 +4,8 @@
 // written as PNGs for a person to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 
 #include "core/ArchiveIndex.h"
@@ -27,6 +29,46 @@ class VehicleGallery : public ::testing::Test {
 
 std::string out(const std::string& name) {
     return std::string(KORVANE_BINARY_DIR) + "/" + name;
+}
+
+// The hashes of the sheets a person looked at, by file name.
+const std::map<std::string, uint64_t>& lookedAt() {
+    static const std::map<std::string, uint64_t> hashes = {
+        {"gallery_Stallard.png", 0x2ef1e679657f9a2dull},
+        {"gallery_Kestrel.png", 0xe8b2c8105b31e5deull},
+        {"gallery_Vortana.png", 0x500f70d0f153e06ull},
+        {"gallery_Magnate.png", 0x5f53d17e1deb5d7bull},
+        {"gallery_Tempesta.png", 0xf4fb837cdef94f85ull},
+        {"gallery_Rapier.png", 0xe4746d5a41d0ed66ull},
+        {"gallery_Sovereign.png", 0xb218831d69a3f25aull},
+        {"gallery_Bruiser.png", 0xbfc0b82702886fe5ull},
+        {"gallery_Zenith.png", 0xd144ebb2dd059be0ull},
+        {"gallery_Dukano.png", 0x171c89a354c5c883ull},
+        {"gallery_Hellkat.png", 0xf50fc7c58d39ef1dull},
+        {"gallery_Bracer.png", 0x2f39a13e85eca685ull},
+        {"gallery_chase.png", 0x98bc3b5d8b51eecfull},
+        {"gallery_paints_Bruiser.png", 0xae50b72de004ed50ull},
+        {"gallery_paints_Kestrel.png", 0x812adb4962f16a78ull},
+        {"gallery_rider.png", 0xa4718db6e28302a4ull},
+        {"gallery_pursuers.png", 0xb4691893f2531d6eull},
+        {"gallery_traffic_0.png", 0x9559678945a014b3ull},
+        {"gallery_traffic_1.png", 0x4c6e1f4bbd2900caull},
+        {"gallery_traffic_2.png", 0x56707148654a4f4ull},
+        {"gallery_traffic_3.png", 0x166d5b8280e6c6c5ull},
+    };
+    return hashes;
+}
+
+// Writes the sheet and checks it is the one that was looked at.
+void keep(const viewer::Sheet& sheet, const std::string& name) {
+    sheet.write(out(name));
+    const auto it = lookedAt().find(name);
+    const uint64_t h = sheet.hash();
+    if (it == lookedAt().end()) {
+        ADD_FAILURE() << "no kept hash for " << name << ": " << std::hex << h;
+        return;
+    }
+    EXPECT_EQ(h, it->second) << "see " << name << " (" << std::hex << h << ")";
 }
 
 // A vehicle as the loader builds it, or a plain model with its texture.
@@ -75,8 +117,8 @@ void pose(Shown& s, int a, int b, int w) {
     if (s.rider) s.rider->setKeyframes(a, b, w);
 }
 
-void shoot(viewer::Sheet& sheet, int at, Scene& scene, const Texture* sky, const viewer::Shot& shot,
-           Shown& s, int style) {
+void shoot(viewer::Sheet& sheet, int at, Scene& scene, const viewer::Backdrop* sky,
+           const viewer::Shot& shot, Shown& s, int style) {
     std::vector<viewer::Drawn> meshes = {{s.mesh(), style, Vec3(), 0}};
     if (s.rider) meshes.push_back({s.rider, 1, Vec3(), 0});
     viewer::render(scene, sky, shot, meshes, s.envTable());
@@ -101,14 +143,31 @@ TEST_F(VehicleGallery, CatalogueFromThreeSides) {
                                        viewer::orbit(90, 6, dist, bike ? 34 : 20),
                                        viewer::orbit(150, 18, dist, bike ? 34 : 20)};
         for (int v = 0; v < 3; ++v) shoot(sheet, v, scene, sky.get(), shots[v], *s, 2);
-        sheet.write(out("gallery_" + d.model + ".png"));
+        keep(sheet, "gallery_" + d.model + ".png");
     }
+}
+
+TEST_F(VehicleGallery, EveryCatalogueVehicleAsTheRaceFollowsIt) {
+    const auto& looks = defaultCarLooks();
+    auto sky = viewer::skyTexture();
+    Scene scene;
+    viewer::Sheet sheet(4, 3);
+    for (int m = 0; m < vehicle::kCatalogueVehicles; ++m) {
+        const vehicle::CarDesign d = vehicle::catalogueDesign(m);
+        // The best kit, as garage races fit it; the chase camera's place behind.
+        auto s = high(d.model, m < 9 ? 1 : -1, 1 + looks[m].paint, false, 0, m);
+        ASSERT_TRUE(s->car);
+        pose(*s, 0, 0, 0);
+        shoot(sheet, m, scene, sky.get(),
+              viewer::orbit(180, 13, m < 9 ? 240 : 170, m < 9 ? 30 : 40), *s, 2);
+    }
+    keep(sheet, "gallery_chase.png");
 }
 
 TEST_F(VehicleGallery, OneCarInEveryPaintKitVinylAndAtNight) {
     const auto& looks = defaultCarLooks();
     auto sky = viewer::skyTexture();
-    auto night = viewer::skyTexture(skyart::Look::Night);
+    auto night = viewer::skyTexture(true);
     Scene scene;
     for (int m : {7, 1}) {
         const vehicle::CarDesign d = vehicle::catalogueDesign(m);
@@ -134,7 +193,7 @@ TEST_F(VehicleGallery, OneCarInEveryPaintKitVinylAndAtNight) {
         auto l = low("cars\\" + d.model + "_l.obj", "Cars\\" + d.model.substr(0, 3) + "_l.rle",
                      ("Cars\\" + d.model + ".02.p").c_str());
         shoot(sheet, 13, scene, sky.get(), viewer::orbit(35, 12, 250), *l, 1);  // low detail
-        sheet.write(out("gallery_paints_" + d.model + ".png"));
+        keep(sheet, "gallery_paints_" + d.model + ".png");
     }
 }
 
@@ -142,12 +201,30 @@ TEST_F(VehicleGallery, RiderPoses) {
     auto sky = viewer::skyTexture();
     Scene scene;
     viewer::Sheet sheet(8, 2);
-    for (int p = 0; p < vehicle::kRiderPoses; ++p) {
-        auto s = high("Hellkat", -1, 1, false, 0, 10);
+    auto s = high("Hellkat", -1, 1, false, 0, 10);
+    ASSERT_TRUE(s->rider);
+    // Riding, leaning, foot down, tucked: on the bike.
+    for (int p = 0; p < 5; ++p) {
         pose(*s, p, p, 0);
-        shoot(sheet, p, scene, sky.get(), viewer::orbit(60, 10, 170, 34), *s, 2);
+        shoot(sheet, p, scene, sky.get(), viewer::orbit(p == 1 || p == 2 ? 180 : 60, 10, 130, 30),
+              *s, 2);
     }
-    sheet.write(out("gallery_rider.png"));
+    // Thrown: the race pitches the rider a quarter turn and spins it half round
+    // about a point 20 behind its origin as the crash goes on (A from 0 to 1).
+    for (int p = 5; p < vehicle::kRiderPoses; ++p) {
+        pose(*s, p, p, 0);
+        const int32_t a = std::min(4096, (p - 4) * 900);
+        Matrix34 m;
+        m.translateLocal(0, 0, 20);
+        m.rotateX(-512 * a / 4096);
+        m.rotateY(-1024 * a / 4096);
+        m.translateLocal(0, 0, -20);
+        viewer::render(scene, sky.get(), viewer::orbit(70, 25, 200, 10),
+                       {{s->mesh(), 2, Vec3(), 0}, {s->rider, 1, Vec3(-60, 0, 40), 0, &m}},
+                       s->envTable());
+        sheet.put(p, scene.rasterizer->colourBuffer);
+    }
+    keep(sheet, "gallery_rider.png");
 }
 
 TEST_F(VehicleGallery, PursuersAndTraffic) {
@@ -166,7 +243,7 @@ TEST_F(VehicleGallery, PursuersAndTraffic) {
             shoot(sheet, 4 + i, scene, sky.get(), viewer::orbit(150, 18, dist, i == 3 ? 40 : 25),
                   *s, 1);
         }
-        sheet.write(out("gallery_pursuers.png"));
+        keep(sheet, "gallery_pursuers.png");
     }
     const auto& traffic = vehicle::trafficVehicles();
     for (size_t first = 0; first < traffic.size(); first += 4) {
@@ -183,6 +260,6 @@ TEST_F(VehicleGallery, PursuersAndTraffic) {
             shoot(sheet, int(i - first) + 4, scene, sky.get(), viewer::orbit(150, 18, dist, 30), *s,
                   1);
         }
-        sheet.write(out("gallery_traffic_" + std::to_string(first / 4) + ".png"));
+        keep(sheet, "gallery_traffic_" + std::to_string(first / 4) + ".png");
     }
 }

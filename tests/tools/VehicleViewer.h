@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
 #include "gfx/Mesh.h"
 #include "gfx/Rasterizer.h"
 #include "gfx/RenderQueue.h"
 #include "gfx/Scene.h"
 #include "gfx/Texture.h"
 #include "tests/gfx/TestPng.h"
-#include "tools/gen/SkyArt.h"
 
 namespace viewer {
 
@@ -27,11 +27,36 @@ inline void lookAt(Scene& scene, Vec3 eye, Vec3 target) {
     scene.beginFrame(eye, pitch, heading, 0);
 }
 
-// The backdrop: the day sky panorama as the race shows it.
-inline std::unique_ptr<Texture> skyTexture(skyart::Look look = skyart::Look::Day) {
-    auto t = std::make_unique<Texture>();
-    t->decode(ByteReader(skyart::skyFile(look)), nullptr, false, false);
-    return t;
+// The backdrop: a sky of the viewer's own (so other generators' art does not
+// change these pictures), light toward a horizon at row 160, the road below.
+struct Backdrop {
+    bool night = false;
+};
+inline std::unique_ptr<Backdrop> skyTexture(bool night = false) {
+    auto b = std::make_unique<Backdrop>();
+    b->night = night;
+    return b;
+}
+inline void paintBackdrop(uint16_t* px, const Backdrop& b) {
+    for (int y = 0; y < 320; ++y) {
+        int r, g, bl;
+        if (y < 160) {
+            const int t = y * 256 / 160;
+            if (b.night)
+                r = 2 + t / 64, g = 4 + t / 40, bl = 10 + t / 24;
+            else
+                r = 6 + t * 14 / 256, g = 24 + t * 30 / 256, bl = 26 + t * 5 / 256;
+        } else {
+            const int t = (y - 160) * 256 / 160;
+            r = b.night ? 3 : 10 + t / 64, g = b.night ? 6 : 21 + t / 32,
+            bl = b.night ? 4 : 10 + t / 64;
+        }
+        // A few bands of cloud by day.
+        if (!b.night && y < 150 && ((y / 9) % 5 == 2)) r += 4, g += 6, bl += 2;
+        const uint16_t c =
+            static_cast<uint16_t>(std::min(r, 31) << 11 | std::min(g, 63) << 5 | std::min(bl, 31));
+        for (int x = 0; x < 240; ++x) px[y * 240 + x] = c;
+    }
 }
 
 struct Shot {
@@ -56,14 +81,15 @@ struct Drawn {
     int style;
     Vec3 at;
     int32_t heading = 0;
+    const Matrix34* local = nullptr;  // a further model transform
 };
 
-inline void render(Scene& scene, const Texture* sky, const Shot& shot,
+inline void render(Scene& scene, const Backdrop* sky, const Shot& shot,
                    const std::vector<Drawn>& meshes, const uint16_t* envTable) {
     scene.rasterizer->clear(0);
     scene.rasterizer->clearShadowMarks();
     lookAt(scene, shot.eye, shot.target);
-    if (sky) scene.drawSky(sky, true);
+    if (sky) paintBackdrop(scene.rasterizer->colourBuffer, *sky);
     scene.rasterizer->reflectionMap = envTable;
     scene.rasterizer->reflectionMapSize = envTable ? 256 * 256 : 0;
     scene.rasterizer->reflectionColours = scene.rasterizer->colourBuffer;
@@ -73,6 +99,7 @@ inline void render(Scene& scene, const Texture* sky, const Shot& shot,
         scene.queue->pushMatrix();
         scene.queue->top().translateLocal(d.at.x, d.at.y, d.at.z);
         scene.queue->top().rotateY(d.heading);
+        if (d.local) scene.queue->top().multiply(*d.local);
         scene.queue->submitMesh(d.mesh->vertices.get(), d.mesh->vertexCount, d.mesh->faces.get(),
                                 d.mesh->faceCount, scene.rasterizer.get(), d.style,
                                 d.mesh->doubleSided != 0);
@@ -94,6 +121,15 @@ struct Sheet {
             for (int x = 0; x < 240; ++x)
                 pixels[static_cast<size_t>(cy * 320 + y) * columns * 240 + cx * 240 + x] =
                     frame[y * 240 + x];
+    }
+    // FNV-1a over the pixels: the pictures are kept as the hashes of what was looked at.
+    uint64_t hash() const {
+        uint64_t h = 1469598103934665603ull;
+        for (uint16_t p : pixels) {
+            h = (h ^ (p & 0xff)) * 1099511628211ull;
+            h = (h ^ (p >> 8)) * 1099511628211ull;
+        }
+        return h;
     }
     bool write(const std::string& path, int scale = 1) const {
         return testpng::write565(path, pixels.data(), columns * 240, rows * 320, scale);

@@ -135,6 +135,19 @@ TEST(CarBuiltData, GarageCarOfEveryModel) {
         EXPECT_EQ(car->gridSkill, 1234);  // grid index 0: value 4 of the AI record
         EXPECT_EQ(car->position, Vec3());
     }
+    // Grid skill: value 4 + grid index of the record; past the record's 22 values, 0.
+    game->aiRecords[0][21] = 777;
+    for (int32_t grid : {17, 18}) {
+        Car::Params p;
+        p.modelName = "Kestrel";
+        p.carFilePath = "cars\\Kestrel.cfg";
+        p.lowDetail = true;
+        p.gridIndex = grid;
+        auto car = Car::create(game, p);
+        ASSERT_TRUE(car);
+        EXPECT_EQ(car->gridSkill, grid == 17 ? 777 : 0);
+        EXPECT_EQ(car->racePosition, grid);
+    }
     CarSetup outside;
     outside.model = game->carCount;
     EXPECT_FALSE(makeGarageCar(outside, game, false));

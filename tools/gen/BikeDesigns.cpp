@@ -130,13 +130,13 @@ Pose poseOf(const RiderLook& look, int n) {
         case 1: {
             // Leaning into a left turn: the upper body hangs off to -x, the inner knee out.
             Pose p = ride;
-            for (V3& c : p.centre) c.x -= 6;
-            p.centre[kPelvis].x -= -3;
-            p.centre[kHead].x -= 3, p.centre[kHead].y -= 3;
-            for (int j = 0; j < 3; ++j) p.side[0][j].x -= 5, p.side[1][j].x -= 6;
+            for (V3& c : p.centre) c.x -= 9, c.y -= 2;
+            p.centre[kPelvis].x += 4, p.centre[kPelvis].y += 2;
+            p.centre[kHead].x -= 5, p.centre[kHead].y -= 4;
+            for (int j = 0; j < 3; ++j) p.side[0][j].x -= 8, p.side[1][j].x -= 9;
             p.side[0][2] = ride.side[0][2],
             p.side[1][2] = ride.side[1][2];  // hands stay on the bars
-            p.side[1][kKnee - kShoulder] = {-17, 28, -3};
+            p.side[1][kKnee - kShoulder] = {-19, 26, -3};
             p.side[1][kFoot - kShoulder].x -= 2;
             return p;
         }

@@ -65,8 +65,8 @@ CarArt hyperArt(int body, const BodyShape& s) {
     f.push_back(doorGap(14, 6, 15, 30));
     f.push_back(top(Shape::box(30, 6, 80, 30, 2), Material::Trim, Effect::Slats,
                     1.6f));  // engine cover louvres
-    f.push_back(rear(Shape::box(12, 24, 38, 27.5f, 1.5f), 84, Material::TailLamp, Effect::Lamp));
-    f.push_back(rear(Shape::box(0, 24.8f, 12, 26.6f), 88, Material::TailLamp, Effect::Lamp));
+    f.push_back(rear(Shape::box(10, 22.5f, 38, 28, 2), 84, Material::TailLamp, Effect::Lamp));
+    f.push_back(rear(Shape::box(0, 24, 12, 26.5f), 88, Material::TailLamp, Effect::Lamp));
     f.push_back(rear(Shape::box(0, 0, 38, 17), 80, Material::Grille, Effect::Mesh, 1.6f));
     f.push_back(rear(Shape::box(0, 17.5f, 7.5f, 22.5f), 88, Material::Plate, Effect::Fill, 0.2f));
     a.roof = Material::Accent;
@@ -78,9 +78,16 @@ CarArt hyperArt(int body, const BodyShape& s) {
 void hyperParts(HalfMesh& m, int body, const BodyShape& s, bool low) {
     doorMirrors(m, s, -30, 5, Material::Accent);
     exhausts(m, s, kExhaustLayout[2][0], kExhaustLayout[2][1], 4);
+    // The roof scoop feeding the engine and the fin along its cover.
+    prismPart(m, {{0, 44, 0}, {8, 44, 0}, {7, 48.5f, 2}, {0, 49, 2}},
+              {{0, 42, 22}, {9, 42, 22}, {8, 44, 22}, {0, 44.5f, 22}}, Material::Accent, true,
+              true);
+    prismPart(m, {{0, 44, 22}, {0.8f, 44, 22}, {0.8f, 45, 22}, {0, 45, 22}},
+              {{0, 31, 86}, {0.8f, 31, 86}, {0.8f, 40, 86}, {0, 40, 86}}, Material::Paint, true,
+              true);
     if (body == 0) lipSpoiler(m, s, 82, 36, 3.5f, Material::Accent);
     if (body == 1) {
-        rearWing(m, 37, 74, 90, 43, 18, 32, Material::Accent);
+        rearWing(m, 38, 76, 92, 46, 6, 33, Material::Accent);
         frontSplitter(m, s, 4, 36, Material::Accent);
     }
     (void)low;
@@ -137,9 +144,14 @@ CarArt superArt(int body, const BodyShape& s) {
 void superParts(HalfMesh& m, int body, const BodyShape& s, bool low) {
     doorMirrors(m, s, -28, 5, Material::Paint);
     exhausts(m, s, kExhaustLayout[4][0], kExhaustLayout[4][1], 3.2f);
+    // Air boxes standing beside the rear of the roof, their mouths black.
+    prismPart(m, {{22, 31, 8}, {32, 32, 8}, {31, 38, 10}, {22, 39, 10}},
+              {{22, 32, 30}, {34, 33, 30}, {33, 35, 30}, {22, 36, 30}}, Material::Paint, true,
+              true);
+    boxPart(m, {23, 32.5f, 7.5f}, {30.5f, 37.5f, 8.5f}, Material::Grille);
     if (body == 0) lipSpoiler(m, s, 80, 36, 3, Material::Paint);
     if (body == 1) {
-        rearWing(m, 36, 72, 88, 46, 26, 34, Material::Trim);
+        rearWing(m, 38, 76, 90, 40, 28, 34, Material::Trim);
         frontSplitter(m, s, 4, 35, Material::Trim);
     }
     (void)low;
@@ -181,9 +193,10 @@ CarArt trackArt(int body, const BodyShape& s) {
     f.push_back(side(Shape::polygon({18, 12, 30, 14, 30, 26, 22, 24}), Material::Grille,
                      Effect::Mesh, 1.5f));
     f.push_back(top(Shape::box(30, 0, 78, 4, 0.5f), Material::Accent, Effect::Fill));  // spine
-    f.push_back(top(Shape::box(34, 8, 76, 26, 1.5f), Material::Grille, Effect::Slats, 2));
-    f.push_back(rear(Shape::ellipse(20, 23, 27, 30), 76, Material::TailLamp, Effect::Lamp));
-    f.push_back(rear(Shape::ellipse(28, 23, 35, 30), 76, Material::TailLamp, Effect::Lamp));
+    f.push_back(top(Shape::box(34, 8, 76, 26, 1.5f), Material::Trim, Effect::Mesh, 1.8f));
+    f.push_back(rear(Shape::ellipse(18, 21.5f, 27, 30.5f), 76, Material::TailLamp, Effect::Lamp));
+    f.push_back(
+        rear(Shape::ellipse(27.5f, 21.5f, 36.5f, 30.5f), 76, Material::TailLamp, Effect::Lamp));
     f.push_back(rear(Shape::box(0, 0, 36, 19, 1), 76, Material::Grille, Effect::Mesh, 1.4f));
     f.push_back(rear(Shape::box(0, 20, 8, 25), 80, Material::Plate, Effect::Fill, 0.2f));
     a.sill = Material::Accent;
@@ -200,8 +213,11 @@ void trackParts(HalfMesh& m, int body, const BodyShape& s, bool low) {
     rearWing(m, body == 1 ? 37 : 34, 66, 80, y, 12, 32,
              body == 1 ? Material::Accent : Material::Paint);
     if (body >= 0) frontSplitter(m, s, body == 0 ? 2 : 4, 34, Material::Accent);
-    // A roll hoop behind the cabin.
+    // A roll hoop behind the cabin and a fin along the engine cover.
     boxPart(m, {0, 42, 16}, {14, 45, 20}, Material::Accent);
+    prismPart(m, {{0, 43, 20}, {0.8f, 43, 20}, {0.8f, 45, 20}, {0, 45, 20}},
+              {{0, 31, 70}, {0.8f, 31, 70}, {0.8f, 44, 70}, {0, 44, 70}}, Material::Accent, true,
+              true);
     (void)low;
     setLightExtras(m, {25, 15, -78}, {27, 26, 82}, {0, 44, 4});
 }
@@ -245,8 +261,9 @@ CarArt tourerArt(int body, const BodyShape& s) {
     f.push_back(side(Shape::box(6, 26, 11, 27.5f, 0.6f), Material::Chrome));
     f.push_back(top(Shape::box(40, 4, 86, 24, 3), Material::Paint, Effect::Shade, 0.85f));
     f.push_back(top(Shape::box(46, 8, 80, 20, 1.5f), Material::Chrome, Effect::Slats, 2.2f));
-    f.push_back(rear(Shape::ellipse(20, 25, 27.5f, 31.5f), 86, Material::TailLamp, Effect::Lamp));
-    f.push_back(rear(Shape::ellipse(28.5f, 25, 36, 31.5f), 86, Material::TailLamp, Effect::Lamp));
+    f.push_back(rear(Shape::ellipse(18, 23.5f, 27, 32.5f), 86, Material::TailLamp, Effect::Lamp));
+    f.push_back(rear(Shape::ellipse(28, 23.5f, 37, 32.5f), 86, Material::TailLamp, Effect::Lamp));
+    f.push_back(rear(Shape::box(0, 20, 36, 21, 0.3f), 88, Material::Chrome, Effect::Fill));
     f.push_back(rear(Shape::box(0, 16, 8, 22), 90, Material::Plate, Effect::Fill, 0.2f));
     f.push_back(rear(Shape::box(0, 0, 34, 13, 1), 84, Material::Grille, Effect::Mesh, 1.6f));
     if (body == 1) a.sill = Material::Trim;
@@ -257,11 +274,8 @@ void tourerParts(HalfMesh& m, int body, const BodyShape& s, bool low) {
     doorMirrors(m, s, -26, 5, Material::Paint);
     exhausts(m, s, kExhaustLayout[6][0], kExhaustLayout[6][1], 2.8f);
     exhaustTip(m, 24, 20, s.keys.back().z + 0.8f, 2.8f, 8);
-    if (body == 0) lipSpoiler(m, s, 84, 34, 2.5f, Material::Paint);
-    if (body == 1) {
-        rearWing(m, 35, 76, 90, 45, 22, 35, Material::Paint);
-        frontSplitter(m, s, 3, 34, Material::Trim);
-    }
+    if (body >= 0) lipSpoiler(m, s, 82, 34, body == 0 ? 2.5f : 5, Material::Paint);
+    if (body == 1) frontSplitter(m, s, 3, 34, Material::Chrome);
     (void)low;
     setLightExtras(m, {27, 18, -84}, {24, 28, 95}, {0, 48, 4});
 }

@@ -233,6 +233,10 @@ TrafficDesign design(const std::string& name) {
         d.parts = [](HalfMesh& m, const BodyShape& s) {
             doorMirrors(m, s, -30, 6, Material::Chrome);
             boxPart(m, {0, 8, -108}, {34, 22, -104}, Material::Chrome);
+            // The bed's walls and tailgate over its floor.
+            boxPart(m, {34, 44, 8}, {38, 53, 104}, Material::Paint);
+            boxPart(m, {0, 44, 101}, {38, 53, 105}, Material::Paint);
+            boxPart(m, {0, 44, 8}, {38, 53, 12}, Material::Paint);
             setLightExtras(m, {26, 32, -106}, {33, 38, 106}, {0, 72, -10});
         };
         return d;
