@@ -2,9 +2,12 @@
 // one load step per tick.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <vector>
 
 #include "app/Game.h"
+#include "gfx/Mesh.h"
 #include "race/EventTable.h"
 #include "race/RaceScene.h"
 #include "tests/race/RaceTestData.h"
@@ -231,6 +234,50 @@ TEST(RaceLoad, TheSeedDecidesTheGrid) {
     EXPECT_TRUE(a == b);
     EXPECT_FALSE(a == c);
     EXPECT_NE(a.names, c.names);
+}
+
+TEST(RaceLoad, MiniModeQuartersTheCarsOnly) {
+    TestDataFolder data;
+    addFixtureTrack(data);
+    RaceHarness h(options(data));
+    ASSERT_TRUE(h.startUp());
+    RaceHarness::RaceChoice c;
+    c.car = 3;
+    ASSERT_TRUE(h.loadRace(c));
+    ASSERT_EQ(h.race()->miniMode, 0);
+    const Vec3 full = h.race()->racers[0]->boundsMax;
+    ASSERT_GT(full.z, 40);
+    // Z, S and 0 held while the race is made.
+    for (uint32_t vk : {'Z', 'S', '0'}) h.host().postKey(true, vk);
+    ASSERT_TRUE(h.loadRace(c));
+    const RaceScene& race = *h.race();
+    EXPECT_EQ(race.miniMode, 1);
+    EXPECT_NEAR(race.racers[0]->boundsMax.z, full.z / 4, 2);
+    EXPECT_FALSE(meshQuarterSize());
+}
+
+TEST(RaceLoad, ACarThatCannotLoad) {
+    TestDataFolder data;
+    addFixtureTrack(data);
+    RaceHarness h(options(data));
+    ASSERT_TRUE(h.startUp());
+    Game& g = *h.game();
+    RaceHarness::RaceChoice c;
+    c.car = 1;  // raced by models 1 and 7
+
+    // An opponents' model without its car file: its slots stay empty, the race runs.
+    std::strcpy(g.carNames[7], "nosuchcar");
+    ASSERT_TRUE(h.loadRace(c));
+    int empty = 0;
+    for (int i = 1; i < 8; ++i) empty += h.race()->racers[i] == nullptr;
+    EXPECT_EQ(empty, 3);
+    ASSERT_NE(h.race()->racers[0], nullptr);
+
+    // The player's car without its file: no race is left, the game goes back to the menus.
+    std::strcpy(g.carNames[1], "nosuchcar");
+    EXPECT_FALSE(h.loadRace(c, 400));
+    EXPECT_EQ(h.race(), nullptr);
+    EXPECT_NE(g.state, kStateRace);
 }
 
 }  // namespace
