@@ -118,6 +118,22 @@ const std::vector<RequiredFile>& requiredFiles() {
         {"textures\\smoke1_half.rle"}, {"textures\\smoke2_half.rle"},
         {"textures\\smoke3_half.rle"}, {"textures\\boost1b.rle"}, {"textures\\boost2b.rle"},
         {"textures\\boost3b.rle"},
+        // The six city tracks in both directions (Track::Track) and the arrow boards every
+        // name ending "bigarrow.rle" loads.
+        {"tracks\\track16\\track16.cfg"}, {"tracks\\track16\\track16r.cfg"}, {"tracks\\track16\\track16.trk"},
+        {"tracks\\track16\\track16r.trk"}, {"tracks\\track16\\track16.bg"},
+        {"tracks\\track13\\track13.cfg"}, {"tracks\\track13\\track13r.cfg"}, {"tracks\\track13\\track13.trk"},
+        {"tracks\\track13\\track13r.trk"}, {"tracks\\track13\\track13.bg"},
+        {"tracks\\track03\\track03.cfg"}, {"tracks\\track03\\track03r.cfg"}, {"tracks\\track03\\track03.trk"},
+        {"tracks\\track03\\track03r.trk"}, {"tracks\\track03\\track03.bg"},
+        {"tracks\\track07\\track07.cfg"}, {"tracks\\track07\\track07r.cfg"}, {"tracks\\track07\\track07.trk"},
+        {"tracks\\track07\\track07r.trk"}, {"tracks\\track07\\track07.bg"},
+        {"tracks\\track10\\track10.cfg"}, {"tracks\\track10\\track10r.cfg"}, {"tracks\\track10\\track10.trk"},
+        {"tracks\\track10\\track10r.trk"}, {"tracks\\track10\\track10.bg"},
+        {"tracks\\track14\\track14.cfg"}, {"tracks\\track14\\track14r.cfg"}, {"tracks\\track14\\track14.trk"},
+        {"tracks\\track14\\track14r.trk"}, {"tracks\\track14\\track14.bg"},
+        {"tracks\\track10\\bigarrow.rle"}, {"tracks\\track10\\bigarrow2.rle"},
+        {"tracks\\track10\\bigarrow3.rle"}, {"tracks\\track10\\bigarrow4.rle"},
     };
     // The vehicles (Car::Car, Car::loadWheelTexture, Car::createEffects).
     static const std::vector<RequiredFile> all = withVehicles(names);

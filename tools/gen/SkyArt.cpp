@@ -160,3 +160,201 @@ std::vector<uint8_t> flareFile() {
 }
 
 }  // namespace skyart
+
+namespace skyart {
+namespace {
+
+// A silhouette height profile that wraps round the texture: the sum of a few
+// sines with random phases, in texture rows.
+float ridge(uint32_t seed, float x, float w, float amplitude, int waves) {
+    float h = 0;
+    for (int k = 1; k <= waves; ++k) {
+        const float phase =
+            (hash(seed + static_cast<uint32_t>(k) * 31u) % 1000) / 1000.0f * 6.2831853f;
+        h += std::sin(x / w * 6.2831853f * k + phase) / k;
+    }
+    return amplitude * (0.5f + 0.5f * h / 1.6f);
+}
+
+// Blocks of the skyline standing on row `base`, each with its own height; windows
+// lit by share when the colour has alpha.
+void blocks(Canvas& c, uint32_t seed, float base, int minW, int maxW, int minH, int maxH,
+            const Rgba& near, const Rgba& far, const Rgba& windows, int s, float spire) {
+    const int w = c.width();
+    int x = 0, i = 0;
+    while (x < w) {
+        const uint32_t r = hash(seed + static_cast<uint32_t>(i++) * 7u);
+        const int bw = (minW + static_cast<int>(r % (maxW - minW + 1))) * s;
+        const int bh = (minH + static_cast<int>((r >> 8) % (maxH - minH + 1))) * s;
+        const int x1 = std::min(w, x + bw);
+        const Rgba tone = mix(near, far, ((r >> 16) % 100) / 100.0f);
+        c.fillRect(static_cast<float>(x), base - bh, static_cast<float>(x1), base, tone);
+        if (spire > 0 && ((r >> 24) % 100) / 100.0f < spire) {
+            c.fillRect(x + bw / 2.0f - 0.5f * s, base - bh - 8.0f * s, x + bw / 2.0f + 0.5f * s,
+                       base - bh, tone);
+        }
+        if (windows.a > 0) {
+            for (int wy = static_cast<int>(base) - bh + 2 * s; wy < base - s; wy += 3 * s) {
+                for (int wx = x + s; wx < x1 - s; wx += 2 * s) {
+                    if ((hash(static_cast<uint32_t>(wx * 131 + wy) ^ seed) % 100) / 100.0f <
+                        windows.a)
+                        c.fillRect(static_cast<float>(wx), static_cast<float>(wy),
+                                   static_cast<float>(wx + s), static_cast<float>(wy + s),
+                                   windows.withAlpha(1));
+                }
+            }
+        }
+        x = x1 + static_cast<int>((r >> 28) % 3) * s;
+    }
+}
+
+}  // namespace
+
+std::vector<uint16_t> skyTexels(const SkyStyle& st) {
+    const int s = kSuper;
+    const int w = kSkyWidth * s, h = kSkyHeight * s;
+    const float horizon = kCityHorizonRow * s;
+    Canvas c(w, h, st.ground);
+    for (int y = 0; y < horizon; ++y) {
+        const float t = std::pow(static_cast<float>(y) / horizon, 1.5f);
+        const Rgba row = mix(st.zenith, st.horizon, t);
+        for (int x = 0; x < w; ++x) {
+            Rgba px = row;
+            // The sun's glow, wrapping round horizontally.
+            if (st.sunGlow.a > 0) {
+                float dx = std::fabs(x - st.sunColumn * s);
+                dx = std::min(dx, w - dx);
+                const float dy = (y - st.sunRow * s) * 1.6f;
+                const float d = std::sqrt(dx * dx + dy * dy) / (kSkyWidth * s * 0.5f);
+                const float k = st.sunGlow.a * std::pow(std::max(0.0f, 1 - d), 2.2f);
+                px = mix(px, st.sunGlow.withAlpha(1), std::min(1.0f, k));
+            }
+            const float n = wrappedNoise(st.seed * 7u + 0x51u, x / 28.0f,
+                                         y / (5.0f + 12.0f * (1 - t)), w / 28.0f, 4);
+            if (st.overcast) {
+                // An even deck with soft darker rolls, lighter toward the horizon.
+                px = mix(px, st.cloud, std::min(1.0f, st.clouds * (0.75f + 0.25f * t)));
+                px = mix(px, mix(st.cloud, Rgba{0, 0, 0, 1}, 0.25f),
+                         std::max(0.0f, n) * 0.5f * st.clouds);
+            } else {
+                const float k = std::max(0.0f, n - 0.1f) * 2.0f * st.clouds * std::min(1.0f, 3 * t);
+                px = mix(px, st.cloud, std::min(k, 0.9f));
+            }
+            c.at(x, y) = px;
+        }
+    }
+    if (st.stars > 0) {
+        for (int i = 0; i < 220; ++i) {
+            const uint32_t r = hash(static_cast<uint32_t>(i) * 7919u + st.seed);
+            const float x = static_cast<float>(r % w);
+            const float y =
+                static_cast<float>(2 * s + (r >> 10) % static_cast<int>(horizon * 0.7f));
+            const float b = st.stars * (0.35f + 0.65f * ((r >> 20) % 100) / 100.0f);
+            c.fillCircle(x, y, 0.55f * s, Rgba{b, b, b * 0.9f + 0.1f, 1});
+        }
+    }
+    // The distant ground below the horizon: a band darkening toward the flat rows.
+    for (int y = static_cast<int>(horizon); y < kHorizonRow * s; ++y) {
+        const float t = (y - horizon) / (kHorizonRow * s - horizon);
+        for (int x = 0; x < w; ++x) {
+            const float n = wrappedNoise(st.seed + 77u, x / 40.0f, y / 3.0f, w / 40.0f, 3);
+            c.at(x, y) = mix(mix(st.distant, st.ground, std::sqrt(t)), st.distant, 0.15f * n);
+        }
+    }
+    const float base = horizon + 1.5f * s;
+    switch (st.skyline) {
+        case Skyline::Hills:
+        case Skyline::Resort: {
+            // Far mountains in haze, then nearer green slopes.
+            for (int x = 0; x < w; ++x) {
+                const float far =
+                    ridge(st.seed, static_cast<float>(x), static_cast<float>(w), 30.0f * s, 5);
+                const float near =
+                    ridge(st.seed + 9, static_cast<float>(x), static_cast<float>(w), 14.0f * s, 7);
+                for (int y = static_cast<int>(base - far); y < base; ++y)
+                    c.at(x, y) = st.skylineFar;
+                for (int y = static_cast<int>(base - near); y < base; ++y) {
+                    const float k = (base - y) / (near + 1);
+                    c.at(x, y) = mix(st.skylineNear, st.skylineFar, 0.3f * k);
+                }
+            }
+            if (st.skyline == Skyline::Resort) {
+                blocks(c, st.seed + 3, base, 5, 12, 3, 16, mix(st.skylineNear, st.horizon, 0.45f),
+                       mix(st.skylineFar, st.horizon, 0.5f), st.windows, s, 0);
+            }
+            break;
+        }
+        case Skyline::Desert:
+            for (int x = 0; x < w; ++x) {
+                const float far =
+                    ridge(st.seed, static_cast<float>(x), static_cast<float>(w), 24.0f * s, 9);
+                // Mesas: flattened tops.
+                const float mesa = std::min(far, 17.0f * s);
+                for (int y = static_cast<int>(base - mesa); y < base; ++y)
+                    c.at(x, y) = st.skylineFar;
+            }
+            blocks(c, st.seed + 5, base, 4, 10, 2, 34, st.skylineNear,
+                   mix(st.skylineNear, st.skylineFar, 0.5f), st.windows, s, 0.15f);
+            break;
+        case Skyline::Domes: {
+            blocks(c, st.seed + 2, base, 6, 14, 4, 10, st.skylineNear, st.skylineFar, st.windows, s,
+                   0.1f);
+            for (int i = 0; i < 5; ++i) {
+                const uint32_t r = hash(st.seed + 101u + static_cast<uint32_t>(i));
+                const float cx = static_cast<float>(r % w), rad = (5 + (r >> 12) % 6) * s;
+                c.fillRect(cx - rad, base - 12.0f * s, cx + rad, base, st.skylineNear);
+                c.fillEllipse(cx, base - 12.0f * s, rad, rad * 1.1f, st.skylineNear);
+                c.fillRect(cx - 0.6f * s, base - 12.0f * s - rad * 1.1f - 4.0f * s, cx + 0.6f * s,
+                           base - 12.0f * s, st.skylineNear);
+            }
+            // Cypresses.
+            for (int i = 0; i < 14; ++i) {
+                const uint32_t r = hash(st.seed + 301u + static_cast<uint32_t>(i));
+                const float cx = static_cast<float>(r % w), ht = (6 + (r >> 12) % 8) * s;
+                c.fillEllipse(cx, base - ht / 2, 1.4f * s, ht / 2,
+                              mix(st.skylineNear, Rgba{0, 0.1f, 0, 1}, 0.4f));
+            }
+            break;
+        }
+        case Skyline::Spires:
+        case Skyline::Harbour:
+            blocks(c, st.seed + 4, base, 8, 18, 4, 9, st.skylineNear, st.skylineFar, st.windows, s,
+                   0);
+            for (int i = 0; i < 6; ++i) {
+                const uint32_t r = hash(st.seed + 401u + static_cast<uint32_t>(i));
+                const float cx = static_cast<float>(r % w);
+                if (st.skyline == Skyline::Spires) {
+                    const float ht = (14 + (r >> 12) % 18) * s;
+                    c.fillPolygon({{cx - 1.2f * s, base - 8.0f * s},
+                                   {cx, base - ht},
+                                   {cx + 1.2f * s, base - 8.0f * s}},
+                                  Rgba::rgb(200, 170, 90));
+                    c.fillRect(cx - 2.0f * s, base - 8.0f * s, cx + 2.0f * s, base, st.skylineNear);
+                } else {
+                    // Chimneys and cranes.
+                    const float ht = (16 + (r >> 12) % 14) * s;
+                    c.fillRect(cx - 1.0f * s, base - ht, cx + 1.0f * s, base, st.skylineNear);
+                    c.fillRect(cx + 4.0f * s, base - ht * 0.8f, cx + 4.8f * s, base,
+                               st.skylineNear);
+                    c.fillRect(cx - 6.0f * s, base - ht * 0.8f, cx + 10.0f * s,
+                               base - ht * 0.8f + 0.8f * s, st.skylineNear);
+                }
+            }
+            break;
+        case Skyline::Towers:
+            blocks(c, st.seed + 6, base, 5, 11, 10, 50, st.skylineNear, st.skylineFar, st.windows,
+                   s, 0.25f);
+            blocks(c, st.seed + 7, base, 3, 7, 4, 14, mix(st.skylineNear, Rgba{0, 0, 0, 1}, 0.3f),
+                   st.skylineNear, st.windows, s, 0);
+            break;
+        case Skyline::None:
+            break;
+    }
+    c.noise(st.seed + 0x5C1u, 3.0f * s, 0.015f, 2);
+    Canvas small = c.downsample(s);
+    for (int y = kHorizonRow; y < kSkyHeight; ++y)
+        for (int x = 0; x < kSkyWidth; ++x) small.at(x, y) = st.ground;
+    return small.toTexels();
+}
+
+}  // namespace skyart

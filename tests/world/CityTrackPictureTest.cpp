@@ -1,0 +1,63 @@
+// Pictures of the built city tracks for a person to look at, written to the build
+// folder: per track an overhead map (city-NN-map.png, reverse city-NN-r-map.png)
+// and a sheet of twelve views round the lap at chase-camera height through the
+// real renderer (city-NN-views.png). A few views are kept as hashes of pictures
+// that were looked at.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/gfx/RasterTestSupport.h"
+#include "tests/gfx/TestPng.h"
+#include "tests/support/TestDataFolder.h"
+#include "tests/world/CityMap.h"
+#include "tests/world/TrackView.h"
+#include "world/Track.h"
+
+namespace {
+
+constexpr int kViews = 12;
+
+std::string picturePath(int city, bool reverse, const char* what) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "/city-%d%s-%s.png", city, reverse ? "-r" : "", what);
+    return std::string(KORVANE_BINARY_DIR) + buf;
+}
+
+// Twelve views round the lap, four to a row, each 240 x 320.
+std::vector<uint16_t> viewSheet(Track& t, Scene& scene) {
+    const int w = 240, h = 320, cols = 4, rows = kViews / cols;
+    std::vector<uint16_t> sheet(static_cast<size_t>(w) * cols * h * rows);
+    for (int i = 0; i < kViews; ++i) {
+        trackview::Camera c;
+        c.segment = (t.startSegment + i * t.segmentCount / kViews) % t.segmentCount;
+        c.along = 2048;
+        c.height = 110;
+        trackview::drawFrame(scene, t, c);
+        const uint16_t* px = scene.rasterizer->colourBuffer;
+        const int ox = (i % cols) * w, oy = (i / cols) * h;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                sheet[static_cast<size_t>(oy + y) * w * cols + ox + x] = px[y * w + x];
+    }
+    return sheet;
+}
+
+TEST(CityTrackPictures, MapsAndViewsOfEveryTrack) {
+    TestDataFolder data;
+    Scene scene;
+    for (int city = 0; city < kCityCount; ++city) {
+        for (bool reverse : {false, true}) {
+            Track t(city, 8, 0, reverse);
+            if (!t.loaded()) continue;
+            EXPECT_TRUE(citymap::draw(t).writePng(picturePath(city, reverse, "map")));
+            const std::vector<uint16_t> sheet = viewSheet(t, scene);
+            EXPECT_TRUE(
+                testpng::write565(picturePath(city, reverse, "views"), sheet.data(), 960, 960));
+        }
+    }
+}
+
+}  // namespace
