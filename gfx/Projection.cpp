@@ -1,5 +1,7 @@
 // Perspective projection: screen x = W/2 + x f / depth, screen y = H/2 - y f / depth,
 // rounded to whole pixels, with one reciprocal look-up instead of a division.
+#include <cstdint>
+
 #include "gfx/FixedMath.h"
 #include "gfx/Rasterizer.h"
 
@@ -12,6 +14,12 @@ __extension__ typedef __int128 Wide;
 constexpr int64_t kScreenLimit = int64_t{1} << 29;
 
 int32_t clampScreen(Wide v) {
+    if (v > kScreenLimit) return static_cast<int32_t>(kScreenLimit);
+    if (v < -kScreenLimit) return static_cast<int32_t>(-kScreenLimit);
+    return static_cast<int32_t>(v);
+}
+
+int32_t clampScreen64(int64_t v) {
     if (v > kScreenLimit) return static_cast<int32_t>(kScreenLimit);
     if (v < -kScreenLimit) return static_cast<int32_t>(-kScreenLimit);
     return static_cast<int32_t>(v);
@@ -52,8 +60,15 @@ void Rasterizer::projectPointFar(int32_t x, int32_t y, int32_t z, Vertex& out,
                                  int32_t focal) const {
     const int64_t depth = -int64_t{z};
     // Depths past the table read its last entry rather than wrapping round to a near one.
-    const Wide k = (Wide{focal} * recip22At(depth)) >> 6;
+    // Two 32-bit factors: the scale fits 64 bits.
+    const int64_t k = (int64_t{focal} * recip22At(depth)) >> 6;
     out.depth = saturate32(depth);
+    if (k <= INT32_MAX && k >= -INT32_MAX) {
+        // Then the coordinate products fit 64 bits too: the usual case, without 128.
+        out.screenX = clampScreen64(width_ / 2 + ((int64_t{x} * k + 0x8000) >> 16));
+        out.screenY = clampScreen64(height_ / 2 - ((k * int64_t{y} + 0x8000) >> 16));
+        return;
+    }
     out.screenX = clampScreen(width_ / 2 + ((Wide{x} * k + 0x8000) >> 16));
-    out.screenY = clampScreen(height_ / 2 - ((k * Wide{y} + 0x8000) >> 16));
+    out.screenY = clampScreen(height_ / 2 - ((Wide{k} * Wide{y} + 0x8000) >> 16));
 }

@@ -151,20 +151,74 @@ int32_t RenderQueue::transformVertices(Vertex* vertices, int count) {
 }
 
 int32_t RenderQueue::transformPoints(Vertex* vertices, int count) {
-    const Matrix34& m = top();
+    // The planes setFocalLength makes mirror each other: below and above share their
+    // products (y n and z n), so do left and right. Anything else takes the plain path.
+    const bool mirrored =
+        planes[kBottom][1] == -planes[kTop][1] && planes[kBottom][2] == planes[kTop][2] &&
+        planes[kLeft][0] == -planes[kRight][0] && planes[kLeft][2] == planes[kRight][2];
+    if (!mirrored) {
+        const Matrix34& m = top();
+        int32_t all = 0;
+        for (int i = 0; i < count; ++i) {
+            Vertex& v = vertices[i];
+            const int32_t z = wrapAdd(m.tz, rotated(m, v.objectX, v.objectY, v.objectZ, 2, 0));
+            if (z > kBehindLimit || z < kFarLimit) {
+                v.cameraZ = z;
+                v.depth = 0;
+                v.outcode = VertexOutcode::kOutOfDepth;
+                all |= v.outcode;
+            } else {
+                all |= transformWithZ(m, planes, v, z);
+            }
+        }
+        return all;
+    }
+    // Two passes, each with few enough constants to stay in registers (copies: the
+    // stores into the vertices cannot alias them): camera z first, then x, y and the
+    // outcodes of the points within the depth range.
+    const Matrix34 m = top();
+    auto narrow = [](int64_t s) {
+        return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(s >> kUnitShift)));
+    };
+    {
+        const int64_t r02 = m.r[0][2], r12 = m.r[1][2], r22 = m.r[2][2];
+        const int32_t tz = m.tz;
+        for (int i = 0; i < count; ++i) {
+            Vertex& v = vertices[i];
+            v.cameraZ = wrapAdd(tz, narrow(v.objectX * r02 + v.objectY * r12 + v.objectZ * r22));
+            v.depth = 0;
+        }
+    }
+    const int64_t r00 = m.r[0][0], r10 = m.r[1][0], r20 = m.r[2][0];
+    const int64_t r01 = m.r[0][1], r11 = m.r[1][1], r21 = m.r[2][1];
+    const int32_t tx = m.tx, ty = m.ty;
+    const int64_t ny = planes[kTop][1], nyz = planes[kTop][2];
+    const int64_t nx = planes[kRight][0], nxz = planes[kRight][2];
     int32_t all = 0;
     for (int i = 0; i < count; ++i) {
         Vertex& v = vertices[i];
-        const int32_t z = wrapAdd(m.tz, rotated(m, v.objectX, v.objectY, v.objectZ, 2, 0));
+        const int32_t z = v.cameraZ;
         if (z > kBehindLimit || z < kFarLimit) {
             // Far points skip the x and y work; they are never drawn.
-            v.cameraZ = z;
-            v.depth = 0;
             v.outcode = VertexOutcode::kOutOfDepth;
-            all |= v.outcode;
-        } else {
-            all |= transformWithZ(m, planes, v, z);
+            all |= VertexOutcode::kOutOfDepth;
+            continue;
         }
+        const int64_t ox = v.objectX, oy = v.objectY, oz = v.objectZ;
+        const int32_t x = wrapAdd(tx, narrow(ox * r00 + oy * r10 + oz * r20));
+        const int32_t y = wrapAdd(ty, narrow(ox * r01 + oy * r11 + oz * r21));
+        v.cameraX = x;
+        v.cameraY = y;
+        const int64_t yn = y * ny, zy = z * nyz, xn = x * nx, zx = z * nxz;
+        // Each test as the sign of slack - distance: 1 when the distance exceeds it.
+        auto past = [](int64_t d) {
+            return static_cast<int32_t>(static_cast<uint64_t>(kPlaneSlack - d) >> 63);
+        };
+        const int32_t o =
+            past(zy - yn) | past(zy + yn) << 1 | past(zx - xn) << 2 | past(zx + xn) << 3 |
+            static_cast<int32_t>(static_cast<uint32_t>(kNearLimit - 1 - z) >> 31) << 4;
+        v.outcode = o;
+        all |= o;
     }
     return all;
 }

@@ -3,6 +3,7 @@
 // into the depth buckets from the queue's own pools (nothing is allocated).
 // The three farthest pairs are flat and tinted toward the fog, the five nearest
 // perspective-correct, the rest affine.
+#include <algorithm>
 #include <utility>
 
 #include "gfx/Rasterizer.h"
@@ -15,6 +16,11 @@ namespace {
 constexpr int kFirstFaces =
     RenderQueue::kStripFaceCount / 2;  // first faces of quads; then the second
 constexpr int kFarPairs = 3;
+// The largest window's quads and sprites fit the pools, so the pass never checks them.
+static_assert((kStripSections - 1) * (kSectionStrips + kWallSlots + 1) <= kFirstFaces,
+              "a half of the face pool holds a face of every quad of the largest window");
+static_assert((kStripSections - 1) * 2 * kRoadsideSlots <= RenderQueue::kStripBillboardCount,
+              "the billboard pool holds every roadside sprite of the largest window");
 constexpr int kNearPairs = 5;
 constexpr int32_t kSpriteNearZ = -65;
 constexpr int32_t kSpriteFarZ = -32767;
@@ -25,6 +31,11 @@ constexpr uint32_t kNearStrip = FaceFlag::kFarther | FaceFlag::kPerspective;
 constexpr uint32_t kNearEdgeStrip = FaceFlag::kPerspective;
 constexpr uint32_t kMiddleStrip = FaceFlag::kFarther;
 constexpr uint32_t kWall = FaceFlag::kNearer;
+
+// The low 32 bits of a 64-bit sum of products, as Matrix34 keeps them.
+int32_t low32(int64_t v) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
+}
 
 bool usable(const Texture* t) {
     return t && t->pixels && t->width > 0 && t->height > 0;
@@ -49,79 +60,208 @@ uint16_t fogged(uint16_t texel, const uint8_t fog[3], int fogQuarters) {
     return static_cast<uint16_t>((r << 11) | (g << 5) | b);
 }
 
+// What the pass needs of a look, worked out once for each run of pairs that share
+// it: the usable textures (null otherwise) and their texture coordinate extents.
+struct LookData {
+    // Not initialised: fill sets every texture and flag, and an extent is only read
+    // with its texture.
+    const SegmentType* look;
+    Texture* strip[kSectionStrips];
+    int32_t stripU1[kSectionStrips];  // r (w - 1) x 16 along the road
+    int32_t stripV1[kSectionStrips];  // (h - 1) x 16 across
+    Texture* wall[kWallSlots];
+    int32_t wallU1[kWallSlots];
+    int32_t wallV1[kWallSlots];
+    Texture* cover;
+    int32_t coverU1, coverV1;
+    bool billboard[kRoadsideSlots];
+    bool stretched[kRoadsideSlots];
+};
+
 struct StripPass {
+    StripPass(RenderQueue& q, const TrackStripView& t, Rasterizer& r)
+        : queue(q), track(t), rasterizer(r) {}
+
     RenderQueue& queue;
     const TrackStripView& track;
     Rasterizer& rasterizer;
+    Face* const faces = queue.facePool.get();
+    const uint32_t frame = queue.frame;
     int firstFaces = 0;
     int secondFaces = 0;
     int tops = 0;
     int sprites = 0;
+    // Wall tops made for the whole window before the walk (each top of a section,
+    // wall point and height once, shared by the panels of the two pairs that meet
+    // there): the panel of pair `local` in slot w rises to prepared[local][w][0] on
+    // the next section and [1] on this one. Unset when the window needs more tops
+    // than the block holds; the panels then take theirs one by one.
+    bool preparedTops = false;
+    Vertex* prepared[kStripSections][kWallSlots][2] = {};
+
+    static constexpr int kWallPoint[kWallSlots] = {8, 7, 1, 0};
+    // The look data of each pair of the window (pairs in a row that share a look share
+    // its data), made with the tops before the walk.
+    LookData looks[kStripSections];
+    const LookData* lookData[kStripSections] = {};
+
+    void fill(LookData& data, const SegmentType& look) {
+        data.look = &look;
+        for (int k = 0; k < kSectionStrips; ++k) {
+            Texture* t = look.stripTextures[k];
+            data.strip[k] = usable(t) ? t : nullptr;
+            if (!data.strip[k]) continue;
+            data.stripU1[k] = repeatOf(look.stripTextureIndex[k]) * (t->width - 1) * 16;
+            data.stripV1[k] = (t->height - 1) * 16;
+        }
+        for (int w = 0; w < kWallSlots; ++w) {
+            Texture* t = look.wallTextures[w];
+            data.wall[w] = usable(t) ? t : nullptr;
+            if (!data.wall[w]) continue;
+            data.wallU1[w] = repeatOf(look.wallTextureIndex[w]) * (t->width - 1) * 16;
+            data.wallV1[w] = (t->height - 1) * 16;
+        }
+        Texture* c = look.coverTexture;
+        data.cover = usable(c) ? c : nullptr;
+        if (data.cover) data.coverU1 = (c->width - 1) * 16, data.coverV1 = (c->height - 1) * 16;
+        for (int k = 0; k < kRoadsideSlots; ++k) {
+            data.billboard[k] = usable(look.billboardTextures[k]);
+            data.stretched[k] = usable(look.stretchedTextures[k]);
+        }
+    }
+
+    static bool farPair(int k, int sections) { return k >= sections - 1 - kFarPairs; }
+
+    void prepareTops(Vertex* v, int sections, int32_t first, bool backward) {
+        const int32_t n = track.segmentCount;
+        auto lookOf = [&](int local) -> const SegmentType* {
+            const TrackSegment& s = track.segments[(first + local) % n];
+            return s.type >= 0 && s.type < track.segmentTypeCount ? &track.segmentTypes[s.type]
+                                                                  : nullptr;
+        };
+        auto drawn = [&](int local, int w) {
+            const int k = backward ? sections - 2 - local : local;
+            return lookData[local]->wall[w] && (w < 2 || !farPair(k, sections));
+        };
+        int panels = 0, made = 0;
+        for (int local = 0; local < sections - 1; ++local) {
+            const SegmentType* look = lookOf(local);
+            if (!look) continue;
+            if (!made || looks[made - 1].look != look) fill(looks[made++], *look);
+            lookData[local] = &looks[made - 1];
+            for (int w = 0; w < kWallSlots; ++w) panels += drawn(local, w);
+        }
+        if (2 * panels > RenderQueue::kStripVertexCount) return;
+        Vertex* const block = queue.vertexBlock.get();
+        int used = 0;
+        auto topAt = [&](int section, int w, int32_t h) {
+            Vertex* t = &block[used++];
+            const Vertex& base = v[section * kSectionPoints + kWallPoint[w]];
+            t->objectX = base.objectX;
+            t->objectY = base.objectY + h;
+            t->objectZ = base.objectZ;
+            return t;
+        };
+        // The top on this section is the previous pair's top on its next section
+        // when that panel stood in the same slot at the same height.
+        Vertex* lastNext[kWallSlots] = {};
+        int32_t lastHeight[kWallSlots] = {};
+        int lastPair[kWallSlots] = {-2, -2, -2, -2};
+        for (int local = 0; local < sections - 1; ++local) {
+            const SegmentType* look = lookOf(local);
+            if (!look) continue;
+            for (int w = 0; w < kWallSlots; ++w) {
+                if (!drawn(local, w)) continue;
+                const int32_t h = look->wallHeights[w];
+                Vertex* here = lastPair[w] == local - 1 && lastHeight[w] == h ? lastNext[w]
+                                                                              : topAt(local, w, h);
+                Vertex* next = topAt(local + 1, w, h);
+                prepared[local][w][0] = next;
+                prepared[local][w][1] = here;
+                lastNext[w] = next, lastHeight[w] = h, lastPair[w] = local;
+            }
+        }
+        if (used) queue.transformPoints(block, used);
+        preparedTops = true;
+    }
 
     int32_t repeatOf(uint8_t index) const {
         return index < kStripUvRepeatCount ? track.stripUvRepeat[index] : 0;
     }
 
-    // The filing rule of ground faces (strips and cover): a far face cut by the
-    // near plane is skipped; near corners get the clipped path.
-    bool file(Face& f, bool far, bool wall) {
-        const int32_t o0 = f.corners[0].vertex->outcode, o1 = f.corners[1].vertex->outcode,
-                      o2 = f.corners[2].vertex->outcode;
+    // Files a face by its sort key, as RenderQueue::enqueue does, without the call
+    // through the drawable: the key of a face is minus its smallest camera z.
+    __attribute__((always_inline)) bool enqueueFace(Face& f, int32_t z0, int32_t z1, int32_t z2) {
+        if (f.filedFrame == frame) return false;
+        const int32_t key = saturate32(-int64_t{std::min(z0, std::min(z1, z2))});
+        // RenderQueue::bucketFor, for the flags a strip face can have.
+        int32_t bucket = key >> RenderQueue::kBucketShift;
+        if (f.flags & FaceFlag::kNearer) {
+            bucket -= RenderQueue::kBucketBias;
+        } else if (f.flags & FaceFlag::kFarther) {
+            bucket += RenderQueue::kBucketBias;
+        }
+        if (bucket < 0) bucket = 0;
+        if (bucket >= RenderQueue::kBucketCount) return false;
+        f.filedFrame = frame;
+        f.next = queue.buckets[bucket];
+        queue.buckets[bucket] = &f;
+        queue.groups[bucket >> RenderQueue::kGroupShift] = 1;
+        return true;
+    }
+
+    // One triangle from the next free face of a half of the pool; the half moves on
+    // only when the face was filed. The filing rule comes first, from the corners'
+    // outcodes: a face no corner of which can be seen is not filled at all. A far
+    // ground face (not a wall) cut by the near plane is skipped; near corners get the
+    // clipped path.
+    __attribute__((always_inline)) bool triangle(int& used, int base, Vertex* a, int32_t au,
+                                                 int32_t av, Vertex* b, int32_t bu, int32_t bv,
+                                                 Vertex* c, int32_t cu, int32_t cv, Texture* t,
+                                                 uint32_t flags, uint16_t colour, bool far,
+                                                 bool wall) {
+        const int32_t o0 = a->outcode, o1 = b->outcode, o2 = c->outcode;
         if (((o0 | o1 | o2) & VertexOutcode::kOutOfDepth) || (o0 & o1 & o2)) return false;
         if ((o0 | o1 | o2) & VertexOutcode::kNear) {
             if (far && !wall) return false;
-            f.flags |= FaceFlag::kNearClip;
+            flags |= FaceFlag::kNearClip;
         }
-        return queue.enqueue(&f);
+        Face& f = faces[base + used];
+        f.corners[0] = {a, au, av};
+        f.corners[1] = {b, bu, bv};
+        f.corners[2] = {c, cu, cv};
+        f.texture = t;
+        f.colour = colour;
+        f.flags = flags;
+        if (!enqueueFace(f, a->cameraZ, b->cameraZ, c->cameraZ)) return false;
+        ++used;
+        return true;
     }
 
-    // One quad as two faces from the two halves of the face pool; each half moves
-    // on only when its face was filed.
-    bool quad(Vertex* a0, int32_t au, int32_t av, Vertex* a1, int32_t bu, int32_t bv, Vertex* a2,
-              int32_t cu, int32_t cv, Vertex* b0, int32_t du, int32_t dv, Vertex* b1, int32_t eu,
-              int32_t ev, Vertex* b2, int32_t fu, int32_t fv, Texture* t, uint32_t flags,
-              uint16_t colour, bool far, bool wall) {
-        bool any = false;
-        if (firstFaces < kFirstFaces) {
-            Face& f = queue.facePool[firstFaces];
-            f.corners[0] = {a0, au, av};
-            f.corners[1] = {a1, bu, bv};
-            f.corners[2] = {a2, cu, cv};
-            f.texture = t;
-            f.colour = colour;
-            f.flags = flags;
-            if (file(f, far, wall)) {
-                ++firstFaces;
-                any = true;
-            }
-        }
-        if (secondFaces < kFirstFaces) {
-            Face& f = queue.facePool[kFirstFaces + secondFaces];
-            f.corners[0] = {b0, du, dv};
-            f.corners[1] = {b1, eu, ev};
-            f.corners[2] = {b2, fu, fv};
-            f.texture = t;
-            f.colour = colour;
-            f.flags = flags;
-            if (file(f, far, wall)) {
-                ++secondFaces;
-                any = true;
-            }
-        }
-        return any;
+    // One quad as two faces from the two halves of the face pool.
+    __attribute__((always_inline)) bool quad(Vertex* a0, int32_t au, int32_t av, Vertex* a1,
+                                             int32_t bu, int32_t bv, Vertex* a2, int32_t cu,
+                                             int32_t cv, Vertex* b0, int32_t du, int32_t dv,
+                                             Vertex* b1, int32_t eu, int32_t ev, Vertex* b2,
+                                             int32_t fu, int32_t fv, Texture* t, uint32_t flags,
+                                             uint16_t colour, bool far, bool wall) {
+        const bool first = triangle(firstFaces, 0, a0, au, av, a1, bu, bv, a2, cu, cv, t, flags,
+                                    colour, far, wall);
+        const bool second = triangle(secondFaces, kFirstFaces, b0, du, dv, b1, eu, ev, b2, fu, fv,
+                                     t, flags, colour, far, wall);
+        return first || second;
     }
 
     // Strip a between points a and a + 1 (texture 7 - a).
-    void strip(const SegmentType& look, Vertex* p, Vertex* q, int a, bool far, bool near,
+    void strip(const LookData& d, Vertex* p, Vertex* q, int a, bool far, bool near,
                int fogQuarters) {
-        Texture* t = look.stripTextures[7 - a];
-        if (!usable(t)) return;
+        Texture* t = d.strip[7 - a];
+        if (!t) return;
         // A bit all four corners share rejects both faces: skip filling them.
         if (p[a].outcode & p[a + 1].outcode & q[a].outcode & q[a + 1].outcode) return;
-        const int32_t r = repeatOf(look.stripTextureIndex[7 - a]);
-        int32_t u0 = 0, u1 = r * (t->width - 1) * 16;
+        int32_t u0 = 0, u1 = d.stripU1[7 - a];
         if (track.reversedLayout) std::swap(u0, u1);
-        const int32_t vOuter = (t->height - 1) * 16;
+        const int32_t vOuter = d.stripV1[7 - a];
         // v is 0 at the inner point, so the texture is mirrored about the centre line.
         const int32_t va = a <= 3 ? vOuter : 0, vb = a <= 3 ? 0 : vOuter;
         uint32_t flags = kMiddleStrip;
@@ -136,25 +276,30 @@ struct StripPass {
              &p[a + 1], u0, vb, &q[a + 1], u1, vb, &q[a], u1, va, t, flags, colour, far, false);
     }
 
-    // The wall of slot w standing on point j.
-    void wall(const SegmentType& look, Vertex* p, Vertex* q, int w, int j, bool near) {
-        Texture* t = look.wallTextures[w];
-        if (!usable(t)) return;
-        if (tops + 2 > RenderQueue::kStripVertexCount) return;
+    // The wall of slot w standing on point j of pair `local`.
+    __attribute__((always_inline)) void wall(const SegmentType& look, const LookData& d, Vertex* p,
+                                             Vertex* q, int local, int w, int j, bool near) {
+        Texture* t = d.wall[w];
+        if (!t) return;
+        if (!preparedTops && tops + 2 > RenderQueue::kStripVertexCount) return;
         // Both faces have the base corner on this section.
         if (p[j].outcode & VertexOutcode::kOutOfDepth) return;
-        const int32_t h = look.wallHeights[w];
-        Vertex* topNext = &queue.vertexBlock[tops];
-        Vertex* topThis = &queue.vertexBlock[tops + 1];
-        topNext->objectX = q[j].objectX;
-        topNext->objectY = q[j].objectY + h;
-        topNext->objectZ = q[j].objectZ;
-        topThis->objectX = p[j].objectX;
-        topThis->objectY = p[j].objectY + h;
-        topThis->objectZ = p[j].objectZ;
-        queue.transformPoints(topNext, 2);  // both tops: they are neighbours in the block
-        const int32_t u1 = repeatOf(look.wallTextureIndex[w]) * (t->width - 1) * 16;
-        const int32_t v1 = (t->height - 1) * 16;
+        Vertex* topNext = prepared[local][w][0];
+        Vertex* topThis = prepared[local][w][1];
+        if (!preparedTops) {
+            const int32_t h = look.wallHeights[w];
+            topNext = &queue.vertexBlock[tops];
+            topThis = &queue.vertexBlock[tops + 1];
+            topNext->objectX = q[j].objectX;
+            topNext->objectY = q[j].objectY + h;
+            topNext->objectZ = q[j].objectZ;
+            topThis->objectX = p[j].objectX;
+            topThis->objectY = p[j].objectY + h;
+            topThis->objectZ = p[j].objectZ;
+            queue.transformPoints(topNext, 2);  // both tops: they are neighbours in the block
+        }
+        const int32_t u1 = d.wallU1[w];
+        const int32_t v1 = d.wallV1[w];
         const uint32_t flags = near ? kWall | FaceFlag::kPerspective : kWall;
         if (quad(&p[j], 0, 0, &q[j], u1, 0, topNext, u1, v1,  //
                  &p[j], 0, 0, topNext, u1, v1, topThis, 0, v1, t, flags, 0, false, true)) {
@@ -162,12 +307,11 @@ struct StripPass {
         }
     }
 
-    void cover(const SegmentType& look, Vertex* p, Vertex* q, bool far, bool near,
-               int fogQuarters) {
-        Texture* t = look.coverTexture;
-        if (!usable(t)) return;
+    void cover(const LookData& d, Vertex* p, Vertex* q, bool far, bool near, int fogQuarters) {
+        Texture* t = d.cover;
+        if (!t) return;
         if (p[0].outcode & p[8].outcode & q[0].outcode & q[8].outcode) return;
-        const int32_t u1 = (t->width - 1) * 16, v1 = (t->height - 1) * 16;
+        const int32_t u1 = d.coverU1, v1 = d.coverV1;
         uint32_t flags = kMiddleStrip;
         uint16_t colour = 0;
         if (far) {
@@ -181,9 +325,10 @@ struct StripPass {
     }
 
     // A roadside sprite anchored between an outer and an inner point of this section.
-    void sprite(const Vertex& outer, const Vertex& inner, uint8_t placement, const Texture* t,
-                int32_t lift, uint32_t flags, int32_t size, int32_t u0, int32_t u1) {
-        if (!usable(t) || sprites >= RenderQueue::kStripBillboardCount) return;
+    __attribute__((always_inline)) void sprite(const Vertex& outer, const Vertex& inner,
+                                               uint8_t placement, const Texture* t, int32_t lift,
+                                               uint32_t flags, int32_t size, int32_t u0,
+                                               int32_t u1) {
         Vec3 at;
         if (placement & RoadsidePlacement::kMidway) {
             at = Vec3(static_cast<int32_t>((int64_t{outer.objectX} + inner.objectX) / 2),
@@ -195,10 +340,18 @@ struct StripPass {
             at = Vec3(inner.objectX, inner.objectY, inner.objectZ);
         }
         at.y = wrapAdd(at.y, lift);
-        const Vec3 c = queue.top().transform(at);
-        if (c.z < kSpriteFarZ || c.z > kSpriteNearZ) return;
+        // Matrix34::transform, with z first: a sprite out of depth needs no x and y.
+        const Matrix34& m = queue.top();
+        const int64_t ax = at.x, ay = at.y, az = at.z;
+        const int32_t cz =
+            wrapAdd(m.tz, low32((ax * m.r[0][2] + ay * m.r[1][2] + az * m.r[2][2]) >> kUnitShift));
+        if (cz < kSpriteFarZ || cz > kSpriteNearZ) return;
+        const int32_t cx =
+            wrapAdd(m.tx, low32((ax * m.r[0][0] + ay * m.r[1][0] + az * m.r[2][0]) >> kUnitShift));
+        const int32_t cy =
+            wrapAdd(m.ty, low32((ax * m.r[0][1] + ay * m.r[1][1] + az * m.r[2][1]) >> kUnitShift));
         Vertex v;
-        rasterizer.projectPoint(c.x, c.y, c.z, v, queue.focal);
+        rasterizer.projectPoint(cx, cy, cz, v, queue.focal);
         Billboard& b = queue.billboardPool[sprites];
         b.screenX = v.screenX;
         b.screenY = v.screenY;
@@ -213,13 +366,28 @@ struct StripPass {
         b.texture = t;
         b.u0 = u0;
         b.u1 = u1;
-        if (queue.enqueue(&b)) ++sprites;
+        // RenderQueue::enqueue with the billboard's own key: additive ones 32 nearer.
+        if (b.filedFrame == frame) return;
+        const int32_t key = (flags & BillboardFlag::kAdditive) ? wrapSub(b.depth, 32) : b.depth;
+        int32_t bucket = key >> RenderQueue::kBucketShift;
+        if (flags & BillboardFlag::kNearer) {
+            bucket -= RenderQueue::kBucketBias;
+        } else if (flags & BillboardFlag::kFarther) {
+            bucket += RenderQueue::kBucketBias;
+        }
+        if (bucket < 0) bucket = 0;
+        if (bucket >= RenderQueue::kBucketCount) return;
+        b.filedFrame = frame;
+        b.next = queue.buckets[bucket];
+        queue.buckets[bucket] = &b;
+        queue.groups[bucket >> RenderQueue::kGroupShift] = 1;
+        ++sprites;
     }
 
-    void sprites4(const SegmentType& look, Vertex* p) {
+    void sprites4(const SegmentType& look, const LookData& d, Vertex* p) {
         for (int slot = 1; slot >= 0; --slot) {
             const Texture* t = look.billboardTextures[slot];
-            if (!usable(t)) continue;
+            if (!d.billboard[slot]) continue;
             const Vertex& outer = slot == 1 ? p[0] : p[8];
             const Vertex& inner = slot == 1 ? p[1] : p[7];
             sprite(outer, inner, look.billboardPlacement[slot], t,
@@ -228,7 +396,7 @@ struct StripPass {
         }
         for (int slot = 1; slot >= 0; --slot) {
             const Texture* t = look.stretchedTextures[slot];
-            if (!usable(t)) continue;
+            if (!d.stretched[slot]) continue;
             const Vertex& outer = slot == 1 ? p[0] : p[8];
             const Vertex& inner = slot == 1 ? p[1] : p[7];
             const int32_t h = look.stretchedHeight[slot];
@@ -238,27 +406,29 @@ struct StripPass {
         }
     }
 
-    void pair(const SegmentType& look, Vertex* p, Vertex* q, int k, int sections) {
-        const bool far = k >= sections - 1 - kFarPairs;
+    void pair(const SegmentType& look, Vertex* p, Vertex* q, int local, int k, int sections) {
+        const bool far = farPair(k, sections);
         const bool near = k < kNearPairs;
         const int fogQuarters = far ? k - (sections - 2 - kFarPairs) : 0;
         // A bit every point of the pair shares rejects every strip and the cover; the
         // walls rise off the ground and are tested on their own.
         int32_t shared = ~0;
         for (int i = 0; i < kSectionPoints; ++i) shared &= p[i].outcode & q[i].outcode;
-        for (int a = 0; a < kSectionStrips; ++a) {
-            if (!shared) strip(look, p, q, a, far, near, fogQuarters);
-            if (a == 0 && !far) {
-                wall(look, p, q, 3, 0, near);
-                wall(look, p, q, 2, 1, near);
-            }
-            if (a == kSectionStrips - 1) {
-                wall(look, p, q, 0, 8, near);
-                wall(look, p, q, 1, 7, near);
-            }
+        const LookData& d = *lookData[local];
+        // The strips from the point-0 edge to the point-8 edge, the point-0 walls right
+        // after the first strip, the point-8 walls right after the last.
+        if (!shared) strip(d, p, q, 0, far, near, fogQuarters);
+        if (!far) {
+            wall(look, d, p, q, local, 3, 0, near);
+            wall(look, d, p, q, local, 2, 1, near);
         }
-        if (!shared) cover(look, p, q, far, near, fogQuarters);
-        if (!far) sprites4(look, p);
+        if (!shared) {
+            for (int a = 1; a < kSectionStrips; ++a) strip(d, p, q, a, far, near, fogQuarters);
+        }
+        wall(look, d, p, q, local, 0, 8, near);
+        wall(look, d, p, q, local, 1, 7, near);
+        if (!shared) cover(d, p, q, far, near, fogQuarters);
+        if (!far) sprites4(look, d, p);
     }
 };
 
@@ -291,13 +461,14 @@ void RenderQueue::submitTrack(const TrackStripView& track, int32_t from, int32_t
     }
     transformPoints(v, sections * kSectionPoints);
 
-    StripPass pass{*this, track, *rasterizer};
+    StripPass pass(*this, track, *rasterizer);
+    pass.prepareTops(v, sections, first, backward);
     for (int32_t step = 0; step < sections - 1; ++step) {
         const int32_t k = sections - 2 - step;  // pair index: sections - 2 is the farthest
         const int32_t local = backward ? step : k;
         const TrackSegment& s = track.segments[(first + local) % n];
         if (s.type < 0 || s.type >= track.segmentTypeCount) continue;
         pass.pair(track.segmentTypes[s.type], &v[local * kSectionPoints],
-                  &v[(local + 1) * kSectionPoints], k, sections);
+                  &v[(local + 1) * kSectionPoints], local, k, sections);
     }
 }
