@@ -9,6 +9,7 @@
 #include "gfx/View.h"
 #include "race/EventTable.h"
 #include "race/RaceScene.h"
+#include "world/Car.h"
 #include "world/RaceEvents.h"
 #include "world/Track.h"
 
@@ -23,6 +24,18 @@ void turnsAround(const Track& track, int32_t s, bool backwards, int32_t (&turns)
         if (k < 0) k += n;
         turns[i] = track.segments[k].turn;
     }
+}
+
+HudCar hudCarOf(const Car& car) {
+    HudCar c;
+    c.present = true;
+    c.position = car.position;
+    c.flags = car.flags;
+    c.place = car.racePosition;
+    c.crashing = car.isCrashing();
+    c.chaseState = car.chaseState;
+    c.policeUnit = car.policeUnit;
+    return c;
 }
 
 }  // namespace
@@ -62,6 +75,32 @@ HudView RaceScene::hudView(Scene& scene, Game& g) const {
     v.milesPerHour = g.profile.useMph != 0;
     v.wantedThresholds = g.raceEvents ? g.raceEvents->wantedThresholds : nullptr;
     v.playerIndex = track ? track->playerCarIndex : 0;
+    for (int i = 0; i < RaceCarList::kRacerSlots; ++i)
+        if (const Car* c = cars.at(i)) v.racers[i] = hudCarOf(*c);
+    for (int i = 0; i < RaceCarList::kPursuerSlots; ++i)
+        if (const Car* c = cars.at(cars.racerCount + i)) v.pursuers[i] = hudCarOf(*c);
+    if (const Car* p = playerCar()) {
+        HudPlayer& h = v.player;
+        h.position = p->position;
+        h.heading = p->heading();
+        h.segment = p->segment;
+        h.flags = p->flags;
+        h.place = p->racePosition;
+        h.lapsDone = lapsDone;
+        h.lastLapTime = p->lastLapSteps;
+        h.rpm = p->enginePitch;
+        h.speed = p->speed;
+        h.topSpeed = p->topSpeed;
+        h.shownTopSpeed = p->ratedTopSpeed;
+        h.nitro = p->nitroGauge;
+        h.boostTimer = p->boostTimer;
+        h.boostLevel = p->nitroLevel;
+        h.finished = p->finished != 0;
+        h.wantedLevel = p->score.wantedLevel;
+        h.wantedPoints = p->score.wantedPoints;
+        h.money = p->score.money;
+        h.hits = p->takedowns;
+    }
     if (track && track->loaded())
         turnsAround(*track, v.player.segment, (v.player.flags & hudflag::kWrongWay) != 0, v.turns);
     if (scene.view) v.cameraPosition = Vec3(scene.view->x, scene.view->y, scene.view->z);
@@ -83,8 +122,9 @@ void RaceScene::drawHud(Scene& scene, Game& g) {
 
 void RaceScene::drawNitroBar(Game& g) {
     if (!g.surface) return;
-    const int32_t h = screenHeight ? *screenHeight : g.height;
-    hud.drawNitroBar(*g.surface, 0, raceSteps, h);
+    const Car* p = playerCar();
+    hud.drawNitroBar(*g.surface, p ? p->nitroGauge : 0, raceSteps,
+                     screenHeight ? *screenHeight : g.height);
 }
 
 void RaceScene::drawReporterOverlay(Scene&, Game& g, int32_t time) {
@@ -97,7 +137,8 @@ void RaceScene::drawReporterOverlay(Scene&, Game& g, int32_t time) {
 void RaceScene::drawLetterboxCaption(Scene&, Game& g, int32_t time, int32_t duration,
                                      const char* text, bool withNitroBar) {
     if (!g.surface) return;
-    hud.drawLetterboxCaption(*g.surface, time, duration, text, withNitroBar, 0, raceSteps,
-                             screenWidth ? *screenWidth : g.width,
+    const Car* p = playerCar();
+    hud.drawLetterboxCaption(*g.surface, time, duration, text, withNitroBar, p ? p->nitroGauge : 0,
+                             raceSteps, screenWidth ? *screenWidth : g.width,
                              screenHeight ? *screenHeight : g.height);
 }

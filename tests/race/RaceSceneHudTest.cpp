@@ -15,6 +15,7 @@
 #include "gfx/Texture.h"
 #include "race/RaceScene.h"
 #include "tests/race/RaceTestData.h"
+#include "world/Car.h"
 #include "world/RaceView.h"
 #include "world/Track.h"
 
@@ -91,6 +92,78 @@ TEST_F(RaceSceneHud, LoadResetPushDrawAndRelease) {
     EXPECT_EQ(race.hud.turnSigns[0], nullptr);
     EXPECT_NE(race.hud.minimap, nullptr);
     RaceView::active()->pushMoneyPopup(100, 1);  // nothing to push to: nothing happens
+}
+
+TEST_F(RaceSceneHud, TheViewReadsTheCarsOfTheRace) {
+    RaceScene& race = *race_;
+    ASSERT_TRUE(race.loadTrack());
+    std::unique_ptr<Car>(&racers)[8] = race.racers;
+    std::unique_ptr<Car>(&pursuers)[7] = race.pursuers;
+    Car::Params params;
+    params.modelName = "police";
+    params.carFilePath = "cars\\popo.cfg";
+    racers[0] = Car::create(game_, params);
+    racers[3] = Car::create(game_, params);
+    pursuers[2] = Car::create(game_, params);
+    ASSERT_TRUE(racers[0] && racers[3] && pursuers[2]);
+    Car& p = *racers[0];
+    p.position = Vec3(10, 20, 30);
+    p.headingAngle = 300;
+    p.segment = 5;
+    p.flags = kCarWrongWay;
+    p.racePosition = 4;
+    p.lastLapSteps = 1234;
+    p.enginePitch = 6100;
+    p.speed = 77;
+    p.topSpeed = 150;
+    p.ratedTopSpeed = 230;
+    p.nitroReserve = 2000;
+    p.nitroGauge = 1500;
+    p.boostTimer = 12;
+    p.nitroLevel = 2;
+    p.finished = 1;
+    p.score.wantedLevel = 3;
+    p.score.wantedPoints = 333;
+    p.score.money = 4500;
+    p.takedowns = 6;
+    race.lapsDone = 2;
+    racers[3]->racePosition = 2;
+    racers[3]->crashFrame = 4;
+    pursuers[2]->chaseState = 6;
+    pursuers[2]->policeUnit = kPoliceCopCar;
+    pursuers[2]->position = Vec3(-5, 0, 99);
+
+    const HudView v = race.hudView(*game_->scene, *game_);
+    const HudPlayer& h = v.player;
+    EXPECT_EQ(h.position, Vec3(10, 20, 30));
+    EXPECT_EQ(h.heading, 300);
+    EXPECT_EQ(h.segment, 5);
+    EXPECT_EQ(h.place, 4);
+    EXPECT_EQ(h.lapsDone, 2);  // the race's count for the HUD
+    EXPECT_EQ(h.lastLapTime, 1234);
+    EXPECT_EQ(h.rpm, 6100);
+    EXPECT_EQ(h.speed, 77);
+    EXPECT_EQ(h.topSpeed, 150);
+    EXPECT_EQ(h.shownTopSpeed, 230);
+    EXPECT_EQ(h.nitro, 1500);  // the shown gauge, not the reserve
+    EXPECT_EQ(h.boostTimer, 12);
+    EXPECT_EQ(h.boostLevel, 2);
+    EXPECT_TRUE(h.finished);
+    EXPECT_EQ(h.wantedLevel, 3);
+    EXPECT_EQ(h.wantedPoints, 333);
+    EXPECT_EQ(h.money, 4500);
+    EXPECT_EQ(h.hits, 6);
+    // Driving the wrong way the turns are read backwards from the car's segment.
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(v.turns[i], race.track->segments[5 - i].turn) << i;
+    EXPECT_TRUE(v.racers[0].present);
+    EXPECT_FALSE(v.racers[1].present);
+    EXPECT_EQ(v.racers[3].place, 2);
+    EXPECT_TRUE(v.racers[3].crashing);
+    EXPECT_TRUE(v.pursuers[2].present);
+    EXPECT_EQ(v.pursuers[2].chaseState, 6);
+    EXPECT_EQ(v.pursuers[2].policeUnit, kPoliceCopCar);
+    EXPECT_EQ(v.pursuers[2].position, Vec3(-5, 0, 99));
+    EXPECT_FALSE(v.pursuers[0].present);
 }
 
 }  // namespace
