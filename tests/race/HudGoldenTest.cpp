@@ -9,48 +9,32 @@
 #include "gfx/SpriteFont.h"
 #include "tests/race/HudBackdrop.h"
 #include "tests/race/HudFixture.h"
+#include "world/Track.h"
 
 namespace {
 
 using hudtest::Backdrop;
 using hudtest::HudFixture;
 
-// A small city circuit for the minimap: a rounded rectangle with a chicane.
-std::vector<Minimap::Edges> circuit() {
-    std::vector<Vec3> centre;
-    auto line = [&](Vec3 from, Vec3 to, int steps) {
-        for (int i = 0; i < steps; ++i)
-            centre.push_back(
-                {from.x + (to.x - from.x) * i / steps, 0, from.z + (to.z - from.z) * i / steps});
-    };
-    line({0, 0, 6000}, {0, 0, -14000}, 10);
-    line({0, 0, -14000}, {3000, 0, -20000}, 3);
-    line({3000, 0, -20000}, {16000, 0, -20000}, 6);
-    line({16000, 0, -20000}, {18000, 0, 0}, 8);
-    line({18000, 0, 0}, {12000, 0, 4000}, 3);
-    line({12000, 0, 4000}, {9000, 0, 12000}, 4);
-    line({9000, 0, 12000}, {0, 0, 6000}, 5);
-    std::vector<Minimap::Edges> edges;
-    for (size_t i = 0; i < centre.size(); ++i) {
-        const Vec3& c = centre[i];
-        const Vec3& n = centre[(i + 1) % centre.size()];
-        const int64_t dx = n.x - c.x, dz = n.z - c.z;
-        const int32_t len = std::max<int32_t>(1, isqrt(static_cast<uint32_t>(dx * dx + dz * dz)));
-        const int32_t sx = static_cast<int32_t>(-dz * 900 / len),
-                      sz = static_cast<int32_t>(dx * 900 / len);
-        edges.push_back({Vec3(c.x - sx, 0, c.z - sz), Vec3(c.x + sx, 0, c.z + sz)});
-    }
-    return edges;
-}
-
 class HudGolden : public HudFixture {
   protected:
     void SetUp() override {
         HudFixture::SetUp();
-        hud->minimap->setRoad(circuit());
+        // The minimap over the first city's track as the builder made it and the
+        // loader reads it, the car on the centre line of a segment, heading along it.
+        track = std::make_unique<Track>(0, 8, 1, false);
+        ASSERT_TRUE(track->loaded());
+        std::vector<Minimap::Edges> road;
+        for (int32_t i = 0; i < track->segmentCount; ++i)
+            road.push_back({track->segments[i].points[0], track->segments[i].points[6]});
+        hud->minimap->setRoad(road);
         hud->minimap->dotColour = 0xF800;
-        view.player.position = Vec3(0, 0, 2000);
-        view.player.segment = 1;
+        const int32_t at = kPlayerSegment % track->segmentCount;
+        const Vec3& here = track->segments[at].points[4];
+        const Vec3& next = track->segments[(at + 1) % track->segmentCount].points[4];
+        view.player.position = here;
+        view.player.heading = angleOf(next.z - here.z, next.x - here.x) + kHalfTurn;
+        view.player.segment = at;
         view.player.place = 3;
         view.player.lapsDone = 1;
         view.player.rpm = 6000;
@@ -87,6 +71,9 @@ class HudGolden : public HudFixture {
             view.racers[i + 1].position = at[i];
         }
     }
+    static constexpr int32_t kPlayerSegment = 30;
+    std::unique_ptr<Track> track;
+
     void message(int id) {
         events.messagePending = 1;
         events.messageHead = 0;
@@ -104,9 +91,9 @@ TEST_F(HudGolden, CountdownThreeAndTheStartSign) {
     view.player.wantedLevel = 0;
     view.player.wantedPoints = 0;
     for (int32_t& t : view.turns) t = 4096;
-    EXPECT_EQ(run(Backdrop::Dusk, 1, "countdown-3"), 16837526071880432169u);
+    EXPECT_EQ(run(Backdrop::Dusk, 1, "countdown-3"), 14273453297634645239u);
     view.raceSteps = 66;
-    EXPECT_EQ(run(Backdrop::Dusk, 1, "countdown-start"), 17814492844378819744u);
+    EXPECT_EQ(run(Backdrop::Dusk, 1, "countdown-start"), 9049808029418219714u);
 }
 
 TEST_F(HudGolden, MidRaceInKilometresAndMiles) {
@@ -114,13 +101,13 @@ TEST_F(HudGolden, MidRaceInKilometresAndMiles) {
     racersAhead();
     hud->moneyPopups->push(1250, 1);
     message(650);
-    EXPECT_EQ(run(Backdrop::Day, 20, "mid-race"), 9433772536862093380u);
+    EXPECT_EQ(run(Backdrop::Day, 20, "mid-race"), 17418204715845630994u);
     hud->moneyPopups->push(500, 2);
     view.milesPerHour = true;
     view.player.boostTimer = 30;
     view.player.boostLevel = 1;
     message(668);
-    EXPECT_EQ(run(Backdrop::Snow, 14, "mid-race-mph"), 16719984525416101756u);
+    EXPECT_EQ(run(Backdrop::Snow, 14, "mid-race-mph"), 8422809303641682028u);
 }
 
 TEST_F(HudGolden, CountersOfTheCrashAndMoneyRaces) {
@@ -128,12 +115,12 @@ TEST_F(HudGolden, CountersOfTheCrashAndMoneyRaces) {
     view.player.hits = 3;
     view.goldTarget = 8;
     for (int32_t& t : view.turns) t = 4096;
-    EXPECT_EQ(run(Backdrop::Night, 3, "counters-21"), 10757344518166700827u);
+    EXPECT_EQ(run(Backdrop::Night, 3, "counters-21"), 17366149038169157795u);
     view.raceType = 24;
     view.player.money = 12500;
     view.player.lastLapTime = 1234;
     view.lapTimePopup = 90;
-    EXPECT_EQ(run(Backdrop::Night, 4, "counters-24"), 13438881767047826385u);
+    EXPECT_EQ(run(Backdrop::Night, 4, "counters-24"), 11624788458833941093u);
 }
 
 TEST_F(HudGolden, PursuerArrowsAndTheWrongWay) {
@@ -146,11 +133,11 @@ TEST_F(HudGolden, PursuerArrowsAndTheWrongWay) {
         view.pursuers[i + 3].policeUnit = 1;
         view.pursuers[i + 3].position = pursuers[i];
     }
-    EXPECT_EQ(run(Backdrop::Dusk, 40, "pursuers"), 14096457365302424469u);
+    EXPECT_EQ(run(Backdrop::Dusk, 40, "pursuers"), 11855003124751737507u);
     for (auto& p : view.pursuers) p.present = false;
     view.player.flags = 0x20;
     view.raceSteps = 401;
-    EXPECT_EQ(run(Backdrop::Night, 1, "wrong-way"), 2684066763588269290u);
+    EXPECT_EQ(run(Backdrop::Night, 1, "wrong-way"), 5358345144242475678u);
 }
 
 TEST_F(HudGolden, WonAndLostResults) {
@@ -158,11 +145,11 @@ TEST_F(HudGolden, WonAndLostResults) {
     view.stepsSinceEnd = 8;
     view.player.lastLapTime = 1234;
     view.finalStanding = 1;
-    EXPECT_EQ(run(Backdrop::Day, 1, "result-first"), 2330069938513537190u);
+    EXPECT_EQ(run(Backdrop::Day, 1, "result-first"), 2115397563798441164u);
     view.finalStanding = 0;
-    EXPECT_EQ(run(Backdrop::Dusk, 1, "result-won"), 10602285858023813892u);
+    EXPECT_EQ(run(Backdrop::Dusk, 1, "result-won"), 16972085517460426170u);
     view.finalStanding = -1;
-    EXPECT_EQ(run(Backdrop::Night, 1, "result-lost"), 3969532763780772800u);
+    EXPECT_EQ(run(Backdrop::Night, 1, "result-lost"), 16065904945324276244u);
 }
 
 TEST_F(HudGolden, ReporterAndCaptions) {
