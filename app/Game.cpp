@@ -5,6 +5,7 @@
 #include "app/ChampionData.h"
 #include "core/AppContext.h"
 #include "core/Platform.h"
+#include "frontend/PopupFrame.h"
 #include "frontend/PopupPage.h"
 #include "frontend/RootFrame.h"
 #include "gfx/Mesh.h"
@@ -429,8 +430,14 @@ void Game::setVolume(int v) {
 }
 
 bool Game::saveProfile(bool showMessage) {
-    // The message goes in the front end's frame; the race's frames join later.
-    MenuFrame* frame = showMessage ? rootFrame : nullptr;
+    // The message goes in the front end's frame, else in the race's pause menu, else
+    // in its lost-race question.
+    MenuFrame* frame = nullptr;
+    if (showMessage) {
+        frame = rootFrame;
+        if (!frame && raceScene)
+            frame = raceScene->overlay ? raceScene->overlay.get() : raceScene->endMenu.get();
+    }
     if (frame) {
         // Made as a child of the frame but never pushed: drawn once, straight on
         // the back buffer before the file is written, then left for deletion.

@@ -6,6 +6,7 @@
 
 #include "app/Game.h"
 #include "core/Platform.h"
+#include "frontend/PopupFrame.h"
 #include "gfx/FixedMath.h"
 #include "gfx/Mesh.h"
 #include "gfx/Random.h"
@@ -282,13 +283,18 @@ int RaceScene::update(Game& g) {
     return 0;
 }
 
-int RaceScene::step(Game&) {
-    return 0;
+int RaceScene::step(Game& g) {
+    // The pop-ups' part of the step (the rest comes with the race rules): the pause
+    // menu, the pause check while it is not open, then the lost race's question.
+    if (int r = runPauseMenu(g)) return r;
+    if (!overlay) checkPause(g);
+    pauseRequest = 0;
+    return runLostRaceQuestion(g);
 }
 
 int RaceScene::idleStep() {
     // Crash tumbles play on through the periods without a step (slow motion).
-    if (raceSteps >= kRunningStep && !frozen) {
+    if (!overlay && !endMenu && raceSteps >= kRunningStep && !frozen) {
         for (int i = 0; i < cars.size(); ++i) {
             Car* car = cars.at(i);
             if (car && car->isCrashing()) car->advanceCrashFrame();
@@ -299,7 +305,9 @@ int RaceScene::idleStep() {
 
 void RaceScene::render(Scene* scene, Game& g) {
     ++framesRendered;
-    if (scene && scene->rasterizer && g.platform->backBuffer) {
+    if (presentPopup(g)) {
+        // An open pop-up drew the screen from its own picture.
+    } else if (scene && scene->rasterizer && g.platform->backBuffer) {
         const Rasterizer& r = *scene->rasterizer;
         std::memcpy(g.platform->backBuffer, r.colourBuffer,
                     static_cast<size_t>(r.width()) * r.height() * sizeof(uint16_t));
@@ -343,6 +351,8 @@ void RaceScene::releaseAssets() {
     if (game && game->scene && game->scene->queue)
         game->scene->queue->setFocalLength(kDefaultFocalLength);
     hud.releaseResources();
+    endMenu.reset();
+    overlay.reset();
     for (auto& car : racers) car.reset();
     for (auto& car : pursuers) car.reset();
     track.reset();

@@ -17,6 +17,7 @@
 
 class Car;
 class Game;
+class PopupFrame;
 class Scene;
 class Track;
 struct Vec3;
@@ -81,6 +82,36 @@ class RaceScene : public RaceView {
 
     // The player's car, or null before the cars are placed.
     Car* playerCar() const;
+
+    // --- the pop-ups: the pause menu and the lost-race question (race/RaceScenePopups.cpp)
+    // The picture a pop-up freezes: 240 x 320 pixels (the visible colour buffer of
+    // the rasteriser), or null for black.
+    virtual const uint16_t* racePicture(Game& game) const;
+    // The race camera's view mode (0..7 the player's views).
+    virtual int32_t cameraViewMode() const { return viewMode; }
+    virtual void setCameraViewMode(int32_t mode) { viewMode = mode; }
+    // Stops every sound (unless told not to, as during the start fly-by) and opens the
+    // pause menu, unless a pop-up is open or this is the attract race; true when it
+    // opened.
+    bool openPauseMenu(Game& game, bool stopSounds = true);
+    // The pause check of a step: the left soft key released in this step's drain or
+    // a pause request (which it clears) opens the pause menu.
+    bool checkPause(Game& game, bool stopSounds = true);
+    // The lost race's question (unless it is open).
+    void openLostRaceQuestion(Game& game);
+    // The open pause menu's keys and update for one step; closed, it is deleted, and
+    // with Game::quitRaceOnClose set (then cleared) the race ends: 1. In the attract
+    // race an open pause menu is deleted at once.
+    int runPauseMenu(Game& game);
+    // The same for the question; once answered the loading screen begins and the race
+    // ends: 1.
+    int runLostRaceQuestion(Game& game);
+    // The open pause menu, else the question, draws the screen from its picture;
+    // false when neither is open (the caller then presents its own picture).
+    bool presentPopup(Game& game);
+    std::unique_ptr<PopupFrame> overlay;  // the open pause menu
+    std::unique_ptr<PopupFrame> endMenu;  // the open lost-race question
+    int32_t viewMode = 0;                 // the camera's view mode until the camera keeps it
 
     // --- RaceView
     void pushMoneyPopup(int32_t amount, int32_t multiplier) override;

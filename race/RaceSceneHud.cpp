@@ -71,6 +71,8 @@ HudView RaceScene::hudView(Scene& scene, Game& g) const {
     v.raceCity = g.raceCity;
     v.introFlyby = introFlyby != 0;
     v.raceOver = raceOver != 0;
+    v.overlayOpen = overlay != nullptr;
+    v.endMenuOpen = endMenu != nullptr;
     v.minimapOn = minimapOn != 0;
     v.milesPerHour = g.profile.useMph != 0;
     v.wantedThresholds = g.raceEvents ? g.raceEvents->wantedThresholds : nullptr;
