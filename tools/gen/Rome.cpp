@@ -95,7 +95,7 @@ std::vector<Piece> pieces() {
         {500, 0, 0, kEmbankment, 18},   // the start along the river
         {200, 30, 0, kEmbankment, 18},  //
         {200, 0, 0, kEmbankment, 18},   // closes the ring (along)
-        {42, 120, 1, kLane, 14},        // sharp into the old city
+        {70, 120, 1, kLane, 14},        // sharp into the old city
         {110, 0, 2, kLane, 14},         //
         {50, -50, 2, kLane, 14},        //
         {80, 0, 2, kLane, 14},          //
