@@ -36,7 +36,7 @@ done
 if [ "${KORVANE_CALLGRIND_CITIES:-1}" != 0 ]; then
     for k in $(seq 0 11); do
         for name in CitySubmit CityFrame; do
-            measure "$name/$k" "$name" "^$name(/iterations:[0-9]+)?/$k\$"
+            measure "$name/$k" "$name" "^$name/$k(/iterations:[0-9]+)?\$"
         done
     done
 fi

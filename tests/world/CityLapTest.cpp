@@ -22,11 +22,11 @@ class CityLaps : public citytracks::Suite {};
 
 constexpr double kStep = 0.0625;  // seconds per simulation step
 constexpr double kMetre = 40;
-constexpr double kGrip = 9 * kMetre;      // units/s2, cornering and braking
-constexpr double kPull = 4.5 * kMetre;    // units/s2 of acceleration
-constexpr double kTop = 64 * kMetre;      // units/s, about 230 km/h
-constexpr int32_t kHalfWidth = 36;        // a car 1.8 m wide
-constexpr int kLookAhead = 12;            // segments
+constexpr double kGrip = 9 * kMetre;    // units/s2, cornering and braking
+constexpr double kPull = 4.5 * kMetre;  // units/s2 of acceleration
+constexpr double kTop = 64 * kMetre;    // units/s, about 230 km/h
+constexpr int32_t kHalfWidth = 36;      // a car 1.8 m wide
+constexpr int kLookAhead = 12;          // segments
 
 struct Lap {
     double seconds = 0;
@@ -110,7 +110,9 @@ TEST_F(CityLaps, TheStandInDriverLapsEveryTrackClearOfTheWalls) {
         EXPECT_EQ(lap.wallSteps, 0) << "first at segment " << lap.firstWallSegment;
         EXPECT_GE(lap.seconds, 60.0);
         EXPECT_LE(lap.seconds, 100.0);
-        if (out) std::fprintf(out, "%s: lap %.1f s, %d steps in a wall zone\n", name(k).c_str(), lap.seconds, lap.wallSteps);
+        if (out)
+            std::fprintf(out, "%s: lap %.1f s, %d steps in a wall zone\n", name(k).c_str(),
+                         lap.seconds, lap.wallSteps);
     }
     if (out) std::fclose(out);
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/SunFlare.h"
 #include "tests/gfx/RasterTestSupport.h"
 #include "tests/gfx/TestPng.h"
 #include "tests/support/TestDataFolder.h"
@@ -36,6 +37,8 @@ std::vector<uint16_t> viewSheet(Track& t, Scene& scene) {
         c.along = 2048;
         c.height = 110;
         trackview::drawFrame(scene, t, c);
+        // The race frame draws the sun flare over the finished picture in the sun's light.
+        if ((t.lightingMode == 1 || t.lightingMode == 3) && t.sunFlare) t.sunFlare->draw(scene);
         const uint16_t* px = scene.rasterizer->colourBuffer;
         const int ox = (i % cols) * w, oy = (i / cols) * h;
         for (int y = 0; y < h; ++y)

@@ -254,8 +254,11 @@ Picture facade(const FacadeStyle& st) {
             if (st.curtainWall) {
                 const Rgba g = lit ? mix(st.glass, st.lit, 0.7f) : st.glass;
                 sh.rect(b * bay + 0.5f, top + 1, (b + 1) * bay - 0.5f, bottom - 1, g);
-                sh.rect(b * bay + 0.5f, top + 1, (b + 1) * bay - 0.5f, top + 1 + storey * 0.3f,
-                        mix(g, Rgba::rgb(255, 255, 255), 0.15f));
+                // The sky reflected in the upper part, by day.
+                if (st.litShare <= 0) {
+                    sh.rect(b * bay + 0.5f, top + 1, (b + 1) * bay - 0.5f, top + 1 + storey * 0.3f,
+                            mix(g, Rgba::rgb(255, 255, 255), 0.15f));
+                }
                 continue;
             }
             if (shop) {

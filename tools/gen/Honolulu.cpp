@@ -289,7 +289,8 @@ std::vector<Art> textures() {
     sky.cloud = Rgba::rgb(255, 255, 255);
     sky.clouds = 0.45f;
     sky.sunGlow = Rgba::rgb(255, 250, 220, 0.55f);
-    sky.sunColumn = 128, sky.sunRow = 30;
+    // Where the sun stands over the start straight (the attract race's first view).
+    sky.sunColumn = 182, sky.sunRow = 18;
     sky.skyline = skyart::Skyline::Resort;
     sky.skylineNear = Rgba::rgb(70, 120, 90);
     sky.skylineFar = Rgba::rgb(120, 160, 185);
@@ -440,6 +441,10 @@ std::vector<Art> textures() {
     t.push_back(
         {"hw_ramp",
          [] { return stripes(Rgba::rgb(240, 200, 40), Rgba::rgb(40, 40, 40), 8, false, 64, 64); }});
+    t.push_back({"hw_portal", [] {
+                     return rock(Rgba::rgb(96, 88, 80), Rgba::rgb(58, 54, 52),
+                                 Rgba::rgb(70, 130, 50), 0.3f, 33, 64, 64);
+                 }});
     t.push_back({"hw_post", [] {
                      return surface(Rgba::rgb(200, 200, 200), Rgba::rgb(150, 150, 150), 4, 0.2f, 31,
                                     32, 32);
@@ -470,6 +475,7 @@ void props(const Road& road, Props& p) {
     const uint8_t arrow = p.texture("bigarrow");
     const uint8_t fall[2] = {p.texture("Haw_waterfall1"), p.texture("Haw_waterfall2")};
     const uint8_t pool = p.texture("hw_pool");
+    const uint8_t portal = p.texture("hw_portal");
     const std::vector<Profile> prof = profiles();
     for (int s = 1; s < n; ++s) {
         const Profile& pr = prof[road.profile[s - 1]];
@@ -519,6 +525,12 @@ void props(const Road& road, Props& p) {
             addArrowBoard(p, road, s, -(pr.halfRoad + pr.right.band + pr.right.pavement - 20),
                           arrow, post);
         }
+        // The tunnel's mouths: rock round the opening.
+        if (piece == 13 && road.indexInPiece[s - 1] == 0)
+            addPortal(p, road, s - 1, 440, 420, 1200, 1000, portal, 64);
+        if (piece == 13 && road.piece[s] == 14) {
+            addPortal(p, road, s, 440, 420, 1200, 1000, portal, 64);
+        }
         if (piece == 14 && road.indexInPiece[s - 1] == 8)
             addRamp(p, road, s, -1, pr.halfRoad, ramp, 240, 60);
         if (piece == 2 && road.indexInPiece[s - 1] == 4)
@@ -536,7 +548,7 @@ const Description& honoluluDescription() {
         c.trackNumber = 16;
         c.mapName = "honolulu";
         c.settings.lighting = 1;
-        c.settings.sunAzimuth = 24;
+        c.settings.sunAzimuth = 4;
         c.settings.sunElevation = 70;
         c.settings.fog[0] = 175, c.settings.fog[1] = 215, c.settings.fog[2] = 240;
         c.settings.surface[0] = 12, c.settings.surface[1] = 8, c.settings.surface[2] = 4;

@@ -155,9 +155,9 @@ FacadeStyle hotelTower(int v) {
     f.floors = 24, f.bays = 10;
     f.wall = v ? Rgba::rgb(50, 40, 36) : Rgba::rgb(36, 40, 56);
     f.glass = Rgba::rgb(24, 26, 40);
-    f.lit = v ? Rgba::rgb(255, 200, 120) : Rgba::rgb(220, 230, 255);
-    f.litShare = 0.55f;
-    f.windowWidth = 0.7f, f.windowHeight = 0.55f;
+    f.lit = v ? Rgba::rgb(230, 170, 90) : Rgba::rgb(170, 180, 220);
+    f.litShare = 0.32f;
+    f.windowWidth = 0.55f, f.windowHeight = 0.45f;
     f.cornice = false;
     f.seed = 240 + v;
     return f;

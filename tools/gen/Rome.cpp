@@ -151,7 +151,8 @@ std::vector<Art> textures() {
     sky.cloud = Rgba::rgb(250, 130, 110);
     sky.clouds = 0.45f;
     sky.sunGlow = Rgba::rgb(255, 210, 120, 0.8f);
-    sky.sunColumn = 128, sky.sunRow = 84;
+    // The setting sun ahead of the start along the river.
+    sky.sunColumn = 24, sky.sunRow = 76;
     sky.skyline = skyart::Skyline::Domes;
     sky.skylineNear = Rgba::rgb(90, 60, 60);
     sky.skylineFar = Rgba::rgb(130, 90, 80);
@@ -372,7 +373,7 @@ const Description& romeDescription() {
         c.trackNumber = 7;
         c.mapName = "rome";
         c.settings.lighting = 3;
-        c.settings.sunAzimuth = 64;
+        c.settings.sunAzimuth = -6;
         c.settings.sunElevation = 14;
         c.settings.fog[0] = 250, c.settings.fog[1] = 160, c.settings.fog[2] = 90;
         c.settings.surface[0] = 14, c.settings.surface[1] = 8, c.settings.surface[2] = 5;

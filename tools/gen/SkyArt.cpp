@@ -226,7 +226,9 @@ std::vector<uint16_t> skyTexels(const SkyStyle& st) {
                 dx = std::min(dx, w - dx);
                 const float dy = (y - st.sunRow * s) * 1.6f;
                 const float d = std::sqrt(dx * dx + dy * dy) / (kSkyWidth * s * 0.5f);
-                const float k = st.sunGlow.a * std::pow(std::max(0.0f, 1 - d), 2.2f);
+                // None at the top rows: row 0's middle texel fills the screen above the band.
+                const float top = std::min(1.0f, y / (24.0f * s));
+                const float k = st.sunGlow.a * std::pow(std::max(0.0f, 1 - d), 2.2f) * top;
                 px = mix(px, st.sunGlow.withAlpha(1), std::min(1.0f, k));
             }
             const float n = wrappedNoise(st.seed * 7u + 0x51u, x / 28.0f,

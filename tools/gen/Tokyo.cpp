@@ -148,9 +148,9 @@ FacadeStyle office(int v) {
     f.curtainWall = v != 1;
     f.wall = Rgba::rgb(40, 44, 54);
     f.glass = v == 2 ? Rgba::rgb(20, 30, 44) : Rgba::rgb(26, 28, 36);
-    f.lit = v == 0 ? Rgba::rgb(200, 220, 255) : Rgba::rgb(255, 230, 180);
-    f.litShare = 0.45f;
-    f.windowWidth = 0.7f, f.windowHeight = 0.5f;
+    f.lit = v == 0 ? Rgba::rgb(150, 170, 210) : Rgba::rgb(220, 180, 120);
+    f.litShare = 0.28f;
+    f.windowWidth = 0.6f, f.windowHeight = 0.45f;
     f.cornice = false;
     f.seed = 540 + v;
     return f;
@@ -347,6 +347,8 @@ void props(const Road& road, Props& p) {
         if (piece == 8 && index == 4) addRamp(p, road, s, 1, pr.halfRoad, ramp, 260, 60);
         // The underpass's mouths.
         if (piece == 11 && index == 0) addPortal(p, road, s - 1, 380, 440, 900, 900, portal, 64);
+        if (piece == 12 && road.piece[s] == 13)
+            addPortal(p, road, s, 380, 440, 900, 900, portal, 64);
     }
     addPickups(p, road, prof, 6);
 }
