@@ -230,9 +230,9 @@ TEST(DataManifestText, RoundTripAndUnsafeNames) {
 
 // The whole default data set: every generator is deterministic and every required file
 // is in it.
+// One more run of the builder gives the bytes the build's own run wrote (one run here: the
+// whole set takes long under the sanitizers).
 TEST_F(DataBuilderFolder, DefaultDataSetIsTheSameOnEveryRunAndComplete) {
-    ASSERT_TRUE(writeDataSet(root + "/a"));
-    ASSERT_TRUE(writeDataSet(root + "/b"));
     DataSink sink = generateAll();
     std::vector<std::string> names(std::begin(kArchiveNames), std::end(kArchiveNames));
     for (const GeneratedFile& f : sink.files()) {
@@ -241,11 +241,13 @@ TEST_F(DataBuilderFolder, DefaultDataSetIsTheSameOnEveryRunAndComplete) {
         std::replace(rel.begin(), rel.end(), '\\', '/');
         names.push_back(rel);
     }
+    ASSERT_TRUE(writeDataSet(root + "/a", sink));
+    const std::string built = std::string(KORVANE_BINARY_DIR) + "/data/";
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         Bytes a = fileBytes(root + "/a/" + name);
         EXPECT_FALSE(a.empty());
-        EXPECT_EQ(a, fileBytes(root + "/b/" + name));
+        EXPECT_EQ(a, fileBytes(built + name));
     }
     EXPECT_EQ(missingRequiredFiles(root + "/a", requiredFiles()), std::vector<std::string>());
 }
