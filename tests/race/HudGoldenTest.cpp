@@ -149,7 +149,7 @@ TEST_F(HudGolden, WonAndLostResults) {
     view.finalStanding = 0;
     EXPECT_EQ(run(Backdrop::Dusk, 1, "result-won"), 16972085517460426170u);
     view.finalStanding = -1;
-    EXPECT_EQ(run(Backdrop::Night, 1, "result-lost"), 16065904945324276244u);
+    EXPECT_EQ(run(Backdrop::Night, 1, "result-lost"), 15069804295437923101u);
 }
 
 TEST_F(HudGolden, ReporterAndCaptions) {

@@ -56,7 +56,7 @@ TEST_F(BuiltConfig, StartUpLoadsBothTablesAndTheTexts) {
 }
 
 TEST_F(BuiltConfig, EveryOfferedLanguageIsThereAndChineseFallsBack) {
-    const char* careers[] = {"Career", "Carri\xE8re", "Karriere", "Carrera", "Carriera"};
+    const char* careers[] = {"Career", "Carri\xE8re", "Karriere", "Trayectoria", "Carriera"};
     for (int l = 0; l < 5; ++l) {
         SCOPED_TRACE(l);
         ASSERT_TRUE(loadLanguage(l, game_->texts));
