@@ -185,9 +185,8 @@ KORVANE_GENERATOR(vehicles) {
             out.add("Cars\\" + d.model + "_p.rle",
                     writeRleTexels(riderTexels(which), kRiderTextureSide, kRiderTextureSide));
             for (int p = 0; p < kRiderPoses; ++p) {
-                char name[16];
-                std::snprintf(name, sizeof name, "_p%02d.obj", p);
-                out.add("cars\\" + d.model + name, writeObj(riderPose(which, p)));
+                const std::string pose = (p < 10 ? "_p0" : "_p") + std::to_string(p) + ".obj";
+                out.add("cars\\" + d.model + pose, writeObj(riderPose(which, p)));
             }
         }
     }
