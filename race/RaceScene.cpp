@@ -49,6 +49,7 @@ uint64_t periodsCrossed(uint32_t last, uint32_t now, uint32_t p) {
 }  // namespace
 
 RaceScene::RaceScene(Game& g) {
+    camera.randomSeed = &g.rngSeed;  // the crash shots draw from the Game's generator
     screenWidth = &g.width;
     screenHeight = &g.height;
     raceType = clampRaceType(g.raceType);
@@ -284,8 +285,10 @@ int RaceScene::update(Game& g) {
 }
 
 int RaceScene::step(Game& g) {
-    // The pop-ups' part of the step (the rest comes with the race rules): the pause
-    // menu, the pause check while it is not open, then the lost race's question.
+    // The camera's part of the step (before the pop-ups, as in the full step) and
+    // the pop-ups' part (the rest comes with the race rules): the pause menu, the
+    // pause check while it is not open, then the lost race's question.
+    updateCamera(kCameraRequestNone);
     if (int r = runPauseMenu(g)) return r;
     if (!overlay) checkPause(g);
     pauseRequest = 0;
@@ -300,6 +303,7 @@ int RaceScene::idleStep() {
             if (car && car->isCrashing()) car->advanceCrashFrame();
         }
     }
+    updateCamera(kCameraRequestNone, false);
     return 0;
 }
 

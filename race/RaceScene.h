@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "race/Camera.h"
 #include "race/RaceHud.h"
 #include "world/RaceCarList.h"
 #include "world/RaceView.h"
@@ -87,9 +88,10 @@ class RaceScene : public RaceView {
     // The picture a pop-up freezes: 240 x 320 pixels (the visible colour buffer of
     // the rasteriser), or null for black.
     virtual const uint16_t* racePicture(Game& game) const;
-    // The race camera's view mode (0..7 the player's views).
-    virtual int32_t cameraViewMode() const { return viewMode; }
-    virtual void setCameraViewMode(int32_t mode) { viewMode = mode; }
+    // The race camera's view mode (0..7 the player's views); the one set is kept as
+    // the last player view, which the next step applies.
+    virtual int32_t cameraViewMode() const { return camera.viewMode(); }
+    virtual void setCameraViewMode(int32_t mode) { camera.setPlayerView(mode); }
     // Stops every sound (unless told not to, as during the start fly-by) and opens the
     // pause menu, unless a pop-up is open or this is the attract race; true when it
     // opened.
@@ -111,7 +113,11 @@ class RaceScene : public RaceView {
     bool presentPopup(Game& game);
     std::unique_ptr<PopupFrame> overlay;  // the open pause menu
     std::unique_ptr<PopupFrame> endMenu;  // the open lost-race question
-    int32_t viewMode = 0;                 // the camera's view mode until the camera keeps it
+
+    // --- the camera (race/RaceSceneCamera.cpp)
+    // The view mode for this step, then the camera's update. Once per simulation
+    // step and once per idle step; an idle step has drained no keys.
+    void updateCamera(int32_t request, bool keysDrained = true);
 
     // --- RaceView
     void pushMoneyPopup(int32_t amount, int32_t multiplier) override;
@@ -133,6 +139,8 @@ class RaceScene : public RaceView {
     int32_t prevTrafficClock = 0;
     int32_t lapsDone = 0;
     int32_t lapTimePopup = 0;
+    // Made first (it reads its paths), destroyed after the track and the cars.
+    Camera camera;
     std::unique_ptr<Track> track;
     // Index Track::playerCarIndex (0) is the player's car; slots from the track's
     // racer count on stay empty. Pursuer slot 0 is always empty, all are in race type 22.

@@ -38,6 +38,8 @@ const std::vector<RequiredFile>& requiredFiles() {
         {"textures\\font_arial_12pt_outline.bsp"}, {"textures\\font_arial_12pt_outline_bold.bsp"},
         // The small one-line font (BitmapFont::load).
         {"textures\\Fonth5w6.fnt"},
+        // The race camera's crash shots (Camera::loadPaths).
+        {"game\\camera.bin"},
         // Championship data and the race's skid marks.
         {"game\\champion.cfg"}, {"textures\\skidmark_dark.rle"}, {"textures\\skidmark_light.rle"},
         // The HUD's small font and its sheet.

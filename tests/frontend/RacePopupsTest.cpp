@@ -127,7 +127,7 @@ TEST_F(RacePopups, BackClosesWithoutTouchingTheKeysAndResumeClearsThem) {
 
 TEST_F(RacePopups, CameraViewCyclesWithinItsGroupAndTheMenuStaysOpen) {
     game->raceScene.reset(new RaceScene(*game));
-    const struct { int32_t from, to; } cases[] = {{0, 1}, {3, 0}, {4, 5}, {7, 4}, {22, 0}, {-1, 0}};
+    const struct { int32_t from, to; } cases[] = {{0, 1}, {3, 0}, {4, 5}, {7, 4}, {22, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.from);
         game->raceScene->setCameraViewMode(c.from);
@@ -139,6 +139,10 @@ TEST_F(RacePopups, CameraViewCyclesWithinItsGroupAndTheMenuStaysOpen) {
         EXPECT_EQ(frame->id, -1);
     }
     EXPECT_EQ(getText(PauseMenuPage::viewText(22)), getText(1572));  // shown as view 3
+    EXPECT_EQ(getText(PauseMenuPage::viewText(-1)), getText(1572));
+    // A view the player does not pick is refused; the menu goes on from the last one.
+    game->raceScene->setCameraViewMode(24);
+    EXPECT_EQ(game->raceScene->cameraViewMode(), 0);
 
     // Without a race the choice does nothing.
     game->raceScene.reset();

@@ -239,6 +239,10 @@ void RaceHarness::recordStep(int stepsThisTick) {
     h = foldValue(h, r.stepsSinceEnd);
     h = foldValue(h, r.timeScale);
     h = foldValue(h, game()->rngSeed);
+    const Camera& c = r.camera;
+    for (int32_t v : {c.mode, c.position.x, c.position.y, c.position.z, c.pitch, c.yaw, c.roll,
+                      c.focalLength, c.fade})
+        h = foldValue(h, v);
     for (int i = 0; i < r.cars.size(); ++i) {
         const Car* car = r.cars.at(i);
         h = foldValue(h, car != nullptr);
