@@ -25,10 +25,14 @@ void RaceScene::updateCamera(int32_t request, bool keysDrained) {
         const KeyState& keys = game->platform->keys;
         const uint32_t p = 1u << kKeyP;
         if (keysDrained && (keys.down & p) && !(keys.prevDown & p)) game->overheadCamera ^= 1;
-        if (game->overheadCamera) {
-            camera.mode = camera.lastPlayerView = kCameraOverhead;
-            request = kCameraRequestNone;
-        }
+    }
+    // The start fly-by is the race step's: it sets the mode and runs the camera
+    // itself. Taking the mode back to the player's view here would restart the
+    // fly-by at every step, and running it here too would play it twice as fast.
+    if (camera.mode == kCameraStartFlyby) return;
+    if (game && game->overheadCamera) {
+        camera.mode = camera.lastPlayerView = kCameraOverhead;
+        request = kCameraRequestNone;
     }
 
     bool special = false;

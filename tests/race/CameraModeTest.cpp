@@ -248,6 +248,24 @@ TEST_F(CameraModeTest, OnePressOfPInSlowMotionFlipsTheSwitchOnce) {
     EXPECT_EQ(race_->stepsRun, 4);
 }
 
+TEST_F(CameraModeTest, TheStartFlybyIsLeftToTheRaceStep) {
+    // The race step sets mode 23 and runs the camera once a step; the view choice
+    // neither takes the mode back (which would restart the fly-by) nor runs it again.
+    // P still flips the switch, which shows once the fly-by has ended.
+    for (int n = 0; n < 40; ++n) {
+        camera().mode = kCameraStartFlyby;
+        camera().update(*race_->track, player(), 0, 0, 0);
+        step(0, n == 20);
+        race_->idleStep();
+        EXPECT_EQ(camera().mode, kCameraStartFlyby);
+        EXPECT_EQ(camera().flybyFrame, n);
+    }
+    EXPECT_EQ(game_->overheadCamera, 1);
+    camera().mode = camera().lastPlayerView = kCameraChaseFar;  // the step ends the fly-by
+    step(0);
+    EXPECT_EQ(camera().mode, kCameraOverhead);
+}
+
 TEST_F(CameraModeTest, ThePauseMenuPicksAPlayerViewForTheNextStep) {
     camera().setPlayerView(2);
     EXPECT_EQ(camera().viewMode(), 2);

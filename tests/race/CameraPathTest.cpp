@@ -39,7 +39,8 @@ std::vector<Keys> kept(const std::vector<uint8_t>& bytes) {
 Keys keysOf(int n, int32_t seed) {
     Keys k;
     for (int i = 0; i < n; ++i)
-        k.push_back({seed + i, -seed * 3 + i, INT32_MIN + seed + i, i * 4 + seed % 3});
+        k.push_back(
+            {seed + i, -(seed / 4) * 3 + i, INT32_MIN + (seed & 0xff) + i, i * 4 + seed % 3});
     return k;
 }
 
