@@ -286,16 +286,17 @@ TEST_F(RacePopupsWalk, PauseSoundRestartResumeLeaveQuestionAndQuit) {
     EXPECT_EQ(gPlatform.quitRequested, 1);
     EXPECT_NE(data_.read("user.dat"), before);
 
-    // The hashes of the pictures as they were looked at.
+    // The hashes of the pictures as they were looked at (the camera item shows the
+    // race camera's starting view, the far chase).
     const std::vector<std::pair<std::string, uint64_t>> looked = {
-        {"pause", 0x567fe7f8bc8c85daull},
-        {"volume-50", 0x066bb413049e3ad5ull},
-        {"volume-0", 0xb196892873130ef3ull},
-        {"volume-100", 0xfcf5d314464b6bafull},
-        {"restart", 0xde9083ceb376d286ull},
+        {"pause", 0x22d1f37a109356ddull},
+        {"volume-50", 0x9dca02d2d496ce7full},
+        {"volume-0", 0x1e57a3ed748f1319ull},
+        {"volume-100", 0x388e27aed96edd61ull},
+        {"restart", 0xe5fc3dd9a8c1132cull},
         {"question", 0x0f189da529e2c55aull},
-        {"save-failed-bright", 0x1f10141f25872a37ull},
-        {"save-failed-dark", 0x68c5a4770457ce17ull},
+        {"save-failed-bright", 0x7013acb1c0796655ull},
+        {"save-failed-dark", 0x61818081bf216bb5ull},
     };
     ASSERT_EQ(stops_.size(), looked.size());
     for (size_t i = 0; i < stops_.size(); ++i)
