@@ -90,7 +90,7 @@ std::vector<uint8_t> rleOf(const std::vector<uint8_t>& indices, int w, int h,
 }
 
 std::string twoDigits(int n) {
-    char b[8];
+    char b[16];
     std::snprintf(b, sizeof b, "%02d", n);
     return b;
 }

@@ -42,7 +42,7 @@ void fillNames(CarFile& f, const std::vector<std::string>& textures,
 }
 
 std::string twoDigits(int n) {
-    char b[8];
+    char b[16];
     std::snprintf(b, sizeof b, "%02d", n);
     return b;
 }
