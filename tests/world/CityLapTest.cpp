@@ -110,9 +110,13 @@ TEST_F(CityLaps, TheStandInDriverLapsEveryTrackClearOfTheWalls) {
         EXPECT_EQ(lap.wallSteps, 0) << "first at segment " << lap.firstWallSegment;
         EXPECT_GE(lap.seconds, 60.0);
         EXPECT_LE(lap.seconds, 100.0);
-        if (out)
-            std::fprintf(out, "%s: lap %.1f s, %d steps in a wall zone\n", name(k).c_str(),
-                         lap.seconds, lap.wallSteps);
+        int64_t length = 0;
+        for (int s = 0; s < t.segmentCount; ++s) length += t.segments[s].length;
+        if (out) {
+            std::fprintf(out, "%s: %d segments, %.0f m, lap %.1f s, %d steps in a wall zone\n",
+                         name(k).c_str(), t.segmentCount, length / kMetre, lap.seconds,
+                         lap.wallSteps);
+        }
     }
     if (out) std::fclose(out);
 }

@@ -44,8 +44,16 @@ void Mesh::face(int a, int b, int c, double ua, double va, double ub, double vb,
 }
 
 void Mesh::quad(int a, int b, int c, int d, double u0, double v0, double u1, double v1) {
-    face(a, b, c, u0, v0, u1, v0, u1, v1);
-    face(a, c, d, u0, v0, u1, v1, u0, v1);
+    // Track meshes are drawn with their back faces culled: the two faces are wound
+    // so that the quad shows on the side its corners turn round counter-clockwise
+    // ((b - a) x (d - a) points at the viewer).
+    face(a, c, b, u0, v0, u1, v1, u1, v0);
+    face(a, d, c, u0, v0, u0, v1, u1, v1);
+}
+
+void Mesh::twoSidedQuad(int a, int b, int c, int d, double u0, double v0, double u1, double v1) {
+    quad(a, b, c, d, u0, v0, u1, v1);
+    quad(b, a, d, c, u1, v0, u0, v1);
 }
 
 void Mesh::box(const Local& at, double ha, double hl, double h, double u1, double v1, bool top) {
@@ -81,7 +89,7 @@ void Mesh::prism(const Local& base, double radius, double height, int sides, dou
     }
     if (top && topRadius > 0) {
         for (int i = 1; i + 1 < sides; ++i) {
-            face(first + 1, first + 2 * i + 1, first + 2 * i + 3, 0, 0, u1 / 4, 0, u1 / 4, v1 / 4);
+            face(first + 1, first + 2 * i + 3, first + 2 * i + 1, 0, 0, u1 / 4, v1 / 4, u1 / 4, 0);
         }
     }
 }
@@ -89,7 +97,7 @@ void Mesh::prism(const Local& base, double radius, double height, int sides, dou
 void Mesh::panel(const Local& a, const Local& b, double h, double u0, double u1, double v1) {
     const int p = vertex(a), q = vertex(b);
     const int r = vertex({b.along, b.left, b.up + h}), s = vertex({a.along, a.left, a.up + h});
-    quad(p, q, r, s, u0, 0, u1, v1);
+    twoSidedQuad(p, q, r, s, u0, 0, u1, v1);
 }
 
 uint8_t Props::texture(const std::string& name) {
@@ -225,9 +233,9 @@ void addRamp(Props& props, const Road& road, int s, int side, double halfRoad, u
     const int a = m.vertex({-ha, -halfWidth, 0}), b = m.vertex({-ha, halfWidth, 0});
     const int c = m.vertex({ha, halfWidth, 0}), d = m.vertex({ha, -halfWidth, 0});
     const int e = m.vertex({ha, halfWidth, rise}), g = m.vertex({ha, -halfWidth, rise});
-    m.quad(a, b, e, g, 0, 0, 63, 63);  // the slope
+    m.quad(a, g, e, b, 0, 0, 63, 63);  // the slope, toward the cars that meet it
     m.quad(d, c, e, g, 0, 0, 63, 16);  // the back
-    m.face(a, d, g, 0, 0, 63, 0, 63, 16);
+    m.face(a, g, d, 0, 0, 63, 16, 63, 0);
     m.face(b, c, e, 0, 0, 63, 0, 63, 16);
     w.radius = static_cast<int16_t>(std::lround(ha / 4));
 }

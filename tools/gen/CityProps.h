@@ -28,12 +28,16 @@ class Mesh {
 
     // Adds a vertex; returns its index (false past 255: the caller keeps within).
     int vertex(const Local& p);
-    // A triangle of three vertex indices with texel coordinates (u, v) each.
+    // A triangle of three vertex indices with texel coordinates (u, v) each, seen
+    // from the side where they run clockwise.
     void face(int a, int b, int c, double ua, double va, double ub, double vb, double uc,
               double vc);
     // A quad a b c d (corners in order) with the texel rectangle u0..u1, v0..v1
-    // (v0 at a and b, v1 at c and d).
+    // (v0 at a and b, v1 at c and d), seen from the side where a, b, c, d run
+    // counter-clockwise (meshes are drawn with back faces culled).
     void quad(int a, int b, int c, int d, double u0, double v0, double u1, double v1);
+    // The same quad shown from both sides (boards, panels, cables).
+    void twoSidedQuad(int a, int b, int c, int d, double u0, double v0, double u1, double v1);
     // A box standing on the ground: centre of its footprint, half sizes along,
     // left, and its height. Footprint corners are vertices 0..3 when it is the
     // first thing built (a corner, its two neighbours, the opposite corner).
@@ -44,7 +48,8 @@ class Mesh {
     // share the texture's columns 0..u1 round the prism, rows 0..v1 up it.
     void prism(const Local& base, double radius, double height, int sides, double u1, double v1,
                bool top = true, double topRadius = -1);
-    // A vertical panel from a to b (bottom points), height h, texture u0..u1 x 0..v1.
+    // A vertical panel from a to b (bottom points), height h, texture u0..u1 x 0..v1,
+    // shown from both sides.
     void panel(const Local& a, const Local& b, double h, double u0, double u1, double v1);
     int vertexCount() const { return static_cast<int>(o_.vertices.size() / 3); }
 

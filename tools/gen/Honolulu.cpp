@@ -13,7 +13,7 @@
 namespace city {
 namespace {
 
-enum ProfileId { kBeach, kResort, kCliff, kTunnel, kHills, kHairpin };
+enum ProfileId { kBeach, kResort, kCliff, kTunnel, kHills, kHairpin, kFalls, kDescent };
 
 const Rgba kSand = Rgba::rgb(232, 214, 170);
 const Rgba kSea = Rgba::rgb(30, 140, 180);
@@ -21,7 +21,7 @@ const Rgba kShallow = Rgba::rgb(70, 200, 200);
 const Rgba kLeaf = Rgba::rgb(70, 150, 50);
 
 std::vector<Profile> profiles() {
-    std::vector<Profile> p(6);
+    std::vector<Profile> p(8);
     {
         Profile& b = p[kBeach];  // sea on the right (outside the lap), hotels on the left
         b.halfRoad = 300;
@@ -122,6 +122,15 @@ std::vector<Profile> profiles() {
     p[kHairpin] = p[kCliff];
     p[kHairpin].left.outer = 60;
     p[kHairpin].left.outerRise = 900;
+    // Where the waterfalls come down, the rock leans back from the verge as one
+    // slope with no wall in front (walls are drawn over what stands before them).
+    p[kFalls] = p[kCliff];
+    p[kFalls].left.walls.clear();
+    p[kFalls].left.pavement = 110;
+    p[kFalls].left.outer = 260;
+    p[kFalls].left.outerRise = 1400;
+    // The descent is the hill road with the ramp.
+    p[kDescent] = p[kHills];
     return p;
 }
 
@@ -137,11 +146,15 @@ std::vector<Piece> pieces() {
         {39, -90, 4, kResort, 13},    //
         {180, 0, 12, kHills, 18},     // the climb
         {110, 90, 18, kHills, 16},    //
-        {400, 0, 26, kCliff, 20},     // the cliff road, waterfalls on the left
+        {90, 0, 24, kCliff, 20},      // the cliff road
+        {70, -20, 25, kFalls, 18},    // the first waterfall, ahead on the bend's outside
+        {130, 0, 26, kCliff, 20},     //
+        {70, -20, 26, kFalls, 18},    // the second
+        {60, 0, 26, kCliff, 20},      //
         {52, 165, 28, kHairpin, 13},  // the hairpin
         {130, 0, 24, kCliff, 20},     //
-        {150, -75, 20, kTunnel, 18},  // the tunnel
-        {520, 0, 8, kHills, 20},      // the descent
+        {150, -35, 20, kTunnel, 18},  // the tunnel
+        {520, 0, 8, kDescent, 20},    // the descent
         {79, 90, 0, kBeach, 16},      // back to the beach
     };
 }
@@ -497,44 +510,42 @@ void props(const Road& road, Props& p) {
             addBreakable(p, road, s, 0.5, at, stand, 32, 40, 24, 80);
         }
     }
-    // The two waterfalls on the cliff face, with pools at their feet.
+    // The two waterfalls on the rock faces, with pools at their feet; an arrow board
+    // at the hairpin's outside, the tunnel's mouths, a ramp on the descent beside the
+    // lanes, an island on the boulevard's centre line.
     int falls = 0;
-    for (int s = 1; s < n && falls < 2; ++s) {
-        if (road.profile[s - 1] != kCliff || road.piece[s - 1] != 10 ||
-            road.indexInPiece[s - 1] != (falls == 0 ? 6 : 14))
-            continue;
-        const Profile& pr = prof[kCliff];
-        const double at = pr.halfRoad + pr.left.band + pr.left.pavement;
-        trackfile::ObjectRecord& o = p.add(road, s, 0.5, at - 4, 'S');
-        Mesh m(o, Props::headingAt(road, s));
-        m.use(fall[falls], 64);
-        m.panel({-160, -2, 0}, {160, -2, 0}, 900, 0, 63, 63);
-        m.use(pool, 64);
-        const int a = m.vertex({-200, -4, 2}), b = m.vertex({200, -4, 2});
-        const int c = m.vertex({200, -120, 2}), d = m.vertex({-200, -120, 2});
-        m.quad(a, b, c, d, 0, 0, 63, 31);
-        o.radius = 250;
-        ++falls;
-    }
-    // An arrow board at the hairpin's outside, pickups on the lanes, a ramp on the
-    // hill road beside the lanes, an island on the boulevard's centre line.
     for (int s = 1; s < n; ++s) {
-        const int piece = road.piece[s - 1];
-        const Profile& pr = prof[road.profile[s - 1]];
-        if (piece == 11 && road.indexInPiece[s - 1] == 1) {
+        const int id = road.profile[s - 1], next = road.profile[s % n];
+        const int index = road.indexInPiece[s - 1];
+        const Profile& pr = prof[id];
+        if (id == kFalls && index == 1 && falls < 2) {
+            // On the slope a little above the verge, leaning back with it.
+            const double at = pr.halfRoad + pr.left.band + pr.left.pavement + 30;
+            trackfile::ObjectRecord& o = p.add(road, s, 0.5, at, 'S');
+            Mesh m(o, Props::headingAt(road, s));
+            m.use(fall[falls], 64);
+            const int a = m.vertex({-230, 0, 0}), b = m.vertex({230, 0, 0});
+            const int c = m.vertex({200, 180, 960}), d = m.vertex({-200, 180, 960});
+            m.twoSidedQuad(a, b, c, d, 0, 0, 63, 63);
+            m.use(pool, 64);
+            const int e = m.vertex({-280, 0, 4}), f = m.vertex({280, 0, 4});
+            const int g = m.vertex({260, -100, 4}), h = m.vertex({-260, -100, 4});
+            m.quad(e, h, g, f, 0, 0, 63, 31);
+            o.radius = 250;
+            ++falls;
+        }
+        if (id == kHairpin && index == 1) {
             addArrowBoard(p, road, s, -(pr.halfRoad + pr.right.band + pr.right.pavement - 20),
                           arrow, post);
         }
-        // The tunnel's mouths: rock round the opening.
-        if (piece == 13 && road.indexInPiece[s - 1] == 0)
-            addPortal(p, road, s - 1, 440, 420, 1200, 1000, portal, 64);
-        if (piece == 13 && road.piece[s] == 14) {
-            addPortal(p, road, s, 440, 420, 1200, 1000, portal, 64);
-        }
-        if (piece == 14 && road.indexInPiece[s - 1] == 8)
-            addRamp(p, road, s, -1, pr.halfRoad, ramp, 240, 60);
-        if (piece == 2 && road.indexInPiece[s - 1] == 4)
+        if (id != kTunnel && next == kTunnel)
+            addPortal(p, road, s, 440, 420, 1600, 1900, portal, 64);
+        if (id == kTunnel && next != kTunnel)
+            addPortal(p, road, s, 440, 420, 1600, 1900, portal, 64);
+        if (id == kDescent && index == 8) addRamp(p, road, s, -1, pr.halfRoad, ramp, 240, 60);
+        if (id == kBeach && road.piece[s - 1] == 2 && index == 4) {
             addObstacle(p, road, s, 0.5, island, 64, 180, 60, 30);
+        }
     }
     addPickups(p, road, prof, 6);
 }

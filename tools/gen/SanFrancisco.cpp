@@ -96,7 +96,7 @@ std::vector<Piece> pieces() {
         {400, 0, 0, kWaterfront, 18},       // the start along the bay
         {120, 45, 4, kWaterfront, 16},      //
         {140, 0, 16, kApproach, 20, true},  // up to the bridge
-        {480, 0, 18, kBridge, 24},          // the bridge
+        {420, 0, 18, kBridge, 24},          // the bridge
         {100, 0, 10, kApproach, 20, true},  //
         {160, 45, 8, kPark, 18},            //
         {260, 0, 22, kPark, 16},            //
@@ -357,7 +357,7 @@ void bridgeTower(Props& p, const Road& road, int s, double halfWidth, uint8_t te
                 const int v0 = m.vertex(a), v1 = m.vertex(b);
                 const int v2 = m.vertex({b.along, b.left, b.up + 24}),
                           v3 = m.vertex({a.along, a.left, a.up + 24});
-                m.quad(v0, v1, v2, v3, 0, 0, 8, 4);
+                m.twoSidedQuad(v0, v1, v2, v3, 0, 0, 8, 4);
             }
         }
     }
