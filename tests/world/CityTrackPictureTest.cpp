@@ -27,18 +27,23 @@ std::string picturePath(int city, bool reverse, const char* what) {
     return std::string(KORVANE_BINARY_DIR) + buf;
 }
 
+// View i of twelve round the lap from the start, at chase-camera height.
+void drawView(Track& t, Scene& scene, int i) {
+    trackview::Camera c;
+    c.segment = (t.startSegment + i * t.segmentCount / kViews) % t.segmentCount;
+    c.along = 2048;
+    c.height = 110;
+    trackview::drawFrame(scene, t, c);
+    // The race frame draws the sun flare over the finished picture in the sun's light.
+    if ((t.lightingMode == 1 || t.lightingMode == 3) && t.sunFlare) t.sunFlare->draw(scene);
+}
+
 // Twelve views round the lap, four to a row, each 240 x 320.
 std::vector<uint16_t> viewSheet(Track& t, Scene& scene) {
     const int w = 240, h = 320, cols = 4, rows = kViews / cols;
     std::vector<uint16_t> sheet(static_cast<size_t>(w) * cols * h * rows);
     for (int i = 0; i < kViews; ++i) {
-        trackview::Camera c;
-        c.segment = (t.startSegment + i * t.segmentCount / kViews) % t.segmentCount;
-        c.along = 2048;
-        c.height = 110;
-        trackview::drawFrame(scene, t, c);
-        // The race frame draws the sun flare over the finished picture in the sun's light.
-        if ((t.lightingMode == 1 || t.lightingMode == 3) && t.sunFlare) t.sunFlare->draw(scene);
+        drawView(t, scene, i);
         const uint16_t* px = scene.rasterizer->colourBuffer;
         const int ox = (i % cols) * w, oy = (i / cols) * h;
         for (int y = 0; y < h; ++y)
@@ -60,6 +65,35 @@ TEST(CityTrackPictures, MapsAndViewsOfEveryTrack) {
             EXPECT_TRUE(
                 testpng::write565(picturePath(city, reverse, "views"), sheet.data(), 960, 960));
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Views a person has looked at in the sheets, kept as hashes: the resort's start
+// with the sun ahead and a waterfall, the bridge by the bay, the night strip, the
+// river at sunset, the snowy avenue's corner with its arrow board, the neon street.
+TEST(CityTrackPictures, ViewsAsLookedAt) {
+    struct Kept {
+        int city;
+        int view;
+        uint64_t hash;
+    };
+    const Kept kept[] = {
+        {0, 1, 15528877954541474755u}, {0, 7, 5204378669613940573u}, {1, 2, 3282793277574433406u},
+        {2, 0, 3917930916332165251u},  {3, 0, 2470133619307710885u}, {4, 1, 15117147580145792471u},
+        {5, 0, 13496055089636628706u},
+    };
+    TestDataFolder data;
+    Scene scene;
+    for (const Kept& k : kept) {
+        Track t(k.city, 8, 0, false);
+        ASSERT_TRUE(t.loaded());
+        drawView(t, scene, k.view);
+        EXPECT_EQ(rastertest::frameHash(*scene.rasterizer), k.hash)
+            << "city " << k.city << " view " << k.view;
     }
 }
 

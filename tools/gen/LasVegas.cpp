@@ -157,6 +157,8 @@ FacadeStyle hotelTower(int v) {
     f.glass = Rgba::rgb(24, 26, 40);
     f.lit = v ? Rgba::rgb(230, 170, 90) : Rgba::rgb(170, 180, 220);
     f.litShare = 0.32f;
+    f.frame = Rgba::rgb(30, 32, 40);
+    f.trim = Rgba::rgb(44, 46, 56);
     f.windowWidth = 0.55f, f.windowHeight = 0.45f;
     f.cornice = false;
     f.seed = 240 + v;

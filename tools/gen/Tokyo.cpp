@@ -150,6 +150,8 @@ FacadeStyle office(int v) {
     f.glass = v == 2 ? Rgba::rgb(20, 30, 44) : Rgba::rgb(26, 28, 36);
     f.lit = v == 0 ? Rgba::rgb(150, 170, 210) : Rgba::rgb(220, 180, 120);
     f.litShare = 0.28f;
+    f.frame = Rgba::rgb(30, 32, 40);
+    f.trim = Rgba::rgb(44, 46, 56);
     f.windowWidth = 0.6f, f.windowHeight = 0.45f;
     f.cornice = false;
     f.seed = 540 + v;
