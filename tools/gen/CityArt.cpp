@@ -65,17 +65,22 @@ Sheet::Sheet(int w_, int h_, int scale, Rgba fill)
     : w(w_), h(h_), s(scale), c(w_ * scale, h_ * scale, fill) {}
 
 void Sheet::grain(uint32_t seed, float cell, float amount, int octaves) {
+    // At the texture's own resolution: the grain is coarser than a texel anyway.
     const int pw = std::max(1, static_cast<int>(std::lround(w / cell)));
     const int ph = std::max(1, static_cast<int>(std::lround(h / cell)));
-    for (int y = 0; y < c.height(); ++y) {
-        for (int x = 0; x < c.width(); ++x) {
-            const float n = tiledNoise(seed, x * pw / static_cast<float>(c.width()),
-                                       y * ph / static_cast<float>(c.height()), pw, ph, octaves);
-            Rgba& p = c.at(x, y);
+    for (int ty = 0; ty < h; ++ty) {
+        for (int tx = 0; tx < w; ++tx) {
+            const float n =
+                tiledNoise(seed, (tx + 0.5f) * pw / w, (ty + 0.5f) * ph / h, pw, ph, octaves);
             const float k = 1 + amount * n;
-            p.r = std::clamp(p.r * k, 0.0f, 1.0f);
-            p.g = std::clamp(p.g * k, 0.0f, 1.0f);
-            p.b = std::clamp(p.b * k, 0.0f, 1.0f);
+            for (int y = ty * s; y < (ty + 1) * s; ++y) {
+                for (int x = tx * s; x < (tx + 1) * s; ++x) {
+                    Rgba& p = c.at(x, y);
+                    p.r = std::clamp(p.r * k, 0.0f, 1.0f);
+                    p.g = std::clamp(p.g * k, 0.0f, 1.0f);
+                    p.b = std::clamp(p.b * k, 0.0f, 1.0f);
+                }
+            }
         }
     }
 }

@@ -135,30 +135,24 @@ std::vector<uint16_t> checkpointsBetween(int from, int to) {
 }
 
 // The fog is the sky's colour just above its horizon, averaged round the turn.
-void horizonColour(const Description& d, uint8_t fog[3]) {
-    for (const Art& a : d.textures) {
-        if (a.name != "sky") continue;
-        const Picture p = a.paint();
-        int64_t sum[3] = {};
-        int count = 0;
-        for (int y = skyart::kCityHorizonRow - 3; y < skyart::kCityHorizonRow; ++y) {
-            for (int x = 0; x < p.width; ++x) {
-                const uint16_t t = p.texels[static_cast<size_t>(y) * p.width + x];
-                sum[0] += ((t >> 11) & 31) * 255 / 31;
-                sum[1] += ((t >> 5) & 63) * 255 / 63;
-                sum[2] += (t & 31) * 255 / 31;
-                ++count;
-            }
+void horizonColour(const Picture& p, uint8_t fog[3]) {
+    int64_t sum[3] = {};
+    int count = 0;
+    for (int y = skyart::kCityHorizonRow - 3; y < skyart::kCityHorizonRow; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            const uint16_t t = p.texels[static_cast<size_t>(y) * p.width + x];
+            sum[0] += ((t >> 11) & 31) * 255 / 31;
+            sum[1] += ((t >> 5) & 63) * 255 / 63;
+            sum[2] += (t & 31) * 255 / 31;
+            ++count;
         }
-        for (int c = 0; c < 3; ++c) fog[c] = static_cast<uint8_t>(sum[c] / count);
-        return;
     }
-    std::copy(d.settings.fog, d.settings.fog + 3, fog);
+    for (int c = 0; c < 3; ++c) fog[c] = static_cast<uint8_t>(sum[c] / std::max(count, 1));
 }
 
 trackfile::Config configOf(const Description& d, const Road& road, bool reverse,
                            const StripList& strips, const std::vector<trackfile::LookRecord>& looks,
-                           const Props& props) {
+                           const Props& props, const uint8_t fog[3]) {
     trackfile::Config c;
     const Settings& s = d.settings;
     c.lightingMode = s.lighting;
@@ -167,7 +161,7 @@ trackfile::Config configOf(const Description& d, const Road& road, bool reverse,
     c.secondFlare = "flare";
     c.sunAzimuth = s.sunAzimuth;
     c.sunElevation = s.sunElevation;
-    horizonColour(d, c.fog);
+    std::copy(fog, fog + 3, c.fog);
     c.stripTextures = strips.names;
     for (const std::string& name : strips.names) {
         uint8_t repeat = 1;
@@ -258,7 +252,11 @@ std::vector<trackfile::DriftZoneRecord> driftZonesOf(const Road& road) {
     return zones;
 }
 
-TrackFiles buildTrackFiles(const Description& d, const Road& road, const Props& props) {
+TrackFiles buildTrackFiles(const Description& d, const Road& road, const Props& props,
+                           const Picture* sky) {
+    uint8_t fog[3];
+    std::copy(d.settings.fog, d.settings.fog + 3, fog);
+    if (sky) horizonColour(*sky, fog);
     TrackFiles files;
     const int n = road.segmentCount();
     StripList strips;
@@ -276,7 +274,7 @@ TrackFiles buildTrackFiles(const Description& d, const Road& road, const Props& 
         lookOfSegment[j] = it->second;
     }
     for (int dir = 0; dir < 2; ++dir) {
-        files.config[dir] = configOf(d, road, dir == 1, strips, looks, props);
+        files.config[dir] = configOf(d, road, dir == 1, strips, looks, props, fog);
     }
     trackfile::Road& forward = files.road[0];
     forward.kind = 0;
@@ -310,7 +308,13 @@ void writeCity(const Description& d, DataSink& out) {
     const Road road = buildRoad(d);
     Props props;
     if (d.props) d.props(road, props);
-    const TrackFiles files = buildTrackFiles(d, road, props);
+    std::vector<Picture> pictures;
+    const Picture* sky = nullptr;
+    for (const Art& a : d.textures) pictures.push_back(a.paint());
+    for (size_t i = 0; i < d.textures.size(); ++i) {
+        if (d.textures[i].name == "sky") sky = &pictures[i];
+    }
+    const TrackFiles files = buildTrackFiles(d, road, props, sky);
     out.add(trackFilePath(d.trackNumber, ".cfg"), writeTrackConfig(files.config[0]));
     out.add(trackFilePath(d.trackNumber, "r.cfg"), writeTrackConfig(files.config[1]));
     out.add(trackFilePath(d.trackNumber, ".trk"), writeTrackRoad(files.road[0]));
@@ -318,9 +322,9 @@ void writeCity(const Description& d, DataSink& out) {
     out.add(trackFilePath(d.trackNumber, ".bg"), writeTrackObjects(files.objects));
     char folder[32];
     std::snprintf(folder, sizeof folder, "tracks\\track%02d\\", d.trackNumber);
-    for (const Art& a : d.textures) {
-        const Picture p = a.paint();
-        out.add(folder + a.name + ".rle",
+    for (size_t i = 0; i < d.textures.size(); ++i) {
+        const Picture& p = pictures[i];
+        out.add(folder + d.textures[i].name + ".rle",
                 writeRleTexels(p.texels, p.width, p.height, p.mirroredSquare));
     }
 }

@@ -21,7 +21,9 @@ struct TrackFiles {
 // The look records and segment files of both directions. Reverse section r is
 // forward section n - 1 - r with its points swapped across; it takes forward
 // segment n - 2 - r's look, mirrored (mirrored looks keep their forward index).
-TrackFiles buildTrackFiles(const Description& d, const Road& road, const Props& props);
+// The fog is the painted sky's colour at its horizon (the settings' fog without one).
+TrackFiles buildTrackFiles(const Description& d, const Road& road, const Props& props,
+                           const Picture* sky);
 
 // The mirror image of a look across the centre line.
 trackfile::LookRecord mirroredLook(const trackfile::LookRecord& l);
