@@ -284,17 +284,6 @@ int RaceScene::update(Game& g) {
     return 0;
 }
 
-int RaceScene::step(Game& g) {
-    // The camera's part of the step (before the pop-ups, as in the full step) and
-    // the pop-ups' part (the rest comes with the race rules): the pause menu, the
-    // pause check while it is not open, then the lost race's question.
-    updateCamera(kCameraRequestNone);
-    if (int r = runPauseMenu(g)) return r;
-    if (!overlay) checkPause(g);
-    pauseRequest = 0;
-    return runLostRaceQuestion(g);
-}
-
 int RaceScene::idleStep() {
     // Crash tumbles play on through the periods without a step (slow motion).
     if (!overlay && !endMenu && raceSteps >= kRunningStep && !frozen) {

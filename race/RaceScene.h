@@ -21,6 +21,8 @@ class Game;
 class PopupFrame;
 class Scene;
 class Track;
+class WorldObject;
+struct SegmentWindow;
 struct Vec3;
 
 class RaceScene : public RaceView {
@@ -31,6 +33,7 @@ class RaceScene : public RaceView {
     static constexpr int32_t kSlowTimeScale = 512;  // slow motion: twice as long a step
     static constexpr int32_t kRunningStep = 64;     // raceSteps from which the race runs
     static constexpr int32_t kDefaultFocalLength = 260;
+    static constexpr int32_t kRaceStepCap = 57584;  // an hour of steps less one second
 
     // Reads the profile's options, the race choice's type and the held keys of
     // the Game; attach comes right after.
@@ -118,6 +121,54 @@ class RaceScene : public RaceView {
     // The view mode for this step, then the camera's update. Once per simulation
     // step and once per idle step; an idle step has drained no keys.
     void updateCamera(int32_t request, bool keysDrained = true);
+
+    // --- the simulation step (race/RaceSceneStep.cpp)
+    // The width of the road at the player's segment (points 1 to 7).
+    int32_t roadWidth() const;
+    // The player's input bits of this step from the held, pressed and double-tapped
+    // actions; also the view request of the view keys.
+    int32_t playerInputBits(Game& game, Car& player, int32_t& request);
+    // The racing block: traffic, the duel gap, every car's controls, contacts and
+    // movement, the takedown camera, the message ring.
+    void runRacingBlock(Game& game, int32_t roadWidth, int32_t& inputBits, int32_t& request);
+
+    // --- rules, standings and the end (race/RaceSceneRules.cpp)
+    // Racer places 1..n; nothing once the race is over.
+    void sortPositions();
+    // The distance along the race the standings compare (cached in the car).
+    int64_t raceDistanceOf(Car& car) const;
+    // Once the player's car has finished: the finish times of the cars behind it.
+    void finishCarsBehind();
+    void countLapsAndSplits(Car& player);
+    void refillNitroAndSort(Car& player);
+    void applyRaceRules(Car& player);
+    void playPlaceVoice(Car& player);
+    // From 80 steps after the end: nitro off, music, the next attract race, the
+    // save, then the results or the question; 1 ends the race.
+    int runEndSequence(Game& game);
+    // The race's lap count (0: no limit, the attract race).
+    int32_t lapCount() const;
+
+    // --- calls into the world's car and track code (race/RaceSceneWorld.cpp)
+    void stepTraffic(int32_t startSegment);
+    void drivePlayerCar(Car& car, int32_t inputBits);
+    void driveComputerCar(Car& car);
+    void beginContactStep(WorldObject& object);
+    void collideCars(Car& a, Car& b, bool seen);
+    void collideWithTraffic(Car& car, bool seen);
+    void collideTrackObjects(const SegmentWindow& window);
+    void moveCar(Car& car);
+    int32_t trackDistance(Car& from, Car& to) const;
+    // Virtual so that a test race can count the duel's messages.
+    virtual void postDuelEvent(Car& car);
+    void advanceMessages();
+
+    // --- race audio (race/RaceAudio.cpp)
+    void updateSounds(int32_t inputBits);
+    void updateEngineSound();
+    void stopEngineSounds();
+    void updatePoliceSounds();
+    void updateStartSounds();
 
     // --- RaceView
     void pushMoneyPopup(int32_t amount, int32_t multiplier) override;

@@ -280,7 +280,7 @@ class Car : public WorldObject {
     uint8_t heavy = 0;
     // The race's own two: the distance along the race the standings use (cached by
     // the race's sort) and the car this one last took down (the takedown camera's).
-    int32_t raceDistance = 0;
+    int64_t raceDistance = 0;
     Car* takedownVictim = nullptr;
 
   private:

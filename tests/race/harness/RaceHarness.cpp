@@ -238,6 +238,12 @@ void RaceHarness::recordStep(int stepsThisTick) {
     h = foldValue(h, r.raceOver);
     h = foldValue(h, r.stepsSinceEnd);
     h = foldValue(h, r.timeScale);
+    for (int32_t v : {r.lapsDone, r.checkpoint, r.splitCount, r.splitFlash, r.captionTimer,
+                      r.takedownCamera, r.slowDelay, r.slowDuration, int32_t{r.frozen},
+                      r.freezeDelay, r.freezeDuration, r.crashSlowMotions, r.otherSlowMotions,
+                      r.duelGap, int32_t{r.introFlyby}, int32_t{r.audioOn}})
+        h = foldValue(h, v);
+    for (int32_t v : r.splits) h = foldValue(h, v);
     h = foldValue(h, game()->rngSeed);
     const Camera& c = r.camera;
     for (int32_t v : {c.mode, c.position.x, c.position.y, c.position.z, c.pitch, c.yaw, c.roll,

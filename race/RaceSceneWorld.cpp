@@ -1,0 +1,69 @@
+// The simulation step's calls into the car and track code of the world, one
+// member each. A body marked "seam" waits for its callee and does nothing yet.
+#include "app/Game.h"
+#include "race/RaceScene.h"
+#include "world/Car.h"
+#include "world/RaceEvents.h"
+#include "world/Track.h"
+
+void RaceScene::stepTraffic(int32_t startSegment) {
+    (void)startSegment;  // seam (traffic, issue 28): track->placeTraffic(start, clocks)
+}
+
+void RaceScene::drivePlayerCar(Car& car, int32_t inputBits) {
+    (void)car;
+    (void)inputBits;  // seam (driving model, issue 26): car.update(bits, *track, cars)
+}
+
+void RaceScene::driveComputerCar(Car& car) {
+    (void)car;  // seam (computer drivers, issue 27): car.driveAi(*track, cars)
+}
+
+void RaceScene::beginContactStep(WorldObject& o) {
+    // The contact state a step starts from (the driving model's own call replaces it).
+    o.contactWord = 0;
+    if (o.contactPartner) {
+        o.lastPartner = o.contactPartner;
+        o.stepsSinceContact = 0;
+    } else {
+        ++o.stepsSinceContact;
+    }
+    o.contactPartner = nullptr;
+    o.pushA = Vec3();
+    o.pushB = Vec3();
+}
+
+void RaceScene::collideCars(Car& a, Car& b, bool seen) {
+    (void)a;
+    (void)b;
+    (void)seen;  // seam (car contacts, issue 28): a.collideWithCar(b, seen)
+}
+
+void RaceScene::collideWithTraffic(Car& car, bool seen) {
+    (void)car;
+    (void)seen;  // seam (car contacts, issue 28): car.collideWithTraffic(*track, seen)
+}
+
+void RaceScene::collideTrackObjects(const SegmentWindow& window) {
+    (void)window;  // seam (car contacts, issue 28): track->collideObjects(cars, from, to)
+}
+
+void RaceScene::moveCar(Car& car) {
+    (void)car;  // seam (motion step, issue 25): car.stepMotion(*track)
+}
+
+int32_t RaceScene::trackDistance(Car& from, Car& to) const {
+    (void)from;
+    (void)to;
+    // seam (motion step, issue 25): from.trackDistanceTo(to, *track); until then
+    // no car is near enough to count.
+    return INT32_MAX;
+}
+
+void RaceScene::postDuelEvent(Car& car) {
+    (void)car;  // seam (reward events, issue 25): postRaceEvent(car, 29)
+}
+
+void RaceScene::advanceMessages() {
+    // seam (reward events, issue 25): game->raceEvents->advanceMessages()
+}
