@@ -1,6 +1,7 @@
 #include "tests/race/harness/RaceHarness.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/CarSetup.h"
@@ -13,6 +14,8 @@
 #include "platform/headless/HeadlessAudio.h"
 #include "race/EventTable.h"
 #include "race/RaceScene.h"
+#include "sound/SoundId.h"
+#include "sound/WavFormat.h"
 #include "sound/WaveOutDevice.h"
 #include "world/Car.h"
 #include "world/CarProperties.h"
@@ -113,6 +116,8 @@ bool RaceHarness::loadRace(const RaceChoice& c, int maxTicks) {
     if (!gp) return false;
     Game& g = *gp;
     const int car = std::clamp(c.car, 0, std::max(0, g.carCount - 1));
+    // The garage's start stops the title music.
+    if (g.sound.isPlaying(kSoundMusicTitle)) g.sound.stop(kSoundMusicTitle);
     g.attractRace = 0;
     g.attractPending = 0;
     g.raceFromGarage = 1;
@@ -222,7 +227,10 @@ void RaceHarness::playSound() {
     const uint64_t due = elapsedMs_ * kMixerRate / 1000 / WaveOutDevice::kBlockSamples;
     if (due > blocksPlayed_) {
         const int n = static_cast<int>(due - blocksPlayed_);
-        if (device->playBlocks(n)) device->takePlayed();
+        if (device->playBlocks(n)) {
+            std::vector<int16_t> played = device->takePlayed();
+            if (options_.recordSound) sound_.insert(sound_.end(), played.begin(), played.end());
+        }
         blocksPlayed_ = due;
     }
 }
@@ -322,4 +330,12 @@ uint64_t RaceHarness::lastFrameHash() const {
 
 bool RaceHarness::writeFramePng(const std::string& path) const {
     return host_.writeLastFramePng(path);
+}
+
+bool RaceHarness::writeSoundWav(const std::string& path) const {
+    const std::vector<uint8_t> bytes = wav::writeWav16(sound_, kMixerRate);
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
 }

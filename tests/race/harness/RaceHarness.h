@@ -32,9 +32,10 @@ class RaceHarness {
         std::string dataFolder;   // the archives (a temporary folder of the test's own)
         uint32_t startMs = 4000;  // the fake clock at start-up
         uint32_t seed = 1;
-        uint32_t tickMs = 16;     // fake time per game tick
-        bool soundOn = true;      // the answer to the first-start sound question
-        bool hashFrames = false;  // fold every presented frame into the digest
+        uint32_t tickMs = 16;      // fake time per game tick
+        bool soundOn = true;       // the answer to the first-start sound question
+        bool hashFrames = false;   // fold every presented frame into the digest
+        bool recordSound = false;  // keep the mixed sound (writeSoundWav)
         // Makes the races in place of the Game's own factory (a stand-in race).
         std::function<RaceScene*(Game&)> raceFactory;
     };
@@ -98,6 +99,11 @@ class RaceHarness {
     int racesMade() const { return racesMade_; }
     uint64_t lastFrameHash() const;
     bool writeFramePng(const std::string& path) const;
+    // The sound mixed since start-up (with Options::recordSound), 16-bit mono at the
+    // mixer's rate, as a WAV file.
+    const std::vector<int16_t>& recordedSound() const { return sound_; }
+    void clearRecordedSound() { sound_.clear(); }
+    bool writeSoundWav(const std::string& path) const;
 
     Game* game() const;
     RaceScene* race() const;
@@ -128,5 +134,6 @@ class RaceHarness {
     size_t scriptNext_ = 0;
     Driver driver_;
     std::vector<uint32_t> held_;
+    std::vector<int16_t> sound_;
     host::AudioBackend previousBackend_ = nullptr;
 };
