@@ -285,7 +285,8 @@ int RaceScene::step(Game& g) {
         p.driveSpeed = 0;
         p.previousSpeed = 0;
         p.contactWord = 0;
-        p.flags = 0;
+        // Its state flags; what the car is (the player's, a motorbike) stays.
+        p.flags &= kCarPlayer | kCarMotorbike;
     } else if (!overlay) {
         request = viewRequest(g.platform->keys);
     }

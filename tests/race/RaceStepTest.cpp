@@ -273,6 +273,14 @@ TEST_F(RaceStep, EndTimelineOfALostRaceUpToTheQuestion) {
     }
     EXPECT_TRUE(voiced);
     EXPECT_EQ(game().leaveRace, 0);
+    // Under the question the player's car stands, still the player's.
+    p.driveSpeed = p.previousSpeed = p.enginePitch = 50;
+    p.flags |= kCarBrakeLights | kCarNitro;
+    EXPECT_EQ(step(), 0);
+    EXPECT_EQ(p.driveSpeed, 0);
+    EXPECT_EQ(p.previousSpeed, 0);
+    EXPECT_EQ(p.enginePitch, 0);
+    EXPECT_EQ(p.flags & ~static_cast<uint32_t>(kCarMotorbike), kCarPlayer);
 }
 
 TEST_F(RaceStep, LastPlaceVoiceOnlyWhenEveryOtherRacerIsAhead) {
