@@ -176,6 +176,7 @@ class RaceScene : public RaceView {
     int32_t currentRaceType() const override { return raceType; }
     const RaceCarList* raceCars() const override { return &cars; }
     Track* raceTrack() const override { return track.get(); }
+    int32_t raceStepCount() const override { return stepCount; }
 
     // --- state (construction values; the load steps and the step change them)
     int32_t stepCount = 0;  // simulation steps run while not frozen

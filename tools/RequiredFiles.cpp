@@ -2,6 +2,7 @@
 
 #include "core/ArchiveIndex.h"
 #include "platform/HostFiles.h"
+#include "tools/gen/TrafficFiles.h"
 #include "tools/gen/Vehicles.h"
 
 namespace {
@@ -11,6 +12,9 @@ std::vector<RequiredFile> withVehicles(const std::vector<RequiredFile>& names) {
     static const std::vector<vehicle::VehicleName> vehicles = vehicle::vehicleRequiredFiles();
     std::vector<RequiredFile> all = names;
     for (const vehicle::VehicleName& v : vehicles) all.push_back({v.name.c_str(), v.flags});
+    // The traffic vehicles (Track::loadTraffic).
+    static const std::vector<std::string> traffic = vehicle::trafficRequiredFiles();
+    for (const std::string& name : traffic) all.push_back({name.c_str(), kOpenDataFile});
     return all;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "world/RaceView.h"
+#include "world/TrafficCar.h"
 
 namespace {
 
@@ -13,11 +14,10 @@ bool groundPoliceUnit(int32_t unit) {
     return unit >= kPolicePatrolCar && unit <= kPoliceCopCar;
 }
 
-// The traffic model's kind (1 heavy vehicles never crash a car). Read through the
-// traffic car once TrafficCar exists; until then every traffic vehicle is ordinary.
+// The traffic model's kind (1 heavy vehicles never crash a car).
 int32_t trafficKind(WorldObject& other) {
-    (void)other;
-    return 0;
+    const TrafficCar* t = other.asTrafficCar();
+    return t ? t->kind() : 0;
 }
 
 bool boostingAtLevel2(const Car& c) {

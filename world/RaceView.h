@@ -37,6 +37,9 @@ class RaceView {
         return false;
     }
 
+    // The simulation steps the race has run (the traffic's flashing lights pulse by it).
+    virtual int32_t raceStepCount() const { return 0; }
+
     // The view of the running race, or null when no race runs. The race object
     // installs itself when it is attached to the Game and leaves when it goes.
     static RaceView* active();

@@ -8,7 +8,7 @@
 #include "gfx/SunFlare.h"
 #include "gfx/Texture.h"
 #include "world/TrackFormat.h"
-#include "world/WorldObject.h"
+#include "world/TrafficCar.h"
 
 const int kCityTrackNumbers[kCityCount] = {16, 13, 3, 7, 10, 14};
 
@@ -207,6 +207,7 @@ void Track::makePools() {
     effectBillboards.reset(new Billboard[kEffectBillboardCount]);
     flameBillboards.reset(new Billboard[kFlameBillboardCount]);
     textureCache.reset(new TextureCache);
+    for (auto& c : trafficCars) c.reset(new TrafficCar);
     for (int i = 0; i < kSmokePuffCount; ++i) smokePuffs[i].age = i;
     for (int32_t& m : maxFlames) m = kMaxFlames;
 }
@@ -461,8 +462,6 @@ bool Track::loadObjects(const std::string& path, int32_t mirrorCount) {
     return true;
 }
 
-void Track::loadTraffic() {}
-
 bool Track::buildSegmentGeometry() {
     const int32_t n = segmentCount;
     if (n < 3 || !segments) return false;
@@ -598,8 +597,10 @@ Track::~Track() {
     for (auto& t : boostTextures) t.reset();
     for (auto& t : smokeTextures) t.reset();
     for (auto& t : halfSmokeTextures) t.reset();
-    spawnTables[0].clear();
-    spawnTables[1].clear();
+    if (trafficEnabled) {
+        for (auto& c : trafficCars) c->model.reset();
+        for (auto& t : spawnTables) std::vector<uint32_t>().swap(t);
+    }
     sunFlare.reset();
     policeHelicopter.reset();
     textureCache.reset();

@@ -16,10 +16,13 @@
 #include "world/TrackObject.h"
 
 class ByteReader;
+class Car;
+class Game;
 class PoliceHelicopter;
+class Scene;
 class SunFlare;
 class Texture;
-class WorldObject;
+class TrafficCar;
 
 // City i races on track number kCityTrackNumbers[i].
 constexpr int kCityCount = 6;
@@ -74,9 +77,11 @@ struct AnimatedTexture {
     uint16_t* slotPixels = nullptr;
 };
 
-// Traffic models and their loading are the traffic code's; the track keeps their paths.
+// One of the track's traffic models: its files, its kind and its texture.
 struct TrafficModel {
-    std::string path;  // "trafic\" + name, no extension
+    std::string path;            // "trafic\" + name, no extension
+    int32_t kind = 0;            // trafficfile::Kind
+    Texture* texture = nullptr;  // from the track's texture cache; null for none
 };
 
 // Textures loaded once by name for the traffic; full at 32.
@@ -107,6 +112,8 @@ class Track {
     static constexpr int kNamedTextureCount = 9;
     static constexpr int kAnimatedTextureLimit = 16;
     static constexpr int kTrafficCarCount = 16;
+    static constexpr int kTrafficCarsPerTable = 8;
+    static constexpr int kTrafficPlacedSegments = 10;
     static constexpr int kObjectBillboardCount = 161;
     static constexpr int kSmokePuffCount = 20;
     static constexpr int kSmokeBillboardCount = 40;
@@ -135,8 +142,29 @@ class Track {
     // Reads the objects file; mirrorCount as TrackObject::read. False when the file
     // is missing or malformed.
     bool loadObjects(const std::string& path, int32_t mirrorCount);
-    // The traffic set-up: the traffic code fills it in (nothing yet).
+
+    // --- traffic (TrackTraffic.cpp, TrafficDraw.cpp)
+    // Part of the constructor: the models' kinds and textures, the spawn tables and
+    // the 16 cars with their meshes, all inactive. Only the model count (0) when
+    // traffic is off.
     void loadTraffic();
+    // Fills the two spawn tables from trafficSeed and spawnSpacing.
+    void distributeTrafficSpawns();
+    // One simulation step: every car inactive, then the cars of the entries that the
+    // traffic clock scrolls onto the ten segments from start are placed, playing back
+    // their swerves and crashes.
+    void placeTraffic(int32_t start, int32_t clock, int32_t previousClock);
+    // Draws the placed cars of the traffic window (from, to) with their lights; player
+    // is the player's car (its direction and side choose the lights), game gives the
+    // headlights' blink its random restarts (none without).
+    void drawTraffic(Scene& scene, int32_t from, int32_t to, const Car* player, bool animate,
+                     Game* game);
+
+    // --- the track's sprites (TrackSprites.cpp)
+    // An additive sprite of the object pool at point (in the space of the scene's
+    // current matrix); false when the 161 of the frame are used up or the point lies
+    // out of depth.
+    bool addBillboard(Scene& scene, int32_t size, const Texture* texture, const Vec3& point);
 
     // Lengths, directions, turns, pitches and slope matrices of every segment from
     // the points; false (nothing kept) when two centre points or two points of a
@@ -211,9 +239,9 @@ class Track {
     int32_t trafficEnabled = 0;
     TrafficModel trafficModels[16];
     int32_t trafficModelCount = 0;
-    // Room for the traffic cars and their spawn tables, made by the traffic code.
-    std::unique_ptr<WorldObject> trafficCars[kTrafficCarCount];
-    std::vector<int16_t> spawnTables[2];
+    // Made with the track, inactive until traffic places them.
+    std::unique_ptr<TrafficCar> trafficCars[kTrafficCarCount];
+    std::vector<uint32_t> spawnTables[2];  // one entry per segment (TrafficSpawn bits)
     int32_t spawnSpacing = 0;
     int32_t trafficSpeed = 0;
     int32_t trafficSeed = 0;

@@ -1,8 +1,7 @@
 #pragma once
 // The traffic part of each city's track configurations: the traffic models (names
 // from the vehicle table, written as "trafic\" + name by the game) and the first
-// traffic-settings record. The traffic generator fills this table; until it does,
-// every city is written with traffic off (spacing 0, no models).
+// traffic-settings record, chosen per city and direction (TrafficTable.cpp).
 #include <string>
 #include <vector>
 
