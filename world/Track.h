@@ -242,6 +242,9 @@ class Track {
     // Made with the track, inactive until traffic places them.
     std::unique_ptr<TrafficCar> trafficCars[kTrafficCarCount];
     std::vector<uint32_t> spawnTables[2];  // one entry per segment (TrafficSpawn bits)
+    // The traffic's lane ends, worked out at load: per segment, the points between
+    // points 2 and 4 at the inner and the outer lane blend, then between 4 and 6.
+    std::vector<Vec3> trafficLanes;
     int32_t spawnSpacing = 0;
     int32_t trafficSpeed = 0;
     int32_t trafficSeed = 0;

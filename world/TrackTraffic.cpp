@@ -52,24 +52,40 @@ void readTrafficModel(Track& track, TrafficModel& m) {
     m.texture = t && t->pixels ? t : nullptr;
 }
 
-// The lane points the car drives between, by direction mode and table.
-struct LanePoints {
-    const Vec3 *a1, *a2, *b1, *b2;
+// Which lane a car drives, by direction mode and table: from section s or s + 1 to
+// the other, between points 2 and 4 (pair 0) or 4 and 6 (pair 1).
+struct Lane {
+    bool fromNext;
+    int pair;
 };
 
-LanePoints lanePoints(const TrackSegment& s1, const TrackSegment& s2, int32_t mode,
-                      bool secondTable) {
-    auto lane = [](const TrackSegment& a, const TrackSegment& b, int p, int q) {
-        return LanePoints{&a.points[p], &a.points[q], &b.points[p], &b.points[q]};
-    };
+Lane laneOf(int32_t mode, bool secondTable) {
     switch (mode) {
         case 1:
-            return secondTable ? lane(s1, s2, 4, 6) : lane(s1, s2, 2, 4);
+            return {false, secondTable ? 1 : 0};
         case 2:
-            return secondTable ? lane(s2, s1, 2, 4) : lane(s2, s1, 4, 6);
+            return {true, secondTable ? 0 : 1};
         default:
-            return secondTable ? lane(s2, s1, 4, 6) : lane(s1, s2, 2, 4);
+            return secondTable ? Lane{true, 1} : Lane{false, 0};
     }
+}
+
+constexpr int kLanesPerSegment = 4;
+constexpr int kPairPoints[2][2] = {{2, 4}, {4, 6}};
+
+// The car's lane ends on sections a and b: from the track's table for the two lane
+// blends the loader gives (lanes null when there is none), else worked out.
+void laneEndsAt(const Track& t, const Vec3* lanes, int32_t a, int32_t b, int pair, int32_t blend,
+                Vec3& endA, Vec3& endB) {
+    if (lanes && (blend == TrafficCar::kInnerLane || blend == TrafficCar::kOuterLane)) {
+        const int k = 2 * pair + (blend == TrafficCar::kOuterLane ? 1 : 0);
+        endA = lanes[a * kLanesPerSegment + k];
+        endB = lanes[b * kLanesPerSegment + k];
+        return;
+    }
+    const int p = kPairPoints[pair][0], q = kPairPoints[pair][1];
+    endA = TrafficCar::laneEnd(t.segments[a].points[p], t.segments[a].points[q], blend);
+    endB = TrafficCar::laneEnd(t.segments[b].points[p], t.segments[b].points[q], blend);
 }
 
 }  // namespace
@@ -84,6 +100,16 @@ void Track::loadTraffic() {
     for (int32_t i = 0; i < trafficModelCount; ++i) readTrafficModel(*this, trafficModels[i]);
     for (auto& t : spawnTables) t.assign(static_cast<size_t>(segmentCount), 0);
     distributeTrafficSpawns();
+    trafficLanes.resize(static_cast<size_t>(segmentCount) * kLanesPerSegment);
+    for (int32_t s = 0; s < segmentCount; ++s) {
+        for (int pair = 0; pair < 2; ++pair) {
+            const Vec3& p = segments[s].points[kPairPoints[pair][0]];
+            const Vec3& q = segments[s].points[kPairPoints[pair][1]];
+            Vec3* lanes = &trafficLanes[static_cast<size_t>(s) * kLanesPerSegment + 2 * pair];
+            lanes[0] = TrafficCar::laneEnd(p, q, TrafficCar::kInnerLane);
+            lanes[1] = TrafficCar::laneEnd(p, q, TrafficCar::kOuterLane);
+        }
+    }
     for (int i = 0; i < kTrafficCarCount; ++i) {
         TrafficCar& c = *trafficCars[i];
         c.blinkCounter = 0;
@@ -182,6 +208,10 @@ void Track::placeTraffic(int32_t start, int32_t clock, int32_t previousClock) {
     }
     const int32_t mode = trafficDirectionMode;
     const int64_t speed = trafficSpeed;
+    const Lane lanesOf[2] = {laneOf(mode, false), laneOf(mode, true)};
+    const Vec3* lanes = trafficLanes.size() == static_cast<size_t>(n) * kLanesPerSegment
+                            ? trafficLanes.data()
+                            : nullptr;
     for (int t = 0; t < 2; ++t) {
         // In 64 bits: an hour's clock times the speed passes 32 bits.
         const int shift = ((mode == 0 && t == 1) || mode == 2) ? 10 : 8;
@@ -191,9 +221,10 @@ void Track::placeTraffic(int32_t start, int32_t clock, int32_t previousClock) {
         const int32_t fraction = segmentFraction(offset);
         const int32_t previousFraction = segmentFraction(previous);
         const bool forward = mode == 1 || (mode == 0 && t == 0);
-        for (int i = 0; i < kTrafficPlacedSegments; ++i) {
-            const int32_t s = wrapRing(int64_t{start} + i, n);
-            const int32_t u = wrapRing(forward ? int64_t{s} - whole : int64_t{s} + whole, n);
+        int32_t s = wrapRing(start, n);
+        int32_t u = wrapRing(forward ? int64_t{s} - whole : int64_t{s} + whole, n);
+        for (int i = 0; i < kTrafficPlacedSegments;
+             ++i, s = s + 1 < n ? s + 1 : 0, u = u + 1 < n ? u + 1 : 0) {
             uint32_t& e = spawnTables[t][static_cast<size_t>(u)];
             const uint32_t number = e & TrafficSpawn::kCarMask;
             if (number == 0 || number > static_cast<uint32_t>(kTrafficCarCount)) continue;
@@ -217,7 +248,9 @@ void Track::placeTraffic(int32_t start, int32_t clock, int32_t previousClock) {
 
             uint32_t reaction = 0;
             int32_t timer = 0;
-            advanceReaction(car, e, reaction, timer);
+            // Most entries carry no reaction: nothing to play back.
+            if (e & (TrafficSpawn::kReactionMask | TrafficSpawn::kTimerMask))
+                advanceReaction(car, e, reaction, timer);
             if (reaction & TrafficSpawn::kHidden) {
                 car.trafficFlags |= TrafficCar::kInactive;
                 continue;
@@ -228,26 +261,33 @@ void Track::placeTraffic(int32_t start, int32_t clock, int32_t previousClock) {
             const TrackSegment& s2 = segments[s + 1 < n ? s + 1 : 0];
             const int32_t b = s1.heading;
             int32_t c = s2.heading;
-            while (c - b > kHalfTurn) c -= kFullTurn;
-            while (b - c > kHalfTurn) c += kFullTurn;
-            const int32_t w = std::min(fraction, kHalfTurn * 2);
+            // Segment headings lie in 0..2048: one turn at most brings them together.
+            if (c - b > kHalfTurn) c -= kFullTurn;
+            if (b - c > kHalfTurn) c += kFullTurn;
+            // Over the second half of the segment the blend is all one heading.
             const int32_t full = kFullTurn;
-            const int32_t heading = (car.trafficFlags & TrafficCar::kAgainst)
-                                        ? ((full - w) * c + w * b) / full
-                                        : ((full - w) * b + w * c) / full + kHalfTurn;
+            const bool against = (car.trafficFlags & TrafficCar::kAgainst) != 0;
+            int32_t heading = against ? b : c + kHalfTurn;
+            if (fraction < full) {
+                const int32_t w = fraction;
+                heading = against ? ((full - w) * c + w * b) / full
+                                  : ((full - w) * b + w * c) / full + kHalfTurn;
+            }
             car.headingAngle = heading;
             car.forwardX = static_cast<int32_t>(
                 floorShift(-int64_t{kFracOne} * fixSin(heading) + 2 * kFracOne, kUnitShift));
             car.forwardZ = static_cast<int32_t>(
                 floorShift(-int64_t{kFracOne} * fixCos(heading) + 2 * kFracOne, kUnitShift));
 
-            const LanePoints lp =
-                lanePoints(s1, s2, mode, car.trafficFlags & TrafficCar::kSecondTable);
+            const Lane& lane = lanesOf[(car.trafficFlags & TrafficCar::kSecondTable) ? 1 : 0];
+            const int32_t next = s + 1 < n ? s + 1 : 0;
+            Vec3 laneA, laneB;
+            laneEndsAt(*this, lanes, lane.fromNext ? next : s, lane.fromNext ? s : next, lane.pair,
+                       car.laneBlend, laneA, laneB);
             const int32_t strength = static_cast<int32_t>(e >> TrafficSpawn::kStrengthShift);
-            const Vec3 p1 = car.lanePosition(fraction, reaction, timer, *lp.a1, *lp.a2, *lp.b1,
-                                             *lp.b2, strength);
-            const Vec3 p0 = car.lanePosition(previousFraction, reaction, timer > 0 ? timer - 1 : 0,
-                                             *lp.a1, *lp.a2, *lp.b1, *lp.b2, strength);
+            Vec3 p1, p0;
+            car.positionsOnLane(laneA, laneB, fraction, previousFraction, reaction, timer, strength,
+                                p1, p0);
             car.segment = s;
             car.alongFraction = fraction;
             car.position = p1;

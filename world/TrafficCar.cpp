@@ -13,14 +13,6 @@ int32_t scaledDown(int64_t v, int64_t k) {
     return saturate32(v * k / kFracOne);
 }
 
-// (p x w + q x (4096 - w)) / 4096 per component, truncating.
-Vec3 blend(const Vec3& p, const Vec3& q, int64_t w) {
-    const int64_t u = kFracOne - w;
-    return Vec3(saturate32((p.x * w + q.x * u) / kFracOne),
-                saturate32((p.y * w + q.y * u) / kFracOne),
-                saturate32((p.z * w + q.z * u) / kFracOne));
-}
-
 // The rounded 4096ths of a 2.14 sine value: ((2 - s) x 4096) >> 14 is (8192 - 4096 s) >> 14.
 int32_t roundedUnit(int64_t twoPlusValue) {
     return static_cast<int32_t>(floorShift(twoPlusValue * kFracOne, kUnitShift));
@@ -70,9 +62,11 @@ void TrafficCar::rotate(const Vec3& delta, int32_t flag) {
 Vec3 TrafficCar::lanePosition(int32_t fraction, uint32_t reaction, int32_t timer, const Vec3& a1,
                               const Vec3& a2, const Vec3& b1, const Vec3& b2,
                               int32_t strength) const {
-    const Vec3 a = blend(a1, a2, laneBlend);
-    const Vec3 b = blend(b1, b2, laneBlend);
-    Vec3 p = blend(b, a, fraction);
+    return positionOnLane(laneEnd(a1, a2, laneBlend), laneEnd(b1, b2, laneBlend), fraction,
+                          reaction, timer, strength);
+}
+
+Vec3 TrafficCar::reacted(Vec3 p, uint32_t reaction, int32_t timer, int32_t strength) const {
     using namespace TrafficSpawn;
     if (reaction & kSwerving) {
         // Out over 15 steps, back over 30.

@@ -72,6 +72,31 @@ class TrafficCar : public WorldObject {
     // each, moved by a swerve or a crash push of the reaction byte at timer.
     Vec3 lanePosition(int32_t fraction, uint32_t reaction, int32_t timer, const Vec3& a1,
                       const Vec3& a2, const Vec3& b1, const Vec3& b2, int32_t strength) const;
+    // The two steps of lanePosition: a lane end, the point at blend (4096ths) from
+    // p2 toward p1 (the placement keeps them per segment); then the position at
+    // fraction from end a toward end b, with the reaction.
+    static Vec3 laneEnd(const Vec3& p1, const Vec3& p2, int32_t blend) {
+        return mix(p1, p2, blend);
+    }
+    Vec3 positionOnLane(const Vec3& a, const Vec3& b, int32_t fraction, uint32_t reaction,
+                        int32_t timer, int32_t strength) const {
+        const Vec3 p = mix(b, a, fraction);
+        if (!(reaction & (TrafficSpawn::kCrashing | TrafficSpawn::kSwerving))) return p;
+        return reacted(p, reaction, timer, strength);
+    }
+    // The placement's two: at fraction with the timer, and at the previous step's
+    // fraction with the timer before it (0 at 0).
+    void positionsOnLane(const Vec3& a, const Vec3& b, int32_t fraction, int32_t previousFraction,
+                         uint32_t reaction, int32_t timer, int32_t strength, Vec3& now,
+                         Vec3& before) const {
+        if (!(reaction & (TrafficSpawn::kCrashing | TrafficSpawn::kSwerving))) {
+            mixTwo(b, a, fraction, previousFraction, now, before);
+            return;
+        }
+        now = positionOnLane(a, b, fraction, reaction, timer, strength);
+        before =
+            positionOnLane(a, b, previousFraction, reaction, timer > 0 ? timer - 1 : 0, strength);
+    }
     // Back on its lane with no contact state and no tumble.
     void reset();
 
@@ -85,4 +110,32 @@ class TrafficCar : public WorldObject {
     uint32_t* spawnEntry = nullptr;  // the entry that placed the car this step
     int32_t spawnIndex = 0;
     int32_t spawnTableIndex = 0;
+
+  private:
+    // (p x w + q x (4096 - w)) / 4096 per component, truncating. With w held to
+    // 0..4096 the result lies between p and q, so it fits.
+    static Vec3 mix(const Vec3& p, const Vec3& q, int32_t weight) {
+        const int64_t w = weight < 0 ? 0 : (weight > kFracOne ? kFracOne : weight);
+        // p w + q (4096 - w), written with one product.
+        auto one = [w](int64_t a, int64_t b) {
+            return static_cast<int32_t>((b * kFracOne + w * (a - b)) / kFracOne);
+        };
+        return Vec3(one(p.x, q.x), one(p.y, q.y), one(p.z, q.z));
+    }
+    // mix at two weights, sharing the work.
+    static void mixTwo(const Vec3& p, const Vec3& q, int32_t weight0, int32_t weight1, Vec3& out0,
+                       Vec3& out1) {
+        const int64_t w0 = weight0 < 0 ? 0 : (weight0 > kFracOne ? kFracOne : weight0);
+        const int64_t w1 = weight1 < 0 ? 0 : (weight1 > kFracOne ? kFracOne : weight1);
+        auto two = [w0, w1](int64_t a, int64_t b, int32_t& r0, int32_t& r1) {
+            const int64_t base = b * kFracOne, d = a - b;
+            r0 = static_cast<int32_t>((base + w0 * d) / kFracOne);
+            r1 = static_cast<int32_t>((base + w1 * d) / kFracOne);
+        };
+        two(p.x, q.x, out0.x, out1.x);
+        two(p.y, q.y, out0.y, out1.y);
+        two(p.z, q.z, out0.z, out1.z);
+    }
+    // p moved by the swerve or the crash push of the reaction at timer.
+    Vec3 reacted(Vec3 p, uint32_t reaction, int32_t timer, int32_t strength) const;
 };

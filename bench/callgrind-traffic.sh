@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Instructions per simulation step of the traffic under callgrind: Track::placeTraffic
+# with all twenty entries placing cars on the first city's built track
+# (TrafficPlaceBuilt) and on a ring of 4,000 segments (TrafficPlaceLongRing), counted
+# inside korvaneMeasuredPlaceTraffic (bench/TrafficBench.cpp).
+#
+#   bench/callgrind-traffic.sh [path/to/korvane_bench]   (default: build/korvane_bench)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bench=${1:-build/korvane_bench}
+calls=${KORVANE_CALLGRIND_ITERATIONS:-2000}
+command -v valgrind >/dev/null || { echo "valgrind is not installed (apt-get install valgrind)" >&2; exit 1; }
+[ -x "$bench" ] || { echo "no benchmark binary at $bench: build it first" >&2; exit 1; }
+
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+for run in TrafficPlaceBuilt:korvaneMeasuredPlaceTraffic TrafficPlaceLongRing:korvaneMeasuredPlaceTraffic; do
+    name=${run%%:*}
+    measured=${run##*:}
+    KORVANE_BENCH_ITERATIONS=$calls valgrind --tool=callgrind --collect-atstart=no \
+        --toggle-collect="$measured" --callgrind-out-file="$out/$name" "$bench" \
+        --benchmark_filter="^$name(/iterations:[0-9]+)?\$" >"$out/$name.log" 2>&1
+    ir=$(awk '/^(summary|totals):/ { print $2; exit }' "$out/$name")
+    awk -v ir="$ir" -v n="$calls" -v name="$name" \
+        'BEGIN { printf "%-22s calls %6d  Ir/call %8.1f\n", name, n, ir / n }'
+done
