@@ -16,6 +16,7 @@
 #include "world/Car.h"
 #include "world/RaceEvents.h"
 #include "world/Track.h"
+#include "world/TrafficCar.h"
 
 namespace {
 

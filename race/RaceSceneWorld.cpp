@@ -7,7 +7,7 @@
 #include "world/Track.h"
 
 void RaceScene::stepTraffic(int32_t startSegment) {
-    (void)startSegment;  // seam (traffic, issue 28): track->placeTraffic(start, clocks)
+    if (track) track->placeTraffic(startSegment, trafficClock, prevTrafficClock);
 }
 
 void RaceScene::drivePlayerCar(Car& car, int32_t inputBits) {
