@@ -7,6 +7,7 @@
 #include "core/Platform.h"
 #include "frontend/PopupFrame.h"
 #include "frontend/PopupPage.h"
+#include "frontend/ProgressScreen.h"
 #include "frontend/RootFrame.h"
 #include "gfx/Mesh.h"
 #include "gfx/Scene.h"

@@ -94,6 +94,9 @@ public:
     Texture* skidMarkTexture(bool dark);
     void freeSkidMarkTextures();
     int32_t completionPercent() const;
+    // The career level a cash total reaches: -1 below the first threshold, else the
+    // last level whose threshold and all before it the cash covers.
+    int32_t careerLevelForCash(int32_t cash) const;
     void refreshUpgradeLocks();
     void openProgressScreen();
     void playCueAtMasterVolume();
@@ -162,7 +165,7 @@ public:
     uint32_t rngSeed = 0;
     std::unique_ptr<ChampionData> championData;
 
-    ProgressScreen* progressScreen = nullptr;
+    std::unique_ptr<ProgressScreen> progressScreen;
     ConfirmOverlay* soundQuestion = nullptr;
     uint8_t soundQuestionDone = 0;
     uint32_t lastTick = 0;

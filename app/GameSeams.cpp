@@ -4,6 +4,7 @@
 #include "app/Game.h"
 #include "app/LanguageTexts.h"
 #include "core/Platform.h"
+#include "frontend/ProgressScreen.h"
 #include "frontend/RootFrame.h"
 #include "gfx/FontRegistry.h"
 #include "gfx/Scene.h"
@@ -82,9 +83,17 @@ void Game::notifyRootFramePause(bool paused) {
     if (rootFrame) rootFrame->onPause(paused);
 }
 
-int Game::updateProgressScreen() { return 1; }
-void Game::drawProgressScreen() {}
-void Game::deleteProgressScreen() { progressScreen = nullptr; }
+int Game::updateProgressScreen() {
+    return progressScreen ? progressScreen->update(platform->keys) : 1;
+}
+void Game::drawProgressScreen() {
+    if (progressScreen) progressScreen->draw(*surface);
+}
+void Game::deleteProgressScreen() {
+    if (!progressScreen) return;
+    progressScreen->freeArt();
+    progressScreen.reset();
+}
 
 void Game::createLoadingScreen() {}
 void Game::drawLoadingStep(int, int) {}

@@ -8,6 +8,7 @@
 #include "app/CarSetup.h"
 #include "app/ChampionData.h"
 #include "app/Game.h"
+#include "frontend/ProgressScreen.h"
 #include "gfx/Random.h"
 #include "gfx/Texture.h"
 #include "race/EventTable.h"
@@ -211,8 +212,17 @@ void Game::refreshUpgradeLocks() {
     }
 }
 
+int32_t Game::careerLevelForCash(int32_t cash) const {
+    int32_t level = -1;
+    while (level + 1 < kCareerLevelCount && careerThresholds[level + 1] <= cash) ++level;
+    return level;
+}
+
 void Game::openProgressScreen() {
-    // The results screen books the rewards; until it exists the career is saved as is.
+    if (!progressScreen) progressScreen = std::make_unique<ProgressScreen>(*this);
+    progressScreen->buildRewardRows();
+    progressScreen->applyRaceResult();
+    // Booked at once: the result is kept even if the screen is never looked at.
     saveProfile(false);
 }
 

@@ -40,6 +40,9 @@ const std::vector<RequiredFile>& requiredFiles() {
         // The maker's logo and the front-end art of the Game (sprite banks).
         {"textures\\drenmoor.bsp"}, {"textures\\splash.bsp"}, {"textures\\menu.bsp"},
         {"textures\\font_arial_12pt_outline.bsp"}, {"textures\\font_arial_12pt_outline_bold.bsp"},
+        // The results screen's own art (ProgressScreen::loadArt).
+        {"textures\\dollar.bsp"}, {"textures\\font20pt_title1.bsp"},
+        {"textures\\font_big_gradient.bsp"},
         // The small one-line font (BitmapFont::load).
         {"textures\\Fonth5w6.fnt"},
         // The race camera's crash shots (Camera::loadPaths).
