@@ -388,6 +388,119 @@ TEST_F(ProgressScreenTest, CoinRainDropsSixtyCoinsAndWaitsForABusySlot) {
 
 namespace {
 
+// Banks whose pictures are plain blocks, so a test can find where things are drawn.
+constexpr uint16_t kBlockColour[8] = {0xF800, 0x0841, 0x07E0, 0x001F,
+                                      0xFFE0, 0xF81F, 0x07FF, 0xFD20};
+
+std::unique_ptr<SpriteBank> loadBank(const BspBank& bank) {
+    auto b = std::make_unique<SpriteBank>();
+    const std::vector<uint8_t> bytes = writeBsp(bank);
+    EXPECT_TRUE(b->loadFromBytes(bytes.data(), bytes.size()));
+    return b;
+}
+
+// A font whose every glyph is a 4 x 8 block in its palette's colour.
+std::unique_ptr<SpriteFont> blockFont() {
+    BspBank bank;
+    for (uint16_t c : kBlockColour) {
+        BspPalette p;
+        p.entries.assign(16, {0, 0, 0});
+        p.entries[15] = {static_cast<uint8_t>(c >> 11), static_cast<uint8_t>((c >> 6) & 31),
+                         static_cast<uint8_t>(c & 31)};
+        bank.palettes.push_back(p);
+    }
+    for (int w : {3, 4}) {
+        BspFrame f;
+        f.width = static_cast<uint16_t>(w);
+        f.height = 8;
+        f.flags = bsp::kFrameIndexed | bsp::kFrameFourBit | bsp::kFrameAlpha;
+        f.indices.assign(static_cast<size_t>(w) * 8, 15);
+        f.alpha.assign(static_cast<size_t>(w) * 8, w == 3 ? 0 : 15);
+        bank.frames.push_back(f);
+    }
+    BspSprite font;
+    for (int part = 0; part < 178; ++part) font.parts.push_back({uint16_t(part ? 1 : 0), 0, 0, 0});
+    bank.sprites.push_back(font);
+    return std::make_unique<SpriteFont>(loadBank(bank));
+}
+
+// Sprite i a 6 x 6 block of colour 0x0100 + i.
+std::unique_ptr<SpriteBank> blockIcons(int count) {
+    BspBank bank;
+    for (int i = 0; i < count; ++i) {
+        BspFrame f;
+        f.width = f.height = 6;
+        f.pixels.assign(36, static_cast<uint16_t>(0x0100 + i));
+        bank.frames.push_back(f);
+        bank.sprites.push_back({{{static_cast<uint16_t>(i), 0, 0, 0}}});
+    }
+    return loadBank(bank);
+}
+
+// The top-left corners of the blocks of one colour (a block starts where the pixel
+// above and the one to the left differ).
+std::vector<std::pair<int, int>> blocksOf(const widgettest::Screen& s, uint16_t colour) {
+    std::vector<std::pair<int, int>> at;
+    for (int y = 0; y < 320; ++y)
+        for (int x = 0; x < 240; ++x)
+            if (s.at(x, y) == colour && (y == 0 || s.at(x, y - 1) != colour) &&
+                (x == 0 || s.at(x - 1, y) != colour))
+                at.push_back({x, y});
+    return at;
+}
+
+TEST_F(ProgressScreenTest, RowsAndIconsAreWhereTheLayoutPutsThem) {
+    player().racePosition = 3;
+    score().eventCounts[0] = 0;
+    auto s = rowsFor(kRaceCircuit);
+    s->loadArt();
+    s->rowFont = blockFont();
+    s->rowFont->bank->letterSpacing = -3;
+    s->frameCounter = s->rowCount * 32;
+    widgettest::Screen screen;
+    s->drawRewardTable(screen.surface);
+    // Nine rows, 25 rows apart from y 40: each label's first block at x 3.
+    std::vector<int> tops;
+    for (const auto& [x, y] : blocksOf(screen, s->rowFont->bank->palettes[0].colours[15]))
+        if (x == 3) tops.push_back(y);
+    ASSERT_EQ(tops.size(), 9u);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(tops[i], 40 + 25 * i);
+    // Counts follow their labels in the money colour, "x0" included; the place
+    // prize, the event-2 row and the two closing rows show none.
+    int counted = 0;
+    for (int i = 0; i < 9; ++i) {
+        const int y = 40 + 25 * i;
+        s->rowFont->bank->measureText(s->rows[i].text, nullptr);
+        const int n = s->rowFont->bank->measuredWidth;
+        counted += screen.at(n + 4, y) == s->rowFont->bank->palettes[7].colours[15];
+    }
+    EXPECT_EQ(counted, 5);
+
+    // Part categories: seven in one row, eight in two rows of four.
+    s->tuningIconSheet = blockIcons(34);
+    s->levelUp = 1;
+    s->raceCount = 0;
+    for (int n : {7, 8}) {
+        SCOPED_TRACE(n);
+        widgettest::Screen panel;
+        std::fill(std::begin(s->partCategoryFlags), std::end(s->partCategoryFlags), 0);
+        for (int k = 0; k < n; ++k) s->partCategoryFlags[2 * k] = 1;
+        s->partCategoryCount = s->partCount = n;
+        s->drawLevelPanel(panel.surface);
+        for (int k = 0; k < n; ++k) {
+            const auto at = blocksOf(panel, static_cast<uint16_t>(0x0100 + 2 * k + 17));
+            ASSERT_EQ(at.size(), 1u) << k;
+            const int row = n == 8 ? k / 4 : 0, j = n == 8 ? k % 4 : k, m = n == 8 ? 4 : 7;
+            EXPECT_EQ(at[0].first, j * 30 + (240 - 30 * (m - 1)) / 2) << k;
+            EXPECT_EQ(at[0].second, 60 + 35 + 30 * row) << k;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
 // The screens a player sees, over the built art: written as PNGs and kept as hashes.
 class ProgressScreenPictures : public ProgressScreenTest {
   protected:
