@@ -599,9 +599,12 @@ TEST_F(ProgressScreenPictures, RowsLevelPanelsAndTheClosingPanel) {
     EXPECT_EQ(game->completionPercent(), 100);
     shots.push_back({"closing-panel", shot("closing-panel")});
 
+    // The hashes of the frames as they were looked at (the soft-key icons and the garage's
+    // header picture and icon sheets are not in the data set yet: they change these).
     const std::pair<const char*, uint64_t> golden[] = {
-        {"rows-counting", 0}, {"all-rows", 0},      {"level-up", 0},
-        {"no-level-up", 0},   {"closing-panel", 0},
+        {"rows-counting", 0xfbeb71ea43db5425ull}, {"all-rows", 0xfde9ec538cfd5268ull},
+        {"level-up", 0xf0ed0dd2fd3dd9b3ull},      {"no-level-up", 0x4590f76bb7d95bf9ull},
+        {"closing-panel", 0x85c4792408870582ull},
     };
     ASSERT_EQ(shots.size(), std::size(golden));
     for (size_t i = 0; i < shots.size(); ++i)
