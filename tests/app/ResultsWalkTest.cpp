@@ -1,7 +1,8 @@
 // The real game, headless, through a won race of a stand-in race: the race's end
 // opens the results screen, which books the race and saves at once; its rows,
 // the level panel and the way back to the garage's menus, with the save
-// holding the booked career. A PNG of each phase as the player sees it.
+// holding the booked career; and the last gold of a career near its end, to the
+// closing panel at 100 %. A PNG of each phase as the player sees it.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -90,9 +91,8 @@ TEST_F(ResultsWalk, WonRaceBooksTheCareerShowsTheResultsAndGoesBackToTheTitle) {
     const int32_t prize = game().placePrizes[0];
     ASSERT_TRUE(harness_.loadRace({0, 0}));
     ASSERT_EQ(game().raceType, kRaceCircuit);
-    ASSERT_TRUE(harness_.runUntil([](const RaceHarness& h) {
-        return h.game()->state == kStateProgress;
-    }, 20000));
+    ASSERT_TRUE(harness_.runUntil(
+        [](const RaceHarness& h) { return h.game()->state == kStateProgress; }, 20000));
     ASSERT_NE(game().progressScreen, nullptr);
     const ProgressScreen& s = *game().progressScreen;
     const int32_t earned = 4200 + prize;
@@ -118,11 +118,49 @@ TEST_F(ResultsWalk, WonRaceBooksTheCareerShowsTheResultsAndGoesBackToTheTitle) {
     key(host::VkReturn);
     EXPECT_EQ(game().progressScreen, nullptr);
     // A race from the garage goes back to the garage's menus.
-    ASSERT_TRUE(harness_.runUntil([](const RaceHarness& h) {
-        return h.game()->state == kStateMenu;
-    }, 200));
+    ASSERT_TRUE(
+        harness_.runUntil([](const RaceHarness& h) { return h.game()->state == kStateMenu; }, 200));
     EXPECT_EQ(game().attractPending, 0);
     EXPECT_EQ(game().raceScene, nullptr);
+}
+
+TEST_F(ResultsWalk, LastGoldOfTheCareerEndsOnTheClosingPanel) {
+    ASSERT_TRUE(harness_.startUp());
+    // A career near its end: level 25, every race gold but one, cash a little below the
+    // last threshold; saved as the game saves it.
+    Profile& p = game().profile;
+    for (auto& city : p.bestPlace)
+        for (uint8_t& place : city) place = 1;
+    p.bestPlace[4][0] = 2;
+    p.careerLevel = 25;
+    p.cash = game().careerThresholds[26] - 1000;
+    ASSERT_TRUE(game().saveProfile(false));
+    ASSERT_TRUE(harness_.loadRace({4, 0}));
+    ASSERT_TRUE(harness_.runUntil(
+        [](const RaceHarness& h) { return h.game()->state == kStateProgress; }, 20000));
+    const ProgressScreen& s = *game().progressScreen;
+    EXPECT_EQ(p.careerLevel, 26);
+    EXPECT_EQ(s.levelUp, 1);
+    EXPECT_EQ(s.careerMilestone, 1);
+    EXPECT_EQ(game().completionPercent(), 100);
+    key(host::VkDelete);
+    key(host::VkDelete);
+    ASSERT_EQ(game().progressScreen->phase, 1);
+    harness_.runFor(300);
+    shot("last-level");
+    key(host::VkDelete);
+    ASSERT_EQ(game().progressScreen->phase, 2);
+    harness_.runFor(300);
+    shot("career-complete");
+    key(host::VkDelete);
+    EXPECT_EQ(game().progressScreen, nullptr);
+
+    // The save holds the finished career.
+    Profile saved;
+    ASSERT_EQ(saved.readFileState("user.dat"), SaveFileState::Good);
+    saved.parseBlock(game().carCatalogue());
+    EXPECT_EQ(saved.careerLevel, 26);
+    EXPECT_EQ(saved.bestPlace[4][0], 1);
 }
 
 }  // namespace
