@@ -10,6 +10,7 @@
 
 #include "app/ChampionData.h"
 #include "app/Game.h"
+#include "app/LanguageTexts.h"
 #include "core/KeyState.h"
 #include "core/Platform.h"
 #include "frontend/ProgressScreen.h"
@@ -386,6 +387,56 @@ TEST_F(ProgressScreenTest, CoinRainDropsSixtyCoinsAndWaitsForABusySlot) {
 
 }  // namespace
 
+TEST_F(ProgressScreenTest, TextsFitTheirPlacesInEveryLanguage) {
+    auto s = book(0);
+    s->loadArt();
+    SpriteBank& row = *s->rowFont->bank;
+    SpriteBank& info = *s->infoFont->bank;
+    auto width = [](SpriteBank& b, const std::string& t) {
+        b.measureText(t.c_str(), nullptr);
+        return static_cast<int>(b.measuredWidth);
+    };
+    for (int language = 0; language < 5; ++language) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(loadLanguage(language, game->texts));
+        const std::string bigMoney = game->formatMoney(99999);
+        // A row: the label, its count, a gap and the money right-aligned on x 237, with
+        // two-digit counts (a police car is taken down for money three times at most)
+        // and five-digit sums (a prize or a stake: at most 15,000).
+        for (int type : {kRaceCircuit, kRaceTakedown, kRacePolice, kRaceDuel, kRaceMoney}) {
+            auto r = rowsFor(type);
+            for (int i = 0; i < r->rowCount; ++i) {
+                const RewardRow& rr = r->rows[i];
+                const bool copTakedowns = std::string(rr.text) == getText(656);
+                const int count = rr.count == -1 ? 0 : 1 + width(row, copTakedowns ? "x3" : "x99");
+                const bool bonus = i == 0 && (type == kRaceCircuit || type == kRaceDuel);
+                const std::string money = bonus ? game->formatMoney(15000) : bigMoney;
+                EXPECT_LE(3 + width(row, rr.text) + count + 6 + width(row, money), 237) << rr.text;
+            }
+        }
+        // The level panel's centred lines.
+        const std::string lines[] = {getText(1590),
+                                     getText(1468),
+                                     getText(1469),
+                                     "26 " + std::string(getText(1472)),
+                                     "122 " + std::string(getText(1473)),
+                                     std::string(getText(1474)) + " " + game->formatMoney(999999)};
+        for (const std::string& l : lines) EXPECT_LE(width(row, l), 238) << l;
+        // The money and the career share the bottom line; the header fits its bar.
+        const std::string career = std::string(getText(1456)) + " 100%";
+        EXPECT_LE(2 + width(info, game->formatMoney(9999999)) + 8 + width(info, career), 238);
+        EXPECT_LE(width(*s->titleFont->bank, getText(890)), 236);
+        // The closing text wraps into a box that leaves the picture above it.
+        for (int id : {1600, 1601}) {
+            std::string wrapped;
+            info.wrapText(getText(id), wrapped, 236, true);
+            info.measureText(wrapped.c_str(), nullptr);
+            EXPECT_LE(info.measuredWidth, 236) << id;
+            EXPECT_LE(info.measuredHeight + 6, 100) << id;
+        }
+    }
+}
+
 namespace {
 
 // Banks whose pictures are plain blocks, so a test can find where things are drawn.
@@ -602,9 +653,9 @@ TEST_F(ProgressScreenPictures, RowsLevelPanelsAndTheClosingPanel) {
     // The hashes of the frames as they were looked at (the soft-key icons and the garage's
     // header picture and icon sheets are not in the data set yet: they change these).
     const std::pair<const char*, uint64_t> golden[] = {
-        {"rows-counting", 0xfbeb71ea43db5425ull}, {"all-rows", 0xfde9ec538cfd5268ull},
-        {"level-up", 0xf0ed0dd2fd3dd9b3ull},      {"no-level-up", 0x4590f76bb7d95bf9ull},
-        {"closing-panel", 0x85c4792408870582ull},
+        {"rows-counting", 0x194f5f95e2c6bdc1ull}, {"all-rows", 0x8d34a4fde9468e1dull},
+        {"level-up", 0xd42c212fd7a0ab3bull},      {"no-level-up", 0x2957f0bdd8a1ea9eull},
+        {"closing-panel", 0x966f7eeb0388e220ull},
     };
     ASSERT_EQ(shots.size(), std::size(golden));
     for (size_t i = 0; i < shots.size(); ++i)

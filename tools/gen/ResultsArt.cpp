@@ -147,12 +147,22 @@ const std::vector<SpriteFontInk> kTitleInks = {
     {{31, 24, 6}, {5, 2, 0}},
 };
 
+// The rows' font is drawn with its letters pulled 3 pixels together: its space is
+// widened by as much, so words stay apart.
+BspBank makeRowFont() {
+    BspBank bank = makeSpriteFont({"DejaVuSansCondensed-Bold.ttf", 14, 2, kRowInks});
+    BspFrame& space = bank.frames[0];
+    space.width = static_cast<uint16_t>(space.width + 3);
+    space.indices.assign(size_t{space.width} * space.height, 0);
+    space.alpha = space.indices;
+    return bank;
+}
+
 }  // namespace
 
 KORVANE_GENERATOR(resultsArt) {
     out.add("textures\\dollar.bsp", writeBsp(makeCoinBank()));
-    out.add("textures\\font20pt_title1.bsp",
-            writeBsp(makeSpriteFont({"DejaVuSans-Bold.ttf", 15, 2, kRowInks})));
+    out.add("textures\\font20pt_title1.bsp", writeBsp(makeRowFont()));
     out.add("textures\\font_big_gradient.bsp",
             writeBsp(makeSpriteFont({"DejaVuSans-Bold.ttf", 16, 1, kTitleInks})));
 }
