@@ -181,6 +181,10 @@ public:
     uint8_t frameRecorderOn = 0;
     int32_t frameRecorderCountdown = 1;  // rendered frames until the next capture
     int32_t frameRecorderFileCounter = 0;
+    int32_t frameRecorderWritten = 0;  // captures written in this run (the "REC" label)
+    // The capture's bytes, taken at the first capture and kept for the run.
+    std::unique_ptr<uint8_t[]> frameCaptureBuffer;
+    uint8_t frameCaptureBufferFailed = 0;  // taking it failed: no capture is written
 
     // A load that fails again and again is not retried for ever.
     static constexpr int kMaxLoadFailures = 3;

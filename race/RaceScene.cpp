@@ -296,18 +296,6 @@ int RaceScene::idleStep() {
     return 0;
 }
 
-void RaceScene::render(Scene* scene, Game& g) {
-    ++framesRendered;
-    if (presentPopup(g)) {
-        // An open pop-up drew the screen from its own picture.
-    } else if (scene && scene->rasterizer && g.platform->backBuffer) {
-        const Rasterizer& r = *scene->rasterizer;
-        std::memcpy(g.platform->backBuffer, r.colourBuffer,
-                    static_cast<size_t>(r.width()) * r.height() * sizeof(uint16_t));
-    }
-    if (g.attractRace) g.drawTitleMenu();
-}
-
 int32_t RaceScene::orbitSense(const Vec3& c, const Vec3& s, const Vec3& p) {
     // Coordinate differences pass 32 bits, their products 64.
     const __int128 cross = static_cast<__int128>(int64_t{s.x} - p.x) * (int64_t{c.z} - p.z) -

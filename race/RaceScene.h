@@ -67,8 +67,18 @@ class RaceScene : public RaceView {
     virtual int step(Game& game);
     // A real period without a simulation step (slow motion).
     virtual int idleStep();
-    // One frame, presented to the back buffer.
+    // One frame, presented to the back buffer (race/RaceSceneFrame.cpp).
     virtual void render(Scene* scene, Game& game);
+    // The frame recorder, at the end of every render: the S key switches it; while
+    // on, every 40th frame is written as a capture file in the current folder.
+    void recordFrame(Scene* scene, Game& game);
+    // What the frame draws over the 3D picture.
+    enum class FrameOverlay { None, Reporter, CrashCaption, BustedCaption, TakedownCaption, Hud };
+    FrameOverlay frameOverlay(const Game& game) const;
+    // The chase steps of the last present, filming police helicopter; -1 for none.
+    int32_t filmingHelicopterSteps() const;
+    // The nitro blur's strength for the player's car (0..300).
+    static int32_t nitroBlurStrength(const Car& player);
 
     // --- the end
     // Ends the race once (later calls keep the first result): 1 won, 0 lost.
@@ -247,7 +257,11 @@ class RaceScene : public RaceView {
     // -1 when (s - p) x (c - p) is positive, else +1.
     static int32_t orbitSense(const Vec3& car, const Vec3& centre, const Vec3& previousCentre);
 
+    int32_t recorderDrainMark = 0;  // stepsRun at the recorder's last key check
+
   protected:
+    void drawFrameOverlay(Scene& scene, Game& game);
+    void drawSoftKeyMarker(Game& game, int width, int height);
     // Load step 4's files and fonts, and the minimap's road from the loaded track.
     void loadHudResources();
     // The orbit sense for the player's car (+1 without a car or a track).

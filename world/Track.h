@@ -16,10 +16,13 @@
 #include "world/TrackObject.h"
 
 class ByteReader;
+class Camera;
 class Car;
 class Game;
 class PoliceHelicopter;
+class RaceScene;
 class Scene;
+struct RaceCarList;
 class SunFlare;
 class Texture;
 class TrafficCar;
@@ -97,6 +100,13 @@ class TextureCache {
     int32_t count = 0;
     std::string names[kCapacity];
     std::unique_ptr<Texture> textures[kCapacity];
+};
+
+// Something the race adds to the frame after the cars (drawn in list order).
+class TrackExtraDrawable {
+  public:
+    virtual ~TrackExtraDrawable() = default;
+    virtual void draw(Scene& scene, const SegmentWindow& window) = 0;
 };
 
 struct SmokePuff {
@@ -208,6 +218,20 @@ class Track {
     // The segment index wrapped into the ring (0 for an empty track).
     int32_t wrapSegment(int64_t segment) const;
 
+    // --- per-frame visuals (world/TrackVisuals.cpp)
+    // The objects of the object window (from, to) near the camera and in view:
+    // sprites of lamps and pickups, flying breakables, scenery meshes.
+    void drawObjects(Scene& scene, const Vec3& cameraPosition, const Car* player, int32_t from,
+                     int32_t to);
+    // Moves every animated object texture on by one drawn frame.
+    void animateTextures();
+
+    // --- the race frame (race/TrackDrawScene.cpp): the 3D picture of one frame into
+    // the scene's colour buffer, from the camera's pose; animate advances the
+    // per-frame effects (no pause, no pop-up, no freeze).
+    void drawScene(Scene& scene, const RaceCarList& cars, const Camera& camera, RaceScene& race,
+                   bool animate, Game& game);
+
     std::unique_ptr<SkyHolder> sky;
     int32_t racerCount = 0;
     int32_t playerCarIndex = 0;
@@ -272,6 +296,8 @@ class Track {
 
     std::unique_ptr<CollisionBox[]> collisionBoxes;
     int32_t collisionBoxCount = 0;
+    // Not owned; drawn after the cars.
+    std::vector<TrackExtraDrawable*> extraDrawables;
     std::unique_ptr<SunFlare> sunFlare;
     std::unique_ptr<PoliceHelicopter> policeHelicopter;
     int32_t frameCounter = 0;

@@ -6,7 +6,11 @@
 #include <cstdlib>
 #include <new>
 
+#include "app/Game.h"
+#include "race/RaceScene.h"
 #include "tests/gfx/SceneFixtures.h"
+#include "tests/race/harness/RaceHarness.h"
+#include "tests/support/TestDataFolder.h"
 #include "tests/world/TrackFixture.h"
 #include "tests/world/TrackView.h"
 
@@ -118,6 +122,30 @@ TEST(SceneAllocation, TrackFramesAllocateNothingAfterTheFirst) {
     gAllocations = 0;
     gCounting = true;
     for (int i = 1; i <= 100; ++i) frame(i);
+    gCounting = false;
+    EXPECT_EQ(gAllocations, 0);
+}
+
+TEST(SceneAllocation, RaceFramesWithTheHudAllocateNothingAfterTheFirst) {
+    if (!KORVANE_COUNT_ALLOCATIONS) GTEST_SKIP() << "counted in the build without sanitizers";
+    TestDataFolder data;
+    RaceHarness::Options o;
+    o.dataFolder = data.path();
+    RaceHarness h(o);
+    ASSERT_TRUE(h.startUp());
+    RaceHarness::RaceChoice c;
+    c.city = 1;
+    ASSERT_TRUE(h.loadRace(c));
+    ASSERT_TRUE(h.runSteps(80));  // past the countdown
+    Game& g = *h.game();
+    RaceScene& race = *h.race();
+    race.render(g.scene, g);
+    gAllocations = 0;
+    gCounting = true;
+    for (int i = 0; i < 100; ++i) {
+        race.camera.yaw = (race.camera.yaw + 3) & kAngleMask;  // a little turn each frame
+        race.render(g.scene, g);
+    }
     gCounting = false;
     EXPECT_EQ(gAllocations, 0);
 }

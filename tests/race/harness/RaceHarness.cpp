@@ -271,6 +271,11 @@ void RaceHarness::recordStep(int stepsThisTick) {
         h = foldValue(h, car->flags);
         h = foldValue(h, car->racePosition);
     }
+    // The picture presented in this tick, when there was one.
+    if (host_.framesPresented() != framesRecorded_) {
+        framesRecorded_ = host_.framesPresented();
+        h = foldValue(h, lastFrameHash());
+    }
     Mixer& mixer = game()->sound.mixer();
     for (int i = 0; i < kMixerVoiceCount; ++i) {
         const MixerVoice v = mixer.voice(i);

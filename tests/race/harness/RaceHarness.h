@@ -6,7 +6,8 @@
 // caller's seed, so the same options give the same race bit for bit.
 //
 // Each tick in which the race ran simulation steps folds a record of the race
-// (steps, result, standing, the cars, the mixer's voices) into a 64-bit digest.
+// (steps, result, standing, the cars, the presented frame, the mixer's voices)
+// into a 64-bit digest.
 // Keys reach the game as virtual keys through the host's message queue: from a
 // script at chosen steps, or from a driver asked before every step. The race
 // always renders (its frame draws from the Game's generator), and the presented
@@ -130,6 +131,7 @@ class RaceHarness {
     int racesMade_ = 0;
     RaceScene* watched_ = nullptr;
     int32_t stepsBefore_ = 0;
+    size_t framesRecorded_ = 0;  // frames presented when the record last took one
     std::vector<KeyEvent> script_;
     size_t scriptNext_ = 0;
     Driver driver_;

@@ -1,0 +1,117 @@
+// Whole race frames through the harness over the built data, kept as the hashes
+// of pictures a person has looked at: frame-*.png in the build folder show them.
+// New track or car art changes them: look again, then take the new hashes.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "app/Game.h"
+#include "core/Platform.h"
+#include "race/Camera.h"
+#include "race/RaceScene.h"
+#include "tests/gfx/TestPng.h"
+#include "tests/race/harness/RaceHarness.h"
+#include "tests/support/TestDataFolder.h"
+#include "world/Car.h"
+#include "world/Track.h"
+
+namespace {
+
+struct Shot {
+    const char* name;
+    int city;
+    bool reversed;
+    int car;
+    int steps;                                    // simulation steps after the load
+    std::function<void(RaceScene&, Game&)> pose;  // null: the race's own view
+    uint64_t hash;
+};
+
+uint64_t hashPicture(const uint16_t* px) {
+    return RaceHarness::fold(1469598103934665603ull, px, 240 * 320 * sizeof(uint16_t));
+}
+
+void view(RaceScene& r, int32_t mode) {
+    // Out of the fly-by's long lens at once (the chase only widens a lens that is
+    // shorter than its own).
+    r.camera.focalLength = Camera::kDefaultFocalLength;
+    r.setCameraViewMode(mode);
+    r.camera.mode = mode;
+    for (int i = 0; i < 40; ++i) r.camera.update(*r.track, *r.playerCar(), 0, 0, 0);
+}
+
+void chase(RaceScene& r, Game&) {
+    view(r, kCameraChaseFar);
+}
+
+}  // namespace
+
+TEST(RaceFrameGolden, LookedAtFrames) {
+    const Shot shots[] = {
+        {"city0-trackside", 0, false, 0, 100, nullptr, 16140136100603445404u},
+        {"city0-rev", 0, true, 3, 100, chase, 12495179032642460662u},
+        {"city1", 1, false, 5, 100, chase, 1623214370842940269u},
+        {"city2", 2, false, 8, 100, chase, 18379848890008120088u},
+        {"city3", 3, false, 2, 100, chase, 15562186036124603601u},
+        {"city3-rev", 3, true, 6, 100, chase, 14363137410846667400u},
+        {"city4", 4, false, 10, 100, chase, 1290005196591353618u},
+        {"city5", 5, false, 12, 100, chase, 3308474269320469567u},
+        {"flyby-early", 1, false, 4, 12, nullptr, 6407015766009632172u},
+        {"flyby-late", 1, false, 4, 44, nullptr, 5256959491743126813u},
+        {"cockpit", 1, false, 7, 100, [](RaceScene& r, Game&) { view(r, kCameraCockpit); },
+         4190582671567690123u},
+        {"night-lights", 2, false, 1, 100,
+         [](RaceScene& r, Game&) {
+             r.playerLightsOn = 1;
+             for (int i = 0; i < 8; ++i)
+                 if (Car* c = r.cars.at(i)) c->flags |= kCarBrakeLights;
+         },
+         8507118329214444465u},
+        {"nitro-blur", 0, false, 9, 100,
+         [](RaceScene& r, Game&) {
+             Car& p = *r.playerCar();
+             r.nitroBlurOn = 1;
+             p.boostTimer = 40;
+             p.nitroLevel = 2;
+             p.speed = p.topSpeed;
+             p.flags |= kCarNitro;
+             view(r, kCameraChaseFar);
+         },
+         4220869980628089370u},
+        {"bike-crash", 4, false, 10, 100,
+         [](RaceScene& r, Game&) {
+             Car& p = *r.playerCar();
+             p.startCrashAnimation(nullptr);
+             p.crashSpeed = 60;
+             for (int i = 0; i < 14; ++i) {
+                 p.advanceCrashFrame();
+                 ++p.crashCounter;
+             }
+             view(r, kCameraChaseMiddle);
+         },
+         390844918556159514u},
+    };
+    TestDataFolder data;
+    RaceHarness::Options o;
+    o.dataFolder = data.path();
+    o.seed = 5;
+    RaceHarness h(o);
+    ASSERT_TRUE(h.startUp());
+    for (const Shot& s : shots) {
+        RaceHarness::RaceChoice c;
+        c.city = s.city;
+        c.reversed = s.reversed;
+        c.car = s.car;
+        ASSERT_TRUE(h.loadRace(c)) << s.name;
+        ASSERT_TRUE(h.runSteps(s.steps)) << s.name;
+        Game& g = *h.game();
+        RaceScene& r = *h.race();
+        if (s.pose) s.pose(r, g);
+        r.render(g.scene, g);
+        const uint16_t* px = gPlatform.backBuffer;
+        testpng::write565(std::string(KORVANE_BINARY_DIR) + "/frame-" + s.name + ".png", px, 240,
+                          320, 1);
+        EXPECT_EQ(hashPicture(px), s.hash) << s.name;
+    }
+}
