@@ -1,0 +1,78 @@
+// The race frame in each of the six cities: a harness race over the built data
+// set (8 racers, the city's traffic, the far chase) run on past its start, then
+// one tick per iteration, each a simulation step and one rendered frame.
+// bench/callgrind-race-frame.sh counts the instructions inside RaceScene::render
+// per frame and splits them into the 3D frame (Track::drawScene) and the rest.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/Game.h"
+#include "race/Camera.h"
+#include "race/RaceScene.h"
+#include "tests/race/harness/RaceHarness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The built archives linked into a folder of the benchmark's own, so the game's
+// save file does not land in build/data.
+struct DataCopy {
+    std::string path;
+    DataCopy() {
+        std::string pattern = (fs::temp_directory_path() / "korvane-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) return;
+        path = pattern;
+        const fs::path built = fs::path(KORVANE_BINARY_DIR) / "data";
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(built, ec))
+            fs::create_symlink(e.path(), fs::path(path) / e.path().filename(), ec);
+    }
+    ~DataCopy() {
+        std::error_code ec;
+        if (!path.empty()) fs::remove_all(path, ec);
+    }
+};
+
+constexpr int kStartSteps = 200;  // past the fly-by and the countdown
+
+void iterations(benchmark::internal::Benchmark* b) {
+    if (const char* n = std::getenv("KORVANE_BENCH_ITERATIONS")) b->Iterations(std::atoi(n));
+    b->DenseRange(0, 5);
+    b->Unit(benchmark::kMicrosecond);
+}
+
+}  // namespace
+
+static void RaceFrame(benchmark::State& state) {
+    DataCopy data;
+    RaceHarness::Options o;
+    o.dataFolder = data.path;
+    o.tickMs = 63;  // one simulation step and one frame per tick
+    o.soundOn = false;
+    RaceHarness h(o);
+    if (data.path.empty() || !h.startUp()) {
+        state.SkipWithError("no race: build the data set first");
+        return;
+    }
+    RaceHarness::RaceChoice c;
+    c.city = static_cast<int>(state.range(0));
+    if (!h.loadRace(c) || !h.runSteps(kStartSteps)) {
+        state.SkipWithError("the race did not load");
+        return;
+    }
+    h.race()->setCameraViewMode(kCameraChaseFar);
+    h.race()->camera.focalLength = Camera::kDefaultFocalLength;
+    h.runSteps(4);
+    Game& g = *h.game();
+    g.frameRecorderOn = 0;
+    for (auto _ : state) h.tick();
+    state.SetItemsProcessed(state.iterations());  // frames
+}
+BENCHMARK(RaceFrame)->Apply(iterations);
