@@ -50,6 +50,11 @@ void Scene::flush() {
     }
 }
 
+Matrix34& Scene::pushMatrix() {
+    queue->pushMatrix();
+    return queue->top();
+}
+
 void Scene::project(const Vec3& p, Vertex& out) const {
     rasterizer->projectPoint(p.x, p.y, p.z, out, queue->focal);
 }

@@ -35,6 +35,8 @@ class Scene {
     // Draws every queued drawable from the farthest bucket to the nearest; within
     // a bucket the last filed first.
     void flush();
+    // Pushes a copy of the queue's current matrix and returns the new top.
+    Matrix34& pushMatrix();
     // Projects a camera-space point with the queue's focal length.
     void project(const Vec3& cameraPoint, Vertex& out) const;
 

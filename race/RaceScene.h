@@ -187,6 +187,7 @@ class RaceScene : public RaceView {
     const RaceCarList* raceCars() const override { return &cars; }
     Track* raceTrack() const override { return track.get(); }
     int32_t raceStepCount() const override { return stepCount; }
+    bool raceMiniMode() const override { return miniMode != 0; }
 
     // --- state (construction values; the load steps and the step change them)
     int32_t stepCount = 0;  // simulation steps run while not frozen

@@ -127,6 +127,11 @@ const std::vector<RequiredFile>& requiredFiles() {
         {"textures\\smoke1_half.rle"}, {"textures\\smoke2_half.rle"},
         {"textures\\smoke3_half.rle"}, {"textures\\boost1b.rle"}, {"textures\\boost2b.rle"},
         {"textures\\boost3b.rle"},
+        // The car effects (NeonGlow, SparkPool, LightTrails, SpeedTrail) and the snow.
+        {"textures\\neon_red.rle"}, {"textures\\neon_orange.rle"}, {"textures\\neon_yellow.rle"},
+        {"textures\\neon_purple.rle"}, {"textures\\neon_green.rle"}, {"textures\\neon_blue.rle"},
+        {"textures\\neon_cyan.rle"}, {"textures\\bigspark1.rle"}, {"textures\\gradient_spark.rle"},
+        {"textures\\gradient_trail4.rle"}, {"textures\\speedtrail.rle"}, {"textures\\snow.bsp"},
         // The six city tracks in both directions (Track::Track) and the arrow boards every
         // name ending "bigarrow.rle" loads.
         {"tracks\\track16\\track16.cfg"}, {"tracks\\track16\\track16r.cfg"}, {"tracks\\track16\\track16.trk"},

@@ -21,6 +21,7 @@
 #include "world/WorldObject.h"
 
 class Game;
+class Scene;
 
 // One entry of the gear table (internal units).
 struct Gear {
@@ -137,6 +138,34 @@ class Car : public WorldObject {
     void createEffects();
     // The four outline hulls the effects emit from.
     void buildOutlineHulls();
+
+    // --- drawing (world/CarBody.cpp, world/CarEffectsDraw.cpp); every push is the
+    // caller's to pop.
+    // The body's matrix: position + offset, then m, heading, pitch and roll, then
+    // the crash frame (the off-road roll, the motorbike's lean).
+    Matrix34& pushPartMatrix(Scene& scene, const Matrix34& m, int32_t pitch, int32_t heading,
+                             int32_t roll, const Vec3& offset);
+    // The body flattened onto the road under the car.
+    Matrix34& pushShadowMatrix(Scene& scene, const Matrix34& m, int32_t heading);
+    // Once per drawn frame: the wheels' steering bend, bounce and texture frame.
+    void animateBody();
+    int32_t wheelBend() const;
+    int32_t wheelBounce() const;
+    // Once per animated frame: the tyre marks of the wheels that skid.
+    void addSkidMarks(const Matrix34& m, int32_t pitch, int32_t heading, int32_t roll);
+    // The spark emitters (bits 1, 2: the upper outline's sides; 4, 8: the lower
+    // outline's) of this animated frame from the height, landing, scrape and wall
+    // contacts; keeps scrapeTimer, wasAirborne and the landing flag.
+    uint32_t chooseSparkEmitters();
+    // The spacing of the emitters' starts; 0 for none or a standing car.
+    static int32_t sparkSpacing(uint32_t emitters, int32_t speed, bool scraping);
+    // The nitro trails' light and streak lengths and streak band at countdown c;
+    // false when nothing shows.
+    static bool trailSchedule(int32_t c, int32_t& light, int32_t& streak, int32_t& level);
+    // Sparks off the walls and at landings; queued when draw is set.
+    void updateSparks(Scene& scene, bool draw, bool animate, uint32_t& seed);
+    // The nitro light trails and speed streaks, inside the body's matrix.
+    void drawNitroTrails(Scene& scene, bool animate);
 
     // orientation, forward and side from the angles and the crash frame.
     void rebuildOrientation();

@@ -24,6 +24,8 @@ class RaceView {
     virtual const RaceCarList* raceCars() const { return nullptr; }
     // The frame time (Platform::tick, 1/256 ms).
     virtual uint32_t frameTime() const;
+    // The race's mini mode (models at a quarter size).
+    virtual bool raceMiniMode() const { return false; }
     // A money change for the HUD's pop-ups.
     virtual void pushMoneyPopup(int32_t amount, int32_t multiplier) {
         (void)amount;

@@ -7,12 +7,19 @@
 #include <new>
 
 #include "app/Game.h"
+#include "gfx/Surface.h"
 #include "race/RaceScene.h"
 #include "tests/gfx/SceneFixtures.h"
 #include "tests/race/harness/RaceHarness.h"
 #include "tests/support/TestDataFolder.h"
+#include "tests/world/CarEffectsFixture.h"
 #include "tests/world/TrackFixture.h"
 #include "tests/world/TrackView.h"
+#include "world/CarEffects.h"
+#include "world/NeonGlow.h"
+#include "world/SkidMarks.h"
+#include "world/Snow.h"
+#include "world/SparkPool.h"
 
 // The sanitizers bring their own operator new; replacing it under them would
 // hide their checks from every other test, so there the count is skipped.
@@ -148,4 +155,48 @@ TEST(SceneAllocation, RaceFramesWithTheHudAllocateNothingAfterTheFirst) {
     }
     gCounting = false;
     EXPECT_EQ(gAllocations, 0);
+}
+
+TEST(SceneAllocation, CarEffectsAtTheirFullestAllocateNothing) {
+    if (!KORVANE_COUNT_ALLOCATIONS) GTEST_SKIP() << "counted in the build without sanitizers";
+    TestDataFolder data;
+    auto car = effectsfixture::builtCar(0);
+    ASSERT_TRUE(car);
+    car->createEffects();
+    ASSERT_TRUE(car->skidMarks && car->sparks && car->lightTrails && car->speedTrail);
+    car->neon.reset(careffects::makeNeon(-40, 40, -100, 100, 3));
+    Snow snow(5);
+    std::vector<uint16_t> pixels(240 * 320);
+    Surface surface(pixels.data(), 240, 320);
+    Scene scene;
+    uint32_t seed = 1;
+    auto frame = [&](int i) {
+        car->position = Vec3(0, 0, -40 * i);
+        car->speed = 200;
+        car->skidBits = 3;
+        car->flags |= kCarWallLeft | kCarWallRight;
+        car->boostTimer = 50;
+        car->nitroLevel = 1 + (i / 40) % 2;
+        scene.beginFrame(Vec3(0, 150, 400 - 40 * i), 0, 0, 0);
+        car->addSkidMarks(Matrix34::identity(), 0, 0, 0);
+        car->skidMarks->submit(scene);
+        car->pushShadowMatrix(scene, Matrix34::identity(), 0);
+        car->neon->submit(scene);
+        scene.queue->popMatrix();
+        car->pushPartMatrix(scene, Matrix34::identity(), 0, 0, 0, Vec3());
+        car->updateSparks(scene, true, true, seed);
+        car->drawNitroTrails(scene, true);
+        scene.queue->popMatrix();
+        car->animateBody();
+        scene.flush();
+        snow.updateAndDraw(surface, car.get());
+    };
+    frame(0);
+    gAllocations = 0;
+    gCounting = true;
+    for (int i = 1; i <= 100; ++i) frame(i);
+    gCounting = false;
+    EXPECT_EQ(gAllocations, 0);
+    EXPECT_GT(car->skidMarks->liveFaces(), 90);
+    EXPECT_GT(car->sparks->liveSmall(), 0);
 }

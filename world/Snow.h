@@ -1,0 +1,44 @@
+#pragma once
+// Snow over the finished frame in the snowy city: flakes in a plane ahead of the
+// viewer, drawn as 2D sprites by distance and rushing nearer with the car's speed.
+#include <cstdint>
+#include <memory>
+
+#include "gfx/Random.h"
+
+class Car;
+class SpriteBank;
+class Surface;
+
+struct SnowFlake {
+    int32_t x = 0;  // -512..512 in the snow plane
+    int32_t y = 0;
+    int32_t depth = 1;       // 1..1023 from the viewer
+    int32_t driftAngle = 0;  // 1/2048 turn
+    int32_t driftSpeed = 5;
+};
+
+class Snow {
+  public:
+    static constexpr int kFlakeCount = 1000;
+    static constexpr int kSpriteCount = 7;
+
+    // Flakes from a generator of their own seeded with seed; the sprites of
+    // "textures\snow.bsp".
+    explicit Snow(uint32_t seed);
+    virtual ~Snow();
+    Snow(const Snow&) = delete;
+    Snow& operator=(const Snow&) = delete;
+
+    // Draws every flake and moves it on; player (or null) sets the rush.
+    void updateAndDraw(Surface& surface, const Car* player);
+    // The sprite of a flake at depth: 0 nearest .. 6.
+    static int spriteFor(int32_t depth) { return depth < 512 ? (depth * 7) >> 9 : 6; }
+
+    SnowFlake flakes[kFlakeCount];
+    std::unique_ptr<SpriteBank> sprites;
+    Lcg random;
+
+  private:
+    void renew(SnowFlake& f);
+};
