@@ -1,5 +1,7 @@
 #include "world/SkidMarks.h"
 
+#include <algorithm>
+
 #include "gfx/RenderQueue.h"
 #include "gfx/Scene.h"
 #include "gfx/Texture.h"
@@ -72,7 +74,25 @@ void SkidMarks::addSegment(int w, const Vec3& a, const Vec3& b) {
 void SkidMarks::submit(Scene& scene) {
     if (firstFace == endFace) return;
     RenderQueue& q = *scene.queue;
-    q.transformPoints(vertices.get(), kVertexCount);
+    // Only the stretch of the ring the live faces use is transformed: from the
+    // oldest vertex a face names up to the newest written.
+    int32_t oldest = 0;
+    for (int32_t f = firstFace; f != endFace; f = (f + 1) % kFaceCount) {
+        for (const FaceCorner& c : faces[f].corners) {
+            const int32_t age =
+                (nextVertex - static_cast<int32_t>(c.vertex - vertices.get()) + kVertexCount) %
+                kVertexCount;
+            if (age == 0) {
+                oldest = kVertexCount;  // the vertex at nextVertex: the whole ring
+            } else if (age > oldest) {
+                oldest = age;
+            }
+        }
+    }
+    const int32_t start = (nextVertex - oldest + kVertexCount) % kVertexCount;
+    const int32_t first = std::min(oldest, kVertexCount - start);
+    q.transformPoints(&vertices[start], first);
+    if (oldest > first) q.transformPoints(vertices.get(), oldest - first);
     for (int32_t f = firstFace; f != endFace; f = (f + 1) % kFaceCount) {
         faces[f].flags = FaceFlag::kPerspective;
         q.enqueue(&faces[f]);

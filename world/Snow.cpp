@@ -5,6 +5,10 @@
 #include "gfx/Surface.h"
 #include "world/Car.h"
 
+namespace {
+constexpr int32_t kMargin = 16;
+}  // namespace
+
 Snow::Snow(uint32_t seed) : random(seed) {
     for (SnowFlake& f : flakes) renew(f);
     sprites.reset(new SpriteBank("textures\\snow.bsp"));
@@ -35,10 +39,14 @@ void Snow::updateAndDraw(Surface& surface, const Car* player) {
             bank->alpha = static_cast<int16_t>(14 - (f.depth * 8) / 1024);
             const int32_t sx = (f.x * W) / f.depth + W / 2;
             const int32_t sy = (f.y * H) / f.depth + H / 2;
-            for (const SpritePart& part : bank->sprites[spriteFor(f.depth)].parts) {
-                if (part.frame < 0) continue;
-                bank->drawFrame(surface, sx + part.x, sy + part.y, part.frame, part.flags);
-            }
+            // A flake's sprite is at most 7 pixels: one off the surface draws nothing.
+            const bool onSurface =
+                sx > -kMargin && sx < W + kMargin && sy > -kMargin && sy < H + kMargin;
+            if (onSurface)
+                for (const SpritePart& part : bank->sprites[spriteFor(f.depth)].parts) {
+                    if (part.frame < 0) continue;
+                    bank->drawFrame(surface, sx + part.x, sy + part.y, part.frame, part.flags);
+                }
         }
         f.x += static_cast<int32_t>(floorShift(int64_t{f.driftSpeed} * fixCos(f.driftAngle), 14));
         f.y += static_cast<int32_t>(floorShift(int64_t{f.driftSpeed} * fixSin(f.driftAngle), 14));
