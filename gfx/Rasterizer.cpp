@@ -115,7 +115,13 @@ Rasterizer::Rasterizer(int width, int height)
 }
 
 void Rasterizer::clear(uint16_t colour) {
-    std::fill_n(colourBuffer, static_cast<size_t>(width_) * height_, colour);
+    const size_t n = static_cast<size_t>(width_) * height_;
+    // A colour of two equal bytes (black above all, every race frame's clear) is a
+    // byte fill: several times fewer instructions than the word loop.
+    if ((colour >> 8) == (colour & 0xFF))
+        std::memset(colourBuffer, colour & 0xFF, n * sizeof(uint16_t));
+    else
+        std::fill_n(colourBuffer, n, colour);
 }
 
 void Rasterizer::clearShadowMarks() {
