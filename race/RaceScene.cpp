@@ -64,6 +64,14 @@ RaceScene::RaceScene(Game& g) {
 
 RaceScene::~RaceScene() = default;
 
+RaceEvents* RaceScene::raceEvents() const {
+    return game ? game->raceEvents.get() : nullptr;
+}
+
+int32_t RaceScene::companion() const {
+    return game ? game->profile.companion : -1;
+}
+
 void RaceScene::attach(Game& g) {
     game = &g;
     lastClock = g.platform->tick;

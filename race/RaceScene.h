@@ -188,6 +188,11 @@ class RaceScene : public RaceView {
     Track* raceTrack() const override { return track.get(); }
     int32_t raceStepCount() const override { return stepCount; }
     bool raceMiniMode() const override { return miniMode != 0; }
+    int32_t raceTimeScale() const override { return timeScale; }
+    RaceEvents* raceEvents() const override;
+    int32_t companion() const override;
+    void startNitroIcon() override;
+    void setNewBestLap(bool best) override { newBestLap = best ? 1 : 0; }
 
     // --- state (construction values; the load steps and the step change them)
     int32_t stepCount = 0;  // simulation steps run while not frozen
@@ -248,6 +253,8 @@ class RaceScene : public RaceView {
 
     // The race choice's type for this race, 20..24 (any other value runs as 20).
     int32_t raceType = 20;
+    // Whether the last lap any car completed was its best.
+    uint8_t newBestLap = 0;
     // Counts for the harness and the benchmarks: simulation steps run by update
     // (frozen or not) and frames rendered.
     int32_t stepsRun = 0;

@@ -55,6 +55,10 @@ void RaceScene::pushMoneyPopup(int32_t amount, int32_t multiplier) {
     if (hud.moneyPopups) hud.moneyPopups->push(amount, multiplier);
 }
 
+void RaceScene::startNitroIcon() {
+    hud.n2oIconTimer = RaceHud::kN2oFrames;
+}
+
 HudView RaceScene::hudView(Scene& scene, Game& g) const {
     HudView v;
     v.width = screenWidth ? *screenWidth : g.width;

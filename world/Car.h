@@ -22,6 +22,8 @@
 
 class Game;
 class Scene;
+class Track;
+struct RaceCarList;
 
 // One entry of the gear table (internal units).
 struct Gear {
@@ -128,6 +130,9 @@ class Car : public WorldObject {
     bool inOffRoadTumble() const override { return (flags & kCarOffRoadCrash) != 0; }
     bool isMotorbike() const override { return (flags & kCarMotorbike) != 0; }
     bool raceIsOver() const override;
+    int32_t raceTimeScale() const override;
+    // The crash start's event goes through the race's poster (postRaceEvent).
+    void postRaceEvent(int32_t event) override;
 
     // --- the loader's steps, also used by the garage
     void loadWheelTexture(const char* name);
@@ -169,6 +174,41 @@ class Car : public WorldObject {
 
     // orientation, forward and side from the angles and the crash frame.
     void rebuildOrientation();
+
+    // --- the motion step and the track measures (CarMotion.cpp, CarTrackProgress.cpp)
+    // After the car drove and the step's contacts were resolved: the border pass and
+    // the kinematics, crashes from wall and car hits, the wrong-way and backwards
+    // flags, ramps, drops, flights and landings, the turn away from a wall, laps.
+    void stepMotion(Track& track);
+    // The crash test of this car (A) and a touching car or traffic car (B): either
+    // crashes when their relative speed passes the threshold the other sets for it.
+    void resolveCarImpact(WorldObject& other);
+    // The signed distance along the track from other to this car, > 0 when this car
+    // is ahead: by segments and fractions when far apart, else along other's segment.
+    int32_t trackDistanceTo(const Car& other, const Track& track) const;
+    // The centre of the car's segment less the centre of the segment before.
+    Vec3 segmentDirection(const Track& track) const;
+    // How far the car is past the previous segment's centre, along the segment.
+    int32_t distanceIntoSegment(const Track& track) const;
+    // The track's direction a little ahead, blended over the segment by the fraction.
+    Vec3 trackDirectionAhead(const Track& track) const;
+    // The signed turn of the road at the car (0 straight), seen the way it drives.
+    int32_t turnSteerBias(const Track& track) const;
+    // Lap quarters and laps, after the car's segment changed.
+    void updateLapProgress(Track& track);
+    // Puts the car on the road between lane points 6 and 2 (lateral 0..4096 toward
+    // point 2) of its segment at its fraction, stepping back past places without
+    // road or taken by another car or a traffic car; then the lap progress. Sets only
+    // the position: the caller gives the velocity.
+    void placeOnTrack(int32_t lateral, Track& track, const RaceCarList& cars);
+    // Keeps engine and gear within the gear's range after the engine moved.
+    void normaliseGear();
+
+    // --- seams of the pursuit and the contacts: nothing until their code lands.
+    // The car reached a new wanted level (1..6): the police are sent.
+    void onWantedLevelUp(int32_t level);
+    // The car took victim down (victim's crash started head-on against this car).
+    void onTakedown(Car& victim);
     // A police car not driven by the player.
     bool isAiPolice() const { return police && !(flags & kCarPlayer); }
     // The garage's texture slots: 0, 1 body; 2, 3, 4 wheel frames; 7 rider; null
