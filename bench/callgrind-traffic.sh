@@ -2,7 +2,9 @@
 # Instructions per simulation step of the traffic under callgrind: Track::placeTraffic
 # with all twenty entries placing cars on the first city's built track
 # (TrafficPlaceBuilt) and on a ring of 4,000 segments (TrafficPlaceLongRing), counted
-# inside korvaneMeasuredPlaceTraffic (bench/TrafficBench.cpp).
+# inside korvaneMeasuredPlaceTraffic (bench/TrafficBench.cpp); and one step's contacts
+# of a full field there (ContactsFullField, inside korvaneMeasuredContacts,
+# bench/ContactsBench.cpp).
 #
 #   bench/callgrind-traffic.sh [path/to/korvane_bench]   (default: build/korvane_bench)
 set -euo pipefail
@@ -14,7 +16,8 @@ command -v valgrind >/dev/null || { echo "valgrind is not installed (apt-get ins
 
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-for run in TrafficPlaceBuilt:korvaneMeasuredPlaceTraffic TrafficPlaceLongRing:korvaneMeasuredPlaceTraffic; do
+for run in TrafficPlaceBuilt:korvaneMeasuredPlaceTraffic TrafficPlaceLongRing:korvaneMeasuredPlaceTraffic \
+    ContactsFullField:korvaneMeasuredContacts; do
     name=${run%%:*}
     measured=${run##*:}
     KORVANE_BENCH_ITERATIONS=$calls valgrind --tool=callgrind --collect-atstart=no \

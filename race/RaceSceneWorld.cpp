@@ -34,18 +34,15 @@ void RaceScene::beginContactStep(WorldObject& o) {
 }
 
 void RaceScene::collideCars(Car& a, Car& b, bool seen) {
-    (void)a;
-    (void)b;
-    (void)seen;  // seam (car contacts, issue 28): a.collideWithCar(b, seen)
+    a.collideWithCar(b, seen);
 }
 
 void RaceScene::collideWithTraffic(Car& car, bool seen) {
-    (void)car;
-    (void)seen;  // seam (car contacts, issue 28): car.collideWithTraffic(*track, seen)
+    if (track) car.collideWithTraffic(*track, seen);
 }
 
 void RaceScene::collideTrackObjects(const SegmentWindow& window) {
-    (void)window;  // seam (car contacts, issue 28): track->collideObjects(cars, from, to)
+    if (track) track->collideObjects(cars, window.objectFrom, window.objectTo);
 }
 
 void RaceScene::moveCar(Car& car) {

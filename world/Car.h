@@ -204,11 +204,31 @@ class Car : public WorldObject {
     // Keeps engine and gear within the gear's range after the engine moved.
     void normaliseGear();
 
-    // --- seams of the pursuit and the contacts: nothing until their code lands.
+    // --- seam of the pursuit: nothing until its code lands.
     // The car reached a new wanted level (1..6): the police are sent.
     void onWantedLevelUp(int32_t level);
-    // The car took victim down (victim's crash started head-on against this car).
+
+    // --- the contacts of a race step (CarContacts.cpp, after every car drove)
+    // This car against other: the box contact, the impact test when seen, hit
+    // damage and events, or the crash damage and the other car's takedown credit.
+    void collideWithCar(Car& other, bool seen);
+    // This car against the track's 16 traffic cars: close passes and near misses,
+    // riding up onto a kind-3 vehicle, hits, and the traffic car's reaction written
+    // into its spawn entry once.
+    void collideWithTraffic(Track& track, bool seen);
+    // The hit damage (not again for a repeat with the same partner within ten
+    // steps), the side shake and the side flags of a hit on this car.
+    void takeHit();
+    // Credits this car with taking victim down (also the motion step's head-on crash).
     void onTakedown(Car& victim);
+    // The player's car takes pickup kind 0 (nitro), 1 or 2 (cash); false when it
+    // is left where it is.
+    bool collectPickup(int32_t kind);
+    // Against a fixed box: pushed out, the obstacle bit, the bounce. False apart.
+    bool collideWithBox(const CollisionBox& box);
+    // Against a ramp: launched along rampVector when met within a quarter turn of
+    // its direction, else a wall. False apart or airborne.
+    bool collideWithRamp(const CollisionBox& box, const Vec3& rampVector);
     // A police car not driven by the player.
     bool isAiPolice() const { return police && !(flags & kCarPlayer); }
     // The garage's texture slots: 0, 1 body; 2, 3, 4 wheel frames; 7 rider; null

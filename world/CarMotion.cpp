@@ -299,7 +299,3 @@ int32_t Car::raceTimeScale() const {
 void Car::onWantedLevelUp(int32_t level) {
     (void)level;  // the pursuit sends its police from here
 }
-
-void Car::onTakedown(Car& victim) {
-    (void)victim;  // the contacts count and reward the takedown from here
-}

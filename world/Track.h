@@ -26,6 +26,7 @@ struct RaceCarList;
 class SunFlare;
 class Texture;
 class TrafficCar;
+struct RaceCarList;
 
 // City i races on track number kCityTrackNumbers[i].
 constexpr int kCityCount = 6;
@@ -169,6 +170,11 @@ class Track {
     // headlights' blink its random restarts (none without).
     void drawTraffic(Scene& scene, int32_t from, int32_t to, const Car* player, bool animate,
                      Game* game);
+
+    // Every car of cars against the track objects of the window (from, to) (and
+    // those of every window): blocks, ramps, and for the player's car pickups and
+    // breakables (TrackObjectContacts.cpp).
+    void collideObjects(const RaceCarList& cars, int32_t from, int32_t to);
 
     // --- the track's sprites (TrackSprites.cpp)
     // An additive sprite of the object pool at point (in the space of the scene's
