@@ -11,6 +11,7 @@
 #include "tests/support/TestDataFolder.h"
 #include "tests/world/FakeRace.h"
 #include "tests/world/TrafficFixture.h"
+#include "world/CrashAnimation.h"
 #include "world/RaceCarList.h"
 #include "world/TrafficFileFormat.h"
 
@@ -536,6 +537,108 @@ TEST_F(ObjectContacts, BlocksPushAndRampsLaunchOnlyFromTheirFront) {
     p.flags &= ~kCarAirborne;
     track_->collideObjects(list_, 2, 6);
     EXPECT_EQ(p.rampJump, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A car driven fast into the back of an ordinary traffic car of the first city's
+// built track:
+// the traffic car tumbles, the placements that follow play the tumble, then it
+// stays hidden wherever the clock brings its entry.
+class BuiltTrafficCrash : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        AppContext::destroy();
+        gPlatform = Platform();
+        gPlatform.backBuffer = backBuffer_;
+        game_ = new Game(gPlatform);
+        gPlatform.game = game_;
+    }
+    void TearDown() override {
+        AppContext::destroy();
+        gPlatform.game = nullptr;
+    }
+    TestDataFolder data_;
+    uint16_t backBuffer_[240 * 320] = {};
+    Game* game_ = nullptr;
+    FakeRace race_;
+};
+
+TEST_F(BuiltTrafficCrash, TheHitCarTumblesThenStaysHidden) {
+    Track t(0, 8, 1, false);
+    ASSERT_TRUE(t.loaded());
+    ASSERT_TRUE(t.trafficEnabled);
+    int32_t clock = 256 * 100, start = t.startSegment;
+    TrafficCar* hit = nullptr;
+    for (int tries = 0; tries < 200 && !hit; ++tries, start = t.wrapSegment(start + 5)) {
+        t.placeTraffic(start, clock, clock - 256);
+        for (auto& c : t.trafficCars)
+            if (!c->inactive() && !(c->trafficFlags & TrafficCar::kAgainst) &&
+                c->kind() == trafficfile::kOrdinary)
+                hit = c.get();
+    }
+    ASSERT_NE(hit, nullptr);
+    TrafficCar& tc = *hit;
+    uint32_t* const entry = tc.spawnEntry;
+    ASSERT_EQ(*entry & TrafficSpawn::kContactBits, 0u);
+
+    // Right behind it along its heading, 160 a step faster than it.
+    auto a = trafficfixture::bareCar(kCarPlayer);
+    shape(*a, 100, 100, 50);
+    Vec3 f;
+    tc.forwardVector(f);
+    const int32_t gap = tc.rearExtent() + 100 - 20;
+    a->headingAngle = tc.headingAngle;
+    a->forward = f;
+    a->side.set(-f.z, 0, f.x);
+    a->position.set(tc.position.x - f.x * gap / 4096, tc.position.y,
+                    tc.position.z - f.z * gap / 4096);
+    a->velocity.set(tc.velocity.x + f.x * 160 / 4096, 0, tc.velocity.z + f.z * 160 / 4096);
+    a->prevPosition.set(a->position.x - a->velocity.x, a->position.y,
+                        a->position.z - a->velocity.z);
+    a->speed = 160;
+    a->collideWithTraffic(t, true);
+    ASSERT_EQ(a->contactPartner, &tc);
+    ASSERT_TRUE(tc.isCrashing());
+    EXPECT_EQ(a->score.eventCounts[kEventTrafficHit], 1);
+    ASSERT_TRUE(*entry & (TrafficSpawn::kCrashing << TrafficSpawn::kReactionShift));
+    const int32_t frames = crashAnimationTable()[tc.crashAnimation].frameCount;
+
+    // The placements that follow play the frames in order, then hide the car for good.
+    // The tumble's push can carry the car segments behind the place its entry
+    // scrolled to, so each step's window moves ahead until the entry is placed.
+    const uint32_t hidden = TrafficSpawn::kHidden << TrafficSpawn::kReactionShift;
+    int32_t played = 0;
+    for (int step = 0; step < frames + 20 && !(*entry & hidden); ++step) {
+        clock += 256;
+        for (int32_t ahead = -2; ahead < 60; ahead += 5) {
+            const uint32_t before = *entry;
+            t.placeTraffic(t.wrapSegment(int64_t{tc.segment} + ahead), clock, clock - 256);
+            if (*entry == before) continue;
+            if (*entry & hidden) break;
+            ++played;
+            EXPECT_EQ((*entry & TrafficSpawn::kTimerMask) >> TrafficSpawn::kTimerShift,
+                      static_cast<uint32_t>(played));
+            if (tc.spawnEntry == entry) {
+                EXPECT_EQ(tc.crashFrame, played - 1) << step;
+            }
+            break;
+        }
+    }
+    ASSERT_TRUE(*entry & hidden);
+    EXPECT_GE(played, frames - 1);
+    // From then on the entry never shows the car.
+    for (int step = 0; step < 400; ++step) {
+        clock += 256;
+        for (int32_t ahead = -2; ahead < 60; ahead += 10) {
+            t.placeTraffic(t.wrapSegment(int64_t{tc.segment} + ahead), clock, clock - 256);
+            if (tc.spawnEntry == entry) {
+                ASSERT_TRUE(tc.inactive()) << step;
+            }
+        }
+    }
 }
 
 }  // namespace
