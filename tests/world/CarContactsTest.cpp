@@ -378,6 +378,7 @@ TEST_F(TrafficContacts, UpOntoAKindThreeVehicleFromBehind) {
 // and one in every window.
 class ObjectContacts : public CarContacts {
   protected:
+    static constexpr int32_t kObjectRoom = 16;
     void SetUp() override {
         CarContacts::SetUp();
         track_ = trafficfixture::circle(64);
@@ -391,11 +392,11 @@ class ObjectContacts : public CarContacts {
         racers_[0] = nullptr;
         list_ = RaceCarList(racers_, 1, nullptr, 0);
     }
+    // Objects go into room made once, so references to them stay valid.
     TrackObject& add(int32_t type, int32_t segment, int32_t counter = 0) {
+        if (!track_->objects) track_->objects.reset(new TrackObject[kObjectRoom]);
         const int32_t n = track_->objectCount;
-        std::unique_ptr<TrackObject[]> more(new TrackObject[n + 1]);
-        for (int32_t i = 0; i < n; ++i) more[i] = track_->objects[i];
-        track_->objects = std::move(more);
+        EXPECT_LT(n, kObjectRoom);
         track_->objectCount = n + 1;
         TrackObject& o = track_->objects[n];
         o.type = type;
