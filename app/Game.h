@@ -113,6 +113,7 @@ public:
     int32_t afterRaceState = -1;
     uint8_t retryRace = 0;
     LoadingScreen* loadingScreen = nullptr;
+    int32_t loadingTip = 0;  // the tip the next loading screen shows; 0 at every start
     SpriteBank* splashBank = nullptr;
     SpriteBank* menuBank = nullptr;
     SpriteFont* outlineFont = nullptr;
@@ -231,6 +232,8 @@ public:
     void drawProgressScreen();
     void deleteProgressScreen();
     void createLoadingScreen();
+    // Tip page that waits for a key at the end (a chosen race), or plain splash.
+    void setLoadingWaitsForKey(bool wait);
     void drawLoadingStep(int step, int lastStep);
     bool loadingWaitsForKey();
     void deleteLoadingScreen();

@@ -4,8 +4,11 @@
 #include "app/Game.h"
 #include "app/LanguageTexts.h"
 #include "core/Platform.h"
+#include "frontend/ConfirmOverlay.h"
+#include "frontend/LoadingScreen.h"
 #include "frontend/ProgressScreen.h"
 #include "frontend/RootFrame.h"
+#include "frontend/SharedMenu.h"
 #include "gfx/FontRegistry.h"
 #include "gfx/Scene.h"
 #include "gfx/SpriteBank.h"
@@ -52,18 +55,38 @@ void Game::loadAllSounds() {
 }
 void Game::applyMasterVolume(int v) { sound.mixer().setMasterVolume(v); }
 
-void Game::createSoundQuestion() {}
-void Game::drawSoundQuestion() {}
-void Game::deleteSoundQuestion() { soundQuestion = nullptr; }
+void Game::createSoundQuestion() { soundQuestion = new ConfirmOverlay; }
+void Game::drawSoundQuestion() {
+    if (soundQuestion) soundQuestion->draw(*surface);
+}
+void Game::deleteSoundQuestion() {
+    delete soundQuestion;
+    soundQuestion = nullptr;
+}
 
-void Game::resetTitleMenu() {}
-bool Game::titleMenuStepsAside() { return false; }
-void Game::releaseTitleMenuSheets() {}
-// Until the title menu is built it takes no keys and never covers the race.
-void Game::updateTitleMenu(KeyState&) {}
-bool Game::titleMenuCountdownEnds() { return false; }
-bool Game::titleMenuCoversRace() { return false; }
-void Game::drawTitleMenu() {}
+void Game::resetTitleMenu() {
+    if (SharedMenu* menu = AppContext::sharedMenu()) menu->resetRoot();
+}
+bool Game::titleMenuStepsAside() {
+    SharedMenu* menu = AppContext::sharedMenu();
+    return menu && menu->attractDue();
+}
+void Game::releaseTitleMenuSheets() {
+    // Releasing never makes the menu.
+    if (auto* menu = static_cast<SharedMenu*>(AppContext::existingService(kSlotSharedMenu)))
+        menu->releaseSheets();
+}
+void Game::updateTitleMenu(KeyState& keys) {
+    if (SharedMenu* menu = AppContext::sharedMenu()) menu->update(keys);
+}
+bool Game::titleMenuCountdownEnds() {
+    SharedMenu* menu = AppContext::sharedMenu();
+    return menu && menu->countDownStart();
+}
+bool Game::titleMenuCoversRace() { return attractRace && !titleMenuStepsAside(); }
+void Game::drawTitleMenu() {
+    if (SharedMenu* menu = AppContext::sharedMenu()) menu->draw(*surface);
+}
 
 // Without a front-end page to start with there is no frame: the menus show the
 // front-end background.
@@ -95,10 +118,21 @@ void Game::deleteProgressScreen() {
     progressScreen.reset();
 }
 
-void Game::createLoadingScreen() {}
-void Game::drawLoadingStep(int, int) {}
-bool Game::loadingWaitsForKey() { return false; }
-void Game::deleteLoadingScreen() { loadingScreen = nullptr; }
+void Game::createLoadingScreen() {
+    if (!loadingScreen) loadingScreen = new LoadingScreen(loadingTip);
+}
+void Game::setLoadingWaitsForKey(bool wait) {
+    if (loadingScreen) loadingScreen->setTipMode(wait);
+}
+void Game::drawLoadingStep(int step, int lastStep) {
+    if (loadingScreen) loadingScreen->drawStep(*surface, step, lastStep);
+}
+bool Game::loadingWaitsForKey() { return loadingScreen && loadingScreen->tipMode; }
+void Game::deleteLoadingScreen() {
+    if (loadingScreen) loadingTip = loadingScreen->close();
+    delete loadingScreen;
+    loadingScreen = nullptr;
+}
 void Game::setSceneDrawing(bool enabled) {
     if (scene) scene->drawingEnabled = enabled ? 1 : 0;
 }

@@ -99,6 +99,7 @@ void Game::prepareEventList() {
 void Game::startRace(int car, int paint, const CarProperties* properties, CarSetup* setup) {
     musicPending = 1;
     createLoadingScreen();
+    setLoadingWaitsForKey(true);
     pickOpponents(eventTableRow(raceCity, raceEvent).raceType);
     int model = drawClassListModel();
     if (car >= 0 && car < carCount) model = car;
@@ -128,6 +129,7 @@ void Game::startRace(int car, int paint, const CarProperties* properties, CarSet
 
 void Game::restartRace() {
     createLoadingScreen();
+    setLoadingWaitsForKey(true);
     raceCity = profile.lastCity;
     raceEvent = profile.lastEvent;
     raceCar = profile.lastCar;
@@ -150,6 +152,8 @@ void Game::startAttractRace() {
     retryRace = 0;
     setupAttractRace();
     state = kStateLoading;
+    createLoadingScreen();
+    setLoadingWaitsForKey(false);
     beginLoadingScreen();
 }
 

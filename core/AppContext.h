@@ -7,6 +7,8 @@
 class Game;
 class FontRegistry;
 class ImageRegistry;
+class SharedMenu;
+class LanguageMenu;
 
 // The base of every service kept by the AppContext.
 class AppService {
@@ -48,6 +50,9 @@ public:
     static AppService* existingService(int slot);
 
     static Game* game();
+    // The title menu (slot 2) and the language chooser (slot 3), made on first use.
+    static SharedMenu* sharedMenu();
+    static LanguageMenu* languageMenu();
     // The glyph-sheet font registry, made on first use.
     static FontRegistry* fontRegistry();
     // The registries of the ".bmp" and the ".tga" menu images, made on first use.

@@ -6,6 +6,7 @@
 
 #include "core/ByteReader.h"
 #include "core/DataFiles.h"
+#include "gfx/SpriteBlit.h"
 #include "gfx/Surface.h"
 #include "gfx/SurfaceBlend.h"
 
@@ -26,6 +27,8 @@ bool readPalette(ByteReader& r, SpritePalette& pal) {
         uint8_t red = r.u8(), green = r.u8(), blue = r.u8();
         pal.colours[i] = bsp::entryColour(red, green, blue);
     }
+    pal.spreadColours.resize(pal.colours.size());
+    for (size_t i = 0; i < pal.colours.size(); ++i) pal.spreadColours[i] = blend565::spread(pal.colours[i]);
     return r.ok();
 }
 
@@ -57,6 +60,7 @@ bool readFrame(ByteReader& r, SpriteFrame& f) {
         const uint8_t* a = r.view(alphaBytes);
         f.alphaPlane.assign(a, a + alphaBytes);
     }
+    if (r.ok()) spriteblit::prepareFrame(f);
     return r.ok();
 }
 
@@ -180,9 +184,12 @@ void SpriteBank::drawFrame(Surface& surface, int x, int y, const SpriteFrame& f,
     }
     if (!surface.pixels || f.width <= 0 || f.height <= 0) return;
     const uint16_t* lut = nullptr;
+    const uint32_t* spreadLut = nullptr;
     if (f.indexed) {
         if (currentPalette < 0 || currentPalette >= static_cast<int>(palettes.size())) return;
-        lut = palettes[currentPalette].colours.data();
+        const SpritePalette& pal = palettes[currentPalette];
+        lut = pal.colours.data();
+        if (pal.spreadColours.size() == pal.colours.size()) spreadLut = pal.spreadColours.data();
     }
     // The window, kept inside the surface's buffer and its clip rectangle.
     const ClipRect& cr = surface.clipRect();
@@ -226,6 +233,13 @@ void SpriteBank::drawFrame(Surface& surface, int x, int y, const SpriteFrame& f,
         for (int dy = dy0; dy < dy1; ++dy, rowStart += rowStep)
             std::memcpy(surface.pixels + static_cast<ptrdiff_t>(dy) * surface.width + dx0,
                         rgb + rowStart, n * sizeof(uint16_t));
+        return;
+    }
+    if (colStep == 1 && effect == kEffectNone && !referenceBlit && spriteblit::prepared(f)) {
+        // Rows in source order: the prepared frame's row loops.
+        spriteblit::blitFrame(f, static_cast<int>((rowStart - skipX) / w), rowsUp ? -1 : 1, dy1 - dy0, skipX,
+                              dx1 - dx0, surface.pixels + static_cast<ptrdiff_t>(dy0) * surface.width + dx0,
+                              surface.width, lut, spreadLut, bankAlpha);
         return;
     }
     const uint8_t* idx = f.indices.data();

@@ -18,6 +18,9 @@ struct SpritePalette {
     // RGB565 colours; always at least 256 long (missing entries are black) so an
     // 8-bit index never reads past it.
     std::vector<uint16_t> colours;
+    // The same spread for the one-multiply blend (gfx/SurfaceBlend.h), made at load;
+    // empty for palettes made by hand.
+    std::vector<uint32_t> spreadColours;
 };
 
 struct SpriteFrame {
@@ -29,6 +32,15 @@ struct SpriteFrame {
     std::vector<uint16_t> pixels;     // width x height RGB565 words, when not indexed
     std::vector<uint8_t> indices;     // one byte or one nibble a pixel, when indexed
     std::vector<uint8_t> alphaPlane;  // one nibble a pixel, when hasAlpha
+    // Made at load for the fast blit (gfx/SpriteBlit.h): the alpha nibbles and 4-bit
+    // indices one byte a pixel, and the alpha plane as runs where they are long.
+    // Frames made by hand are not prepared and draw pixel by pixel.
+    uint8_t prepared = 0;
+    uint8_t solidAlpha = 0;  // every alpha nibble 0 or 15
+    std::vector<uint8_t> alphaBytes;
+    std::vector<uint8_t> indexBytes;
+    std::vector<uint32_t> alphaRuns;      // kind in the top two bits, length below
+    std::vector<uint32_t> alphaRowStart;  // row r's runs start here; one more at the end
 };
 
 struct SpritePart {
@@ -125,6 +137,8 @@ class SpriteBank {
     int16_t numberHeight = 0;
     int32_t colourEffect = kEffectNone;
     int16_t alpha = 15;
+    // Draws every frame with the general per-pixel loop (tests compare the fast rows with it).
+    bool referenceBlit = false;
 
   private:
     void clear();

@@ -107,7 +107,8 @@ uint32_t builderSignature() {
     if (!crcOfFile("/proc/self/exe", crc, size)) return 0;
     std::error_code ec;
     std::vector<std::string> texts;
-    for (const auto& e : fs::directory_iterator(textSourceFolder(), ec))
+    // Sub-folders too: the help and about sources live in texts/help and texts/about.
+    for (const auto& e : fs::recursive_directory_iterator(textSourceFolder(), ec))
         if (e.is_regular_file()) texts.push_back(e.path().string());
     std::sort(texts.begin(), texts.end());
     for (const std::string& t : texts) {

@@ -79,6 +79,22 @@ bool convertText(const std::string& utf8, std::string& out, std::string& why) {
 
 }  // namespace
 
+bool fontBytesOf(const std::string& utf8, std::string& out, std::string& why) {
+    out.clear();
+    for (size_t i = 0; i < utf8.size();) {
+        uint32_t c = 0;
+        if (!decodeUtf8(utf8, i, c)) return why = "malformed UTF-8", false;
+        const int byte = c == '\n' ? -1 : fontByteOf(c);
+        if (byte < 0) {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(c));
+            return why = std::string("character ") + hex + " is not in the fonts", false;
+        }
+        out += static_cast<char>(byte);
+    }
+    return true;
+}
+
 TextSource parseTextSource(const std::string& utf8, std::vector<std::string>& errors) {
     TextSource texts;
     int line = 0;

@@ -30,3 +30,6 @@ std::vector<std::string> compareWithReference(const TextSource& reference,
 
 // The Windows-1252 byte of a code point the fonts draw, or -1.
 int fontByteOf(uint32_t codePoint);
+// UTF-8 text (no escapes) as those bytes; false, with why, on malformed UTF-8 or a
+// character the fonts do not draw.
+bool fontBytesOf(const std::string& utf8, std::string& out, std::string& why);

@@ -78,6 +78,16 @@ const std::vector<RequiredFile>& requiredFiles() {
         {"ui\\menu\\skey_bottom_left.bmp", kOpenDataWhole},
         {"ui\\menu\\skey_top_right.bmp", kOpenDataWhole},
         {"ui\\menu\\skey_bottom_right.bmp", kOpenDataWhole},
+        // The title menu (SharedMenu::loadSheets), its help and about pages for the five
+        // offered languages, and the loading screen's tip page.
+        {"textures\\font_big.bsp"}, {"textures\\selection.bsp"}, {"textures\\softkeys.bsp"},
+        {"textures\\menu_arrows.bsp"},
+        {"game\\helpen.txt"}, {"game\\helpfr.txt"}, {"game\\helpde.txt"},
+        {"game\\helpsp.txt"}, {"game\\helpit.txt"},
+        {"game\\abouten.txt"}, {"game\\aboutfr.txt"}, {"game\\aboutde.txt"},
+        {"game\\aboutsp.txt"}, {"game\\aboutit.txt"},
+        {"textures\\font_arial_13pt.bsp"}, {"textures\\font_kenyan_coffee_14pt.bsp"},
+        {"textures\\redline.bsp"}, {"textures\\ladies.bsp"},
         // The tuning table (loadTuningConfig).
         {"game\\tuning.cfg"},
         // The configuration tables (Game::readGameConfig, Game::readAiConfig) and the

@@ -19,6 +19,7 @@
 #include "frontend/PopupFrame.h"
 #include "frontend/QuestionPage.h"
 #include "frontend/QuitConfirmPage.h"
+#include "frontend/SharedMenu.h"
 #include "race/RaceScene.h"
 #include "tests/frontend/WidgetTestSupport.h"
 #include "tests/gfx/TestPng.h"
@@ -164,9 +165,12 @@ TEST_F(RacePopupsWalk, PauseSoundRestartResumeLeaveQuestionAndQuit) {
     using namespace host;
     ASSERT_TRUE(harness_.startUp());
     ASSERT_EQ(game().attractRace, 1);
-    // The attract race has no pause menu.
+    // The attract race has no pause menu: the key is the title menu's (its confirm,
+    // taken back here before the quick race it would start).
     key(VkDelete);
     EXPECT_EQ(menu(), nullptr);
+    EXPECT_EQ(AppContext::sharedMenu()->pendingAction, 0);
+    AppContext::sharedMenu()->resetRoot();
 
     ASSERT_TRUE(harness_.loadRace({}));
     ASSERT_TRUE(harness_.runSteps(10));

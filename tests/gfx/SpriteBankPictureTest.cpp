@@ -134,7 +134,7 @@ TEST(SpriteBankPicture, FrontEndBackground) {
     splash->drawSprite(s, 0, 0, 0);
     for (uint16_t p : px) ASSERT_NE(p, 0x1234);  // the splash covers the screen
     menu->drawSprite(s, 120, 11, 0);
-    menu->drawSprite(s, 120, 250, 1);
+    menu->drawSprite(s, 120, 317, 1);
     outline.bank->currentPalette = 2;
     outline.bank->drawText(s, kW / 2, kH - 2, "\xA9 2026 Drenmoor", kSpriteCentreX | kSpriteBottom);
     const std::string dir = KORVANE_BINARY_DIR;

@@ -248,6 +248,13 @@ BspFrame titleFrame(int pixelSize, int outline, int& width, int& height) {
     Canvas cut(w, h);
     cut.draw(slanted, -x0, -y0);
     Canvas small = cut.downsample(kLogoScale);
+    // The title menu draws the logo over every frame: every pixel wholly clear or wholly
+    // solid (the edges darkened by what covered them), so that it draws as copies.
+    for (int y = 0; y < small.height(); ++y)
+        for (int x = 0; x < small.width(); ++x) {
+            Rgba& p = small.at(x, y);
+            p = p.a < 0.4f ? Rgba{} : mix(Rgba::rgb(0, 0, 0), p.withAlpha(1), p.a);
+        }
     width = small.width();
     height = small.height();
     return frameFromCanvas(small, true);
@@ -262,7 +269,8 @@ BspBank makeMenuBank() {
     bank.frames.push_back(titleFrame(14, 1, w1, h1));
     // Drawn at the screen's horizontal centre: the offsets centre each logo on x.
     bank.sprites.push_back({{{0, static_cast<int16_t>(-w0 / 2), 0, 0}}});
-    bank.sprites.push_back({{{1, static_cast<int16_t>(-w1 / 2), 0, 0}}});
+    // The bottom logo stands on the point it is drawn at.
+    bank.sprites.push_back({{{1, static_cast<int16_t>(-w1 / 2), static_cast<int16_t>(-h1), 0}}});
     return bank;
 }
 

@@ -5,5 +5,6 @@
 // street at dusk, drawn at (0, 0).
 BspBank makeSplashBank();
 // "textures\menu.bsp": sprite 0 the game's title logo (top centre, drawn at its
-// horizontal centre and top), sprite 1 a small form of it for the bottom of a screen.
+// horizontal centre and top), sprite 1 a small form of it for the bottom of a screen
+// (drawn at its horizontal centre and bottom).
 BspBank makeMenuBank();

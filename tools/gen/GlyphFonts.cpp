@@ -12,6 +12,7 @@
 #include "tools/Canvas.h"
 #include "tools/DataRegistry.h"
 #include "tools/FontFace.h"
+#include "tools/gen/SpriteFontBanks.h"
 
 namespace {
 
@@ -41,6 +42,9 @@ std::string characterSet() {
                                    0xE4, 0xE7, 0xE8, 0xE9, 0xEA, 0xEB, 0xEC, 0xED, 0xEE, 0xEF,
                                    0xF1, 0xF2, 0xF3, 0xF4, 0xF6, 0xF9, 0xFA, 0xFB, 0xFC, 0xFF};
     for (unsigned char c : latin) s += static_cast<char>(c);
+    // The Windows-1252 signs the French and Italian texts use: the apostrophe and the
+    // oe ligatures (last, so the glyphs before them keep their places).
+    for (unsigned char c : {0x92, 0x9C, 0x8C}) s += static_cast<char>(c);
     return s;
 }
 
@@ -54,10 +58,19 @@ struct Glyph {
 // outlined text keeps its natural spacing).
 Glyph fillGlyph(const FontFace& face, char c, int height, int baseline, bool withOutline) {
     std::string text(1, c);
+    const uint8_t code = static_cast<uint8_t>(c);
+    // The signs of 0x80..0x9F are not Latin-1: they are drawn by their code point.
+    const bool cp1252 = code >= 0x80 && code < 0xA0;
     Glyph g;
-    g.width = std::max(1, face.textWidth(text)) + (withOutline ? 1 : 0);
+    Canvas probe(1, 1);
+    const int advance = std::max(
+        1, cp1252 ? face.drawCodePoint(probe, 0, 0, codePointOf(code), Rgba{}) : face.textWidth(text));
+    g.width = advance + (withOutline ? 1 : 0);
     Canvas canvas(g.width, height);
-    face.draw(canvas, withOutline ? 1 : 0, baseline, text, Rgba{1, 1, 1, 1});
+    if (cp1252)
+        face.drawCodePoint(canvas, withOutline ? 1 : 0, baseline, codePointOf(code), Rgba{1, 1, 1, 1});
+    else
+        face.draw(canvas, withOutline ? 1 : 0, baseline, text, Rgba{1, 1, 1, 1});
     g.fill.resize(static_cast<size_t>(g.width) * height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < g.width; ++x) g.fill[y * g.width + x] = canvas.at(x, y).a;

@@ -147,7 +147,8 @@ BspBank makeSpriteFont(const SpriteFontStyle& style) {
                             edge = std::max(edge, fill[sy * w + sx] * weight);
                         }
                 }
-                const float a = std::max(c, edge);
+                float a = std::max(c, edge);
+                if (style.solidEdge) a = a >= 0.35f ? 1.0f : 0.0f;
                 f.alpha.push_back(static_cast<uint8_t>(quantise15(a)));
                 // Plain fonts are all fill; outlined ones mix towards the outline colour.
                 f.indices.push_back(

@@ -21,6 +21,9 @@ struct SpriteFontStyle {
     int pixelSize;
     int outline;  // outline width in pixels: 0 plain, 1 outlined
     std::vector<SpriteFontInk> palettes;
+    // Every pixel wholly clear or wholly inked (the outline's outer edge is not blended):
+    // for the fonts drawn over every frame, whose blits are then mostly copies.
+    bool solidEdge = false;
 };
 
 // Throws std::runtime_error when the font file is not installed.

@@ -1,0 +1,242 @@
+#include "gfx/SpriteBlit.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstring>
+
+#include "gfx/SpriteBank.h"
+#include "gfx/SpriteBankFormat.h"
+#include "gfx/SurfaceBlend.h"
+
+namespace spriteblit {
+namespace {
+
+// The blend weight (0..16; 16 a plain copy) of an alpha nibble under a bank alpha,
+// by the rule of the general loop: opacity a, times bankAlpha >> 4 unless it is 15.
+constexpr int weightAt(int bankAlpha, int a) {
+    int opacity = bankAlpha != 15 ? (a * bankAlpha) >> 4 : a;
+    if (opacity > 15) opacity = 15;
+    return opacity <= 0 ? 0 : opacity == 15 ? 16 : blend565::weightOf(opacity);
+}
+
+using WeightRow = std::array<uint8_t, 16>;
+constexpr std::array<WeightRow, 16> makeWeights() {
+    std::array<WeightRow, 16> t{};
+    for (int b = 0; b < 16; ++b)
+        for (int a = 0; a < 16; ++a) t[b][a] = static_cast<uint8_t>(weightAt(b, a));
+    return t;
+}
+constexpr std::array<WeightRow, 16> kWeights = makeWeights();
+
+constexpr uint32_t kRunShift = 30;
+constexpr uint32_t kRunLength = (1u << kRunShift) - 1;
+constexpr uint32_t kRunClear = 0, kRunOpaque = 1, kRunPartial = 2;
+// Runs pay for themselves only when they are long: shorter on average and the frame
+// is drawn pixel by pixel (glyphs).
+constexpr size_t kMinMeanRun = 6;
+
+void buildRuns(SpriteFrame& f) {
+    const size_t w = static_cast<size_t>(f.width), h = static_cast<size_t>(f.height);
+    f.alphaRuns.clear();
+    f.alphaRowStart.clear();
+    for (size_t y = 0; y < h; ++y) {
+        f.alphaRowStart.push_back(static_cast<uint32_t>(f.alphaRuns.size()));
+        uint32_t kind = 0, length = 0;
+        for (size_t x = 0; x < w; ++x) {
+            const int a = f.alphaBytes[y * w + x];
+            const uint32_t k = a == 0 ? kRunClear : a == 15 ? kRunOpaque : kRunPartial;
+            if (length && k != kind) {
+                f.alphaRuns.push_back(kind << kRunShift | length);
+                length = 0;
+            }
+            kind = k;
+            ++length;
+        }
+        if (length) f.alphaRuns.push_back(kind << kRunShift | length);
+    }
+    f.alphaRowStart.push_back(static_cast<uint32_t>(f.alphaRuns.size()));
+    if (f.alphaRuns.size() * kMinMeanRun > w * h) {
+        f.alphaRuns.clear();
+        f.alphaRowStart.clear();
+    }
+}
+
+inline uint16_t colourAt(const uint16_t* rgb, const uint8_t* idx, const uint16_t* lut, size_t i) {
+    return lut ? lut[idx[i]] : rgb[i];
+}
+
+// (s * w + d * (16 - w)) / 16 per channel with s already spread: blend565::blend.
+inline uint16_t blendSpread(uint32_t s, uint16_t d, int w) {
+    const uint32_t r =
+        s * static_cast<uint32_t>(w) + blend565::spread(d) * static_cast<uint32_t>(16 - w);
+    return static_cast<uint16_t>(((r >> 4) & 0xF81Fu) | ((r >> 20) & 0x07E0u));
+}
+
+// Pixels with their own alpha.
+template <bool kLut>
+void blendPixels(uint16_t* out, int n, const uint16_t* rgb, const uint8_t* idx, const uint16_t* lut,
+                 const uint32_t* spreadLut, const uint8_t* alpha, const WeightRow& w) {
+    for (int i = 0; i < n; ++i) {
+        const int weight = w[alpha[i]];
+        if (!weight) continue;
+        if constexpr (kLut) {
+            out[i] = weight == 16 ? lut[idx[i]] : blendSpread(spreadLut[idx[i]], out[i], weight);
+        } else {
+            out[i] = weight == 16 ? rgb[i] : blend565::blend(rgb[i], out[i], weight);
+        }
+    }
+}
+
+// Eight pixels at a time for frames whose pixels are wholly clear or wholly solid (the
+// fonts drawn over every frame): one weight for all solid pixels, each channel blended
+// in its own 16-bit lane, which is blend565::blend's arithmetic exactly.
+using Lanes = uint16_t __attribute__((vector_size(16)));
+using Bytes8 = uint8_t __attribute__((vector_size(8)));
+
+inline Lanes blendLanes(Lanes s, Lanes d, int w) {
+    const Lanes wv = Lanes{} + static_cast<uint16_t>(w),
+                iv = Lanes{} + static_cast<uint16_t>(16 - w);
+    const Lanes r = ((s >> 11) * wv + (d >> 11) * iv) >> 4;
+    const Lanes g = (((s >> 5) & 63) * wv + ((d >> 5) & 63) * iv) >> 4;
+    const Lanes b = ((s & 31) * wv + (d & 31) * iv) >> 4;
+    return (r << 11) | (g << 5) | b;
+}
+
+void solidAlphaPixels(uint16_t* out, int n, const uint8_t* idx, const uint16_t* lut,
+                      const uint32_t* spreadLut, const uint8_t* alpha, int weight) {
+    if (weight == 0) return;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t any;
+        std::memcpy(&any, alpha + i, sizeof any);
+        if (!any) continue;
+        Bytes8 a;
+        std::memcpy(&a, alpha + i, sizeof a);
+        const Lanes solid = __builtin_convertvector(a, Lanes) != 0;
+        const Lanes c = {lut[idx[i]],     lut[idx[i + 1]], lut[idx[i + 2]], lut[idx[i + 3]],
+                         lut[idx[i + 4]], lut[idx[i + 5]], lut[idx[i + 6]], lut[idx[i + 7]]};
+        Lanes d;
+        std::memcpy(&d, out + i, sizeof d);
+        const Lanes v = weight == 16 ? c : blendLanes(c, d, weight);
+        d = (v & solid) | (d & ~solid);
+        std::memcpy(out + i, &d, sizeof d);
+    }
+    for (; i < n; ++i) {
+        if (!alpha[i]) continue;
+        out[i] = weight == 16 ? lut[idx[i]] : blendSpread(spreadLut[idx[i]], out[i], weight);
+    }
+}
+
+// Pixels that are all solid: copies, or one weight for all under the bank alpha.
+void solidPixels(uint16_t* out, int n, const uint16_t* rgb, const uint8_t* idx, const uint16_t* lut,
+                 int weight) {
+    if (weight == 16) {
+        if (!lut) {
+            std::memcpy(out, rgb, static_cast<size_t>(n) * sizeof(uint16_t));
+        } else {
+            for (int i = 0; i < n; ++i) out[i] = lut[idx[i]];
+        }
+    } else if (weight > 0) {
+        for (int i = 0; i < n; ++i)
+            out[i] =
+                blend565::blend(colourAt(rgb, idx, lut, static_cast<size_t>(i)), out[i], weight);
+    }
+}
+
+}  // namespace
+
+void prepareFrame(SpriteFrame& f) {
+    const size_t n = static_cast<size_t>(f.width) * static_cast<size_t>(f.height);
+    f.alphaBytes.clear();
+    f.indexBytes.clear();
+    f.alphaRuns.clear();
+    f.alphaRowStart.clear();
+    if (f.indexed && f.fourBit) {
+        f.indexBytes.resize(n);
+        for (size_t i = 0; i < n; ++i) f.indexBytes[i] = bsp::nibbleAt(f.indices.data(), i);
+    }
+    if (f.hasAlpha) {
+        f.alphaBytes.resize(n);
+        f.solidAlpha = 1;
+        for (size_t i = 0; i < n; ++i) {
+            f.alphaBytes[i] = bsp::nibbleAt(f.alphaPlane.data(), i);
+            if (f.alphaBytes[i] != 0 && f.alphaBytes[i] != 15) f.solidAlpha = 0;
+        }
+        buildRuns(f);
+    }
+    f.prepared = 1;
+}
+
+bool prepared(const SpriteFrame& f) {
+    return f.prepared != 0;
+}
+
+void blitFrame(const SpriteFrame& f, int firstRow, int rowStep, int rows, int skip, int n,
+               uint16_t* out, ptrdiff_t outStride, const uint16_t* lut, const uint32_t* spreadLut,
+               int bankAlpha) {
+    uint32_t spreadOwn[256];
+    if (lut && !spreadLut) {
+        // A palette made by hand: spread here (indices never pass 255).
+        for (int i = 0; i < 256; ++i) spreadOwn[i] = blend565::spread(lut[i]);
+        spreadLut = spreadOwn;
+    }
+    const WeightRow& w = kWeights[static_cast<size_t>(bankAlpha & 15)];
+    const ptrdiff_t width = f.width;
+    const ptrdiff_t srcStep = rowStep * width;
+    const ptrdiff_t first = firstRow * width + skip;
+    if (!f.indexed) lut = nullptr;
+    const uint16_t* rgb = lut ? nullptr : f.pixels.data() + first;
+    const uint8_t* idx =
+        lut ? (f.fourBit ? f.indexBytes.data() : f.indices.data()) + first : nullptr;
+    const uint8_t* alpha = f.hasAlpha ? f.alphaBytes.data() + first : nullptr;
+    auto advance = [&] {
+        out += outStride;
+        if (rgb) rgb += srcStep;
+        if (idx) idx += srcStep;
+        if (alpha) alpha += srcStep;
+    };
+    if (!alpha) {
+        for (int r = 0; r < rows; ++r, advance()) solidPixels(out, n, rgb, idx, lut, w[15]);
+        return;
+    }
+    if (f.alphaRuns.empty()) {
+        // Small frames (glyphs): pixel by pixel.
+        if (lut && f.solidAlpha) {
+            for (int r = 0; r < rows; ++r, out += outStride, idx += srcStep, alpha += srcStep)
+                solidAlphaPixels(out, n, idx, lut, spreadLut, alpha, w[15]);
+        } else if (lut) {
+            for (int r = 0; r < rows; ++r, out += outStride, idx += srcStep, alpha += srcStep)
+                blendPixels<true>(out, n, nullptr, idx, lut, spreadLut, alpha, w);
+        } else {
+            for (int r = 0; r < rows; ++r, out += outStride, rgb += srcStep, alpha += srcStep)
+                blendPixels<false>(out, n, rgb, nullptr, nullptr, nullptr, alpha, w);
+        }
+        return;
+    }
+    const int stop = skip + n;
+    for (int r = 0, row = firstRow; r < rows; ++r, row += rowStep, advance()) {
+        const uint32_t* run = f.alphaRuns.data() + f.alphaRowStart[static_cast<size_t>(row)];
+        const uint32_t* end = f.alphaRuns.data() + f.alphaRowStart[static_cast<size_t>(row) + 1];
+        int col = 0;
+        for (; run < end && col < stop; ++run) {
+            const int length = static_cast<int>(*run & kRunLength);
+            const uint32_t kind = *run >> kRunShift;
+            const int s = std::max(col, skip), e = std::min(col + length, stop);
+            col += length;
+            if (s >= e || kind == kRunClear) continue;
+            const int at = s - skip;
+            if (kind == kRunOpaque)
+                solidPixels(out + at, e - s, rgb ? rgb + at : nullptr, idx ? idx + at : nullptr,
+                            lut, w[15]);
+            else if (lut)
+                blendPixels<true>(out + at, e - s, nullptr, idx + at, lut, spreadLut, alpha + at,
+                                  w);
+            else
+                blendPixels<false>(out + at, e - s, rgb + at, nullptr, nullptr, nullptr, alpha + at,
+                                   w);
+        }
+    }
+}
+
+}  // namespace spriteblit

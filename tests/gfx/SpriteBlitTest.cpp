@@ -1,0 +1,113 @@
+// The fast rows of the sprite blit against the general per-pixel loop: every frame
+// kind, alpha plane, bank alpha, clip and part flag draws the same pixels.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "gfx/Random.h"
+#include "gfx/SpriteBank.h"
+#include "gfx/Surface.h"
+#include "tools/BspWriter.h"
+
+namespace {
+
+struct Kind {
+    const char* name;
+    uint8_t flags;
+    int alphaStyle;  // 0 none, 1 solid (0 or 15), 2 any nibble, 3 long runs with edges
+};
+
+BspBank randomBank(const Kind& k, uint32_t seed, int w, int h) {
+    Lcg rng{seed};
+    BspBank b;
+    for (int p = 0; p < 2; ++p) {
+        BspPalette pal;
+        for (int i = 0; i < 256; ++i)
+            pal.entries.push_back({static_cast<uint8_t>(rng.nextBelow(32)),
+                                   static_cast<uint8_t>(rng.nextBelow(32)),
+                                   static_cast<uint8_t>(rng.nextBelow(32))});
+        b.palettes.push_back(pal);
+    }
+    BspFrame f;
+    f.width = static_cast<uint16_t>(w);
+    f.height = static_cast<uint16_t>(h);
+    f.flags = k.flags | (k.alphaStyle ? bsp::kFrameAlpha : 0);
+    for (int i = 0; i < w * h; ++i) {
+        if (k.flags & bsp::kFrameIndexed)
+            f.indices.push_back(
+                static_cast<uint8_t>(rng.nextBelow((k.flags & bsp::kFrameFourBit) ? 16 : 256)));
+        else
+            f.pixels.push_back(static_cast<uint16_t>(rng.nextBelow(65536)));
+        const int x = i % w;
+        switch (k.alphaStyle) {
+            case 1:
+                f.alpha.push_back(rng.nextBelow(3) ? 15 : 0);
+                break;
+            case 2:
+                f.alpha.push_back(static_cast<uint8_t>(rng.nextBelow(16)));
+                break;
+            case 3:
+                f.alpha.push_back(x < w / 3       ? 0
+                                  : x < w / 3 + 2 ? static_cast<uint8_t>(rng.nextBelow(16))
+                                                  : 15);
+                break;
+            default:
+                break;
+        }
+    }
+    b.frames.push_back(f);
+    b.sprites.push_back({{{0, 0, 0, 0}}});
+    return b;
+}
+
+TEST(SpriteBlit, FastRowsDrawWhatThePixelLoopDraws) {
+    const Kind kinds[] = {
+        {"RGB565", 0, 0},
+        {"RGB565, solid alpha", 0, 1},
+        {"RGB565, any alpha", 0, 2},
+        {"RGB565, long runs", 0, 3},
+        {"8-bit", bsp::kFrameIndexed, 2},
+        {"4-bit", bsp::kFrameIndexed | bsp::kFrameFourBit, 0},
+        {"4-bit, solid alpha", bsp::kFrameIndexed | bsp::kFrameFourBit, 1},
+        {"4-bit, any alpha", bsp::kFrameIndexed | bsp::kFrameFourBit, 2},
+        {"4-bit, long runs", bsp::kFrameIndexed | bsp::kFrameFourBit, 3},
+    };
+    struct Place {
+        int x, y, flags;
+    } places[] = {{10, 12, 0},
+                  {-7, -3, 0},
+                  {50, 40, 0},
+                  {20, 5, bsp::kPartMirrorY},
+                  {5, 5, bsp::kPartMirrorX}};
+    for (const Kind& k : kinds) {
+        for (int size : {5, 13, 37}) {
+            SCOPED_TRACE(testing::Message() << k.name << " " << size << " px");
+            const std::vector<uint8_t> file =
+                writeBsp(randomBank(k, 0x51A7u + size, size, size / 2 + 3));
+            SpriteBank fast, reference;
+            ASSERT_TRUE(fast.loadFromBytes(file.data(), file.size()));
+            ASSERT_TRUE(reference.loadFromBytes(file.data(), file.size()));
+            reference.referenceBlit = true;
+            for (int bankAlpha : {15, 11, 4, 1, 0}) {
+                for (const Place& p : places) {
+                    std::vector<uint16_t> a(64 * 48), b(64 * 48);
+                    Lcg fill{static_cast<uint32_t>(bankAlpha * 977 + p.x)};
+                    for (size_t i = 0; i < a.size(); ++i)
+                        a[i] = b[i] = static_cast<uint16_t>(fill.nextBelow(65536));
+                    Surface sa(a.data(), 64, 48), sb(b.data(), 64, 48);
+                    sa.spriteClip = sb.spriteClip = {2, 1, 58, 44};
+                    for (SpriteBank* bank : {&fast, &reference}) {
+                        bank->alpha = static_cast<int16_t>(bankAlpha);
+                        bank->currentPalette = 1;
+                    }
+                    fast.drawFrame(sa, p.x, p.y, 0, p.flags);
+                    reference.drawFrame(sb, p.x, p.y, 0, p.flags);
+                    ASSERT_EQ(a, b) << "alpha " << bankAlpha << " at " << p.x << "," << p.y;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
