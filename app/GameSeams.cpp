@@ -76,8 +76,7 @@ void Game::releaseTitleMenuSheets() {
     if (auto* menu = static_cast<SharedMenu*>(AppContext::existingService(kSlotSharedMenu)))
         menu->releaseSheets();
 }
-// The title menu runs in the race state only; elsewhere it is not even made (making
-// it clears the key masks of the step).
+// The title menu runs in the race state only.
 void Game::updateTitleMenu(KeyState& keys) {
     if (state != kStateRace) return;
     if (SharedMenu* menu = AppContext::sharedMenu()) menu->update(keys);

@@ -108,7 +108,11 @@ SharedMenu::SharedMenu() {
     loadSheets();
     page = kTitleRoot;
     startCountdown = 0;
-    resetRoot();
+    // As resetRoot, but the keys stay: the menu is made on first use, which can be in
+    // the middle of a step that still reads them.
+    rootSelection = 0;
+    pendingAction = -1;
+    blinkFrames = 0;
 }
 
 SharedMenu::~SharedMenu() {
