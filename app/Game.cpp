@@ -5,6 +5,7 @@
 #include "app/ChampionData.h"
 #include "core/AppContext.h"
 #include "core/Platform.h"
+#include "frontend/FrontEndScreen.h"
 #include "frontend/PopupFrame.h"
 #include "frontend/PopupPage.h"
 #include "frontend/ProgressScreen.h"
@@ -46,6 +47,7 @@ bool Platform::createGame() {
 Game::Game(Platform& p) : platform(&p) {
     AppContext::setService(kSlotGame, this);
     raceFactory = &createRaceScene;
+    frontEndPageFactory = &makeFrontEndScreen;
     // The mini mode's switch is the run's: a new Game starts with full-size meshes.
     setMeshQuarterSize(false);
     surface = std::make_unique<Surface>(p.backBuffer, width, height, nullptr, &width, &height);

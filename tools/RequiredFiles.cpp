@@ -158,6 +158,25 @@ const std::vector<RequiredFile>& requiredFiles() {
         {"tracks\\track14\\track14r.trk"}, {"tracks\\track14\\track14.bg"},
         {"tracks\\track10\\bigarrow.rle"}, {"tracks\\track10\\bigarrow2.rle"},
         {"tracks\\track10\\bigarrow3.rle"}, {"tracks\\track10\\bigarrow4.rle"},
+        // The garage (GarageView, FrontEndMenu): the room, the parts, the reflections,
+        // the screens' banks and fonts.
+        {"objects\\garage.vobj"}, {"objects\\garage.rle"}, {"objects\\garage_tv.vobj"},
+        {"objects\\garage_tv.rle"}, {"objects\\garage_door.vobj"}, {"objects\\garage_poster.vobj"},
+        {"objects\\garage_poster.rle"}, {"objects\\engine.rle"},
+        {"objects\\Engine_1.vobj"}, {"objects\\Engine_2.vobj"}, {"objects\\Engine_3.vobj"},
+        {"objects\\Engine_4.vobj"}, {"objects\\Engine_5.vobj"},
+        {"objects\\Gearbox_1.vobj"}, {"objects\\Gearbox_2.vobj"}, {"objects\\Gearbox_3.vobj"},
+        {"objects\\Gearbox_4.vobj"}, {"objects\\Gearbox_5.vobj"},
+        {"objects\\Exhaust_1.vobj"}, {"objects\\Exhaust_2.vobj"}, {"objects\\Exhaust_3.vobj"},
+        {"objects\\Exhaust_4.vobj"}, {"objects\\Exhaust_5.vobj"}, {"objects\\Exhaust_6.vobj"},
+        {"objects\\Exhaust_7.vobj"}, {"objects\\Exhaust_8.vobj"}, {"objects\\Exhaust_9.vobj"},
+        {"textures\\interf\\envsky.rle"}, {"textures\\interf\\envsky_none.rle"},
+        {"textures\\menu_items.bsp"}, {"textures\\arcade_interface_elements.bsp"},
+        {"textures\\tuning_icons.bsp"}, {"textures\\car_logos.bsp"}, {"textures\\girl_outlines.bsp"},
+        {"textures\\animated_arrow.bsp"}, {"textures\\race_icons.bsp"}, {"textures\\gradients.bsp"},
+        {"textures\\car_choosing_scrollbar.bsp"}, {"textures\\font_big_gradient.bsp"},
+        {"textures\\font20pt_title1.bsp"}, {"textures\\font16pt_Kartika.bsp"},
+        {"fonts\\sheetfont.raw"}, {"fonts\\sheetfont.string"},
     };
     // The vehicles (Car::Car, Car::loadWheelTexture, Car::createEffects).
     static const std::vector<RequiredFile> all = withVehicles(names);

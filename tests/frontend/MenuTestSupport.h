@@ -25,6 +25,7 @@ class MenuGameTest : public ::testing::Test {
         gPlatform.tick = 1000u << 8;
         game = new Game(gPlatform);
         gPlatform.game = game;
+        game->frontEndPageFactory = nullptr;  // the frames' own pages only, no garage
         loadLanguage(0, game->texts);
         game->reloadStandardFonts(true);
         for (int id : {kSoundBack, kSoundConfirm, kSoundMove})

@@ -69,18 +69,29 @@ TEST_F(TextFit, CarSheetLabelsAndTheNoBetTextFitTheirBoxes) {
         bool upper;
         int width;
     } boxes[] = {
-        // Labels at x 3, values at x 63.
-        {"spec sheet labels", {127, 1253, 1254, 1255, 1256, 1159}, true, 63 - 3 - 3},
+        // Labels at x 3, values at x 63: two pixels between the columns.
+        {"spec sheet labels", {127, 1253, 1254, 1255, 1256, 1159}, true, 63 - 3 - 2},
         // Labels at x 105, values at x 170.
-        {"car sheet labels", {128, 1226, 1253, 1255, 127}, true, 170 - 105 - 3},
+        {"car sheet labels", {128, 1226, 1253, 1255, 127}, true, 170 - 105 - 2},
         // Centred in the 130 px box inside its border.
         {"no affordable bet", {1568}, false, 130 - 2},
     };
+    // The garage draws its spec sheets with a narrow face of their own.
+    Font sheet("sheetfont", &surface_, kFontTwoColours);
+    ASSERT_TRUE(sheet.hasGlyphs());
     for (const Box& box : boxes) {
+        Font* font = box.upper ? &sheet : menuFont_;
         auto width = [&](int language, int id) {
             const char* t = texts_[language].get(id);
-            return menuFont_->textWidth(box.upper ? upperAscii(t).c_str() : t);
+            return font->textWidth(box.upper ? upperAscii(t).c_str() : t);
         };
+        if (box.upper) {
+            for (int l = 0; l < kLanguages; ++l)
+                for (int id : box.ids)
+                    EXPECT_LE(width(l, id), box.width) << box.what << ", language " << l
+                                                       << ", text " << id << ": "
+                                                       << texts_[l].get(id);
+        }
         // Where the built font is too big for the box even in English, the layout has to
         // change for every language; until then no translation may need more room than
         // the English texts of the same box.

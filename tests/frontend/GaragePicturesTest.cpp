@@ -1,0 +1,160 @@
+// Golden frames of the garage: the built room and cars from the presets in use,
+// a locked car, and every car screen in its locked and open forms (hashes of
+// pictures a person looked at; the PNGs go to the temporary folder).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/frontend/GarageTestSupport.h"
+
+using garagetest::GarageGame;
+using garagetest::hash565;
+
+namespace {
+
+struct Shot {
+    const char* name;
+    int language;
+    std::function<void(GarageGame&)> setUp;
+    int frames;  // drawn after the set-up, the last one kept
+};
+
+void toPreset(GarageGame& g, int preset) {
+    g.view().camera.moveTo(preset, 1);
+}
+
+TEST(GaragePictures, PresetsAndCarScreens) {
+    const auto screen = [](int s, int level) {
+        return [s, level](GarageGame& g) {
+            g.game->profile.careerLevel = level;
+            g.game->refreshUpgradeLocks();
+            g.screen().selectCar(0);
+            g.menu().setScreen(s);
+        };
+    };
+    const std::vector<Shot> shots = {
+        {"city-select", 0, screen(FrontEndMenu::kCitySelect, 0), 12},
+        {"car-select", 0, screen(FrontEndMenu::kCarSelect, 26), 12},
+        {"car-select-locked", 0,
+         [](GarageGame& g) {
+             g.game->profile.careerLevel = 0;
+             // The car that unlocks last.
+             int last = 0;
+             for (int m = 0; m < 9; ++m)
+                 if (g.game->carUnlockLevels[m] > g.game->carUnlockLevels[last]) last = m;
+             g.game->raceCar = last;
+             g.screen().selectCar(0);
+             g.menu().setScreen(FrontEndMenu::kCarSelect);
+         },
+         12},
+        {"car-colour", 0, screen(FrontEndMenu::kCarColour, 26), 12},
+        {"race-setup", 0, screen(FrontEndMenu::kRaceSetup, 26), 12},
+        {"companions-open", 0, screen(FrontEndMenu::kLadySelect, 26), 12},
+        {"companions-locked", 0,
+         [](GarageGame& g) {
+             g.game->profile.careerLevel = 1;
+             g.menu().setScreen(FrontEndMenu::kLadySelect);
+             g.menu().item = 2;
+         },
+         6},
+        {"showcase", 0, [](GarageGame& g) { g.menu().setScreen(FrontEndMenu::kNewCarShowcase); },
+         12},
+        {"tuning-front-engine", 0,
+         [](GarageGame& g) {
+             g.game->raceCar = 0;
+             g.screen().selectCar(0);
+             g.menu().setScreen(FrontEndMenu::kTuningShop);
+             g.screen().cameraForTuningCategory(4);
+         },
+         14},
+        {"tuning-mid-engine", 0,
+         [](GarageGame& g) {
+             g.game->raceCar = 2;
+             g.screen().selectCar(0);
+             g.menu().setScreen(FrontEndMenu::kTuningShop);
+             g.screen().cameraForTuningCategory(4);
+         },
+         14},
+        {"tuning-exhaust", 0,
+         [](GarageGame& g) {
+             g.game->raceCar = 7;
+             g.screen().selectCar(0);
+             g.menu().setScreen(FrontEndMenu::kTuningShop);
+             g.screen().cameraForTuningCategory(7);
+         },
+         14},
+        {"car-select-fr", 1, screen(FrontEndMenu::kCarSelect, 26), 12},
+        {"car-colour-de", 2, screen(FrontEndMenu::kCarColour, 26), 12},
+        {"race-setup-fr", 1, screen(FrontEndMenu::kRaceSetup, 26), 12},
+    };
+    const std::map<std::string, uint64_t> golden = {
+        {"city-select", 0x1f20168c2f159bd0ull},
+        {"car-select", 0x65d517074e789f06ull},
+        {"car-select-locked", 0x732074bc030eb289ull},
+        {"car-colour", 0x7290eebfb999d949ull},
+        {"race-setup", 0x1208849a05172983ull},
+        {"companions-open", 0xa80d11e608ae8ae2ull},
+        {"companions-locked", 0x0cd44aa6578939b7ull},
+        {"showcase", 0x31b23d1b78c42fafull},
+        {"tuning-front-engine", 0xa5a238b6025769e5ull},
+        {"tuning-mid-engine", 0x4265aeb1b503ed7cull},
+        {"tuning-exhaust", 0xe22e85e622512849ull},
+        {"car-select-fr", 0x27b01aa1b40f8accull},
+        {"car-colour-de", 0x42edf1d314571e0aull},
+        {"race-setup-fr", 0xf49ed4918cfb1f6full},
+    };
+    for (const Shot& s : shots) {
+        GarageGame g(s.language);
+        s.setUp(g);
+        std::vector<uint16_t> px;
+        for (int i = 0; i < s.frames; ++i) {
+            g.step();
+            px = g.frame();
+        }
+        GarageGame::writePng(s.name, px);
+        const auto it = golden.find(s.name);
+        if (it == golden.end()) {
+            ADD_FAILURE() << s.name << " " << std::hex << hash565(px);
+            continue;
+        }
+        EXPECT_EQ(hash565(px), it->second) << s.name << " " << std::hex << hash565(px);
+    }
+}
+
+// The room holds up round the car from every preset in use and through the full turn
+// of the turntable: the cleared background shows through nowhere above the last rows.
+TEST(GaragePictures, TheWorkshopFromEveryPresetInUse) {
+    GarageGame g;
+    g.menu().setScreen(FrontEndMenu::kCarSelect);
+    // Above the floor nearer than the renderer's near limit (the screen's last rows).
+    auto background = [](const std::vector<uint16_t>& px) {
+        return std::count(px.begin(), px.begin() + 280 * 240, kGarageClearColour);
+    };
+    std::vector<int> presets = {1, 6};
+    for (int p = 8; p < kGaragePresets; ++p) presets.push_back(p);
+    for (int p : presets) {
+        toPreset(g, p);
+        g.step();
+        g.frame();
+        const std::vector<uint16_t> px = g.frame();
+        GarageGame::writePng("preset-" + std::to_string(p), px);
+        EXPECT_LT(background(px), 240 * 320 / 200) << "preset " << p;
+    }
+    for (int p : {0, 7}) {
+        toPreset(g, p);
+        g.step();
+        g.frame();
+        for (int k = 0; k < 8; ++k) {
+            g.view().camera.start.yaw = k * 256;
+            const std::vector<uint16_t> px = g.frame();
+            GarageGame::writePng("turn-" + std::to_string(p) + "-" + std::to_string(k), px);
+            EXPECT_LT(background(px), 240 * 320 / 200) << "preset " << p << " yaw " << k * 256;
+        }
+    }
+}
+
+}  // namespace
