@@ -174,8 +174,7 @@ const std::vector<RequiredFile>& requiredFiles() {
         {"textures\\menu_items.bsp"}, {"textures\\arcade_interface_elements.bsp"},
         {"textures\\tuning_icons.bsp"}, {"textures\\car_logos.bsp"}, {"textures\\girl_outlines.bsp"},
         {"textures\\animated_arrow.bsp"}, {"textures\\race_icons.bsp"}, {"textures\\gradients.bsp"},
-        {"textures\\car_choosing_scrollbar.bsp"}, {"textures\\font_big_gradient.bsp"},
-        {"textures\\font20pt_title1.bsp"}, {"textures\\font16pt_Kartika.bsp"},
+        {"textures\\car_choosing_scrollbar.bsp"}, {"textures\\font16pt_Kartika.bsp"},
         {"fonts\\sheetfont.raw"}, {"fonts\\sheetfont.string"},
     };
     // The vehicles (Car::Car, Car::loadWheelTexture, Car::createEffects).

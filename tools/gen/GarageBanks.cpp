@@ -516,23 +516,8 @@ BspBank makeTuningIcons() {
     return bank;
 }
 
-// The garage's titles: white to amber with a dark outline (palette 0), amber (1), grey (2).
-BspBank makeGradientFont() {
-    return makeSpriteFont(
-        {"DejaVuSansCondensed-Bold.ttf",
-         17,
-         1,
-         {{{31, 31, 31}, {1, 1, 3}}, {{31, 22, 4}, {4, 2, 0}}, {{20, 21, 23}, {2, 2, 3}}}});
-}
-
-BspBank makeTitle20Font() {
-    return makeSpriteFont(
-        {"DejaVuSansCondensed-BoldOblique.ttf",
-         20,
-         1,
-         {{{31, 31, 31}, {1, 1, 3}}, {{31, 22, 4}, {4, 2, 0}}, {{20, 21, 23}, {2, 2, 3}}}});
-}
-
+// The garage's 16 pt face (the titles' gradient font and the 20 pt rows are the results
+// screen's, tools/gen/ResultsArt.cpp).
 BspBank makeFont16() {
     return makeSpriteFont(
         {"DejaVuSans-Bold.ttf",
@@ -553,7 +538,5 @@ KORVANE_GENERATOR(garageBanks) {
     out.add("textures\\gradients.bsp", writeBsp(makeGradients()));
     out.add("textures\\tuning_icons.bsp", writeBsp(makeTuningIcons()));
     out.add("textures\\race_icons.bsp", writeBsp(makeMenuItems()));
-    out.add("textures\\font_big_gradient.bsp", writeBsp(makeGradientFont()));
-    out.add("textures\\font20pt_title1.bsp", writeBsp(makeTitle20Font()));
     out.add("textures\\font16pt_Kartika.bsp", writeBsp(makeFont16()));
 }
