@@ -653,9 +653,9 @@ TEST_F(ProgressScreenPictures, RowsLevelPanelsAndTheClosingPanel) {
     // The hashes of the frames as they were looked at (the soft-key icons and the garage's
     // header picture and icon sheets are not in the data set yet: they change these).
     const std::pair<const char*, uint64_t> golden[] = {
-        {"rows-counting", 0x194f5f95e2c6bdc1ull}, {"all-rows", 0x8d34a4fde9468e1dull},
-        {"level-up", 0xd42c212fd7a0ab3bull},      {"no-level-up", 0x2957f0bdd8a1ea9eull},
-        {"closing-panel", 0x966f7eeb0388e220ull},
+        {"rows-counting", 0x3383ffeb9b45f73cull}, {"all-rows", 0x8318f134ee5d4920ull},
+        {"level-up", 0xb583ac694e255214ull},      {"no-level-up", 0x914308bb5e0186dfull},
+        {"closing-panel", 0x761cbc5e359602a4ull},
     };
     ASSERT_EQ(shots.size(), std::size(golden));
     for (size_t i = 0; i < shots.size(); ++i)
