@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "frontend/CarSpec.h"
+#include "frontend/CarSheet.h"
 
 class Font;
 class FrontEndScreen;
@@ -125,7 +125,7 @@ class FrontEndMenu {
     std::unique_ptr<SpriteFont> fontOutlineBold;
     std::unique_ptr<SpriteBank> gradients;
     std::unique_ptr<SpriteBank> scrollDots;
-    // The spec sheets' narrow upper-case face (the menu font is too wide for them).
+    // The car sheets' narrow upper-case face (the menu font is too wide for them).
     std::unique_ptr<Font> sheetFont;
 
     FrontEndScreen* frontEndScreen = nullptr;

@@ -70,13 +70,13 @@ TEST_F(TextFit, CarSheetLabelsAndTheNoBetTextFitTheirBoxes) {
         int width;
     } boxes[] = {
         // Labels at x 3, values at x 63: two pixels between the columns.
-        {"spec sheet labels", {127, 1253, 1254, 1255, 1256, 1159}, true, 63 - 3 - 2},
+        {"car sheet labels", {127, 1253, 1254, 1255, 1256, 1159}, true, 63 - 3 - 2},
         // Labels at x 105, values at x 170.
         {"car sheet labels", {128, 1226, 1253, 1255, 127}, true, 170 - 105 - 2},
         // Centred in the 130 px box inside its border.
         {"no affordable bet", {1568}, false, 130 - 2},
     };
-    // The garage draws its spec sheets with a narrow face of their own.
+    // The garage draws its car sheets with a narrow face of their own.
     Font sheet("sheetfont", &surface_, kFontTwoColours);
     ASSERT_TRUE(sheet.hasGlyphs());
     for (const Box& box : boxes) {

@@ -1,5 +1,5 @@
 // The vehicles of the built data set read back through the game's readers: the
-// car files against the spec sheets, the mesh rules the car code relies on, the
+// car files against the car sheets, the mesh rules the car code relies on, the
 // paint palettes, reflection tables, vinyls, wheels and traffic.
 #include <gtest/gtest.h>
 
@@ -54,7 +54,7 @@ std::string lower(std::string s) {
     return s;
 }
 
-// Spec-sheet top speeds (km/h) and 0-100 times (tenths) of the cars 0..8.
+// Car-sheet top speeds (km/h) and 0-100 times (tenths) of the cars 0..8.
 constexpr int kSheetTop[9] = {282, 220, 354, 250, 354, 345, 314, 240, 318};
 constexpr int kSheet100[9] = {50, 68, 33, 52, 37, 36, 37, 52, 37};
 

@@ -5,7 +5,7 @@
 namespace {
 
 // The car catalogue. Models 0..8 are the cars that the race set-up, the garage's
-// spec sheets and the tuning shop are built around (their order is theirs: model 7
+// car sheets and the tuning shop are built around (their order is theirs: model 7
 // is the car of a new career's quick race, so it is free from level 0); 9..11 are
 // motorbikes, named so that the car loader takes them for motorbikes.
 // Unlock levels: the races already open something at nearly every career level

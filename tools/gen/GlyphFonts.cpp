@@ -323,7 +323,7 @@ KORVANE_GENERATOR(glyphSheetFonts) {
         {"menucashfont2", "DejaVuSansCondensed-Bold.ttf", 12, Style::Coloured,
          Rgba::rgb(220, 255, 200), Rgba::rgb(80, 200, 80), Rgba::rgb(0, 40, 10)},
         {"radarfont", "DejaVuSans-Bold.ttf", 9, Style::TwoColour, {}, {}, {}},
-        // The garage's spec sheets: upper-case labels and values in columns of about
+        // The garage's car sheets: upper-case labels and values in columns of about
         // 60 pixels (the menu font is far too wide for them).
         {"sheetfont", "DejaVuSansCondensed-Bold.ttf", 8, Style::TwoColour, {}, {}, {}, 11},
         {"radarbigfont_red", "DejaVuSans-Bold.ttf", 16, Style::Coloured, Rgba::rgb(255, 120, 100),

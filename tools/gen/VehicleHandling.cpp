@@ -1,6 +1,6 @@
 // The handling table. Each vehicle's gearbox is fitted by the engine model below
 // (the driving model's engine, gearbox and speed curve, without drag or grip):
-//  - the last gear's top speed is the spec sheet's top speed (km/h), so the car's
+//  - the last gear's top speed is the car sheet's top speed (km/h), so the car's
 //    rated top speed shows it;
 //  - the gear top speeds follow a close-ratio progression, the ranges grow with
 //    the gear (higher gears pull longer), and one scale of the ranges is searched
@@ -152,7 +152,7 @@ Handling fit(const Spec& s) {
 }
 
 // clang-format off
-// Catalogue cars from the spec sheets (weight lb, power hp, 0-100 tenths, top km/h,
+// Catalogue cars from the car sheets (weight lb, power hp, 0-100 tenths, top km/h,
 // braking tenths): heavier cars turn less, light and powerful ones steer quicker;
 // sequential boxes of the exotics shift in two steps, the muscle car's in four.
 // Bikes are quicker off the line and steer fastest. Pursuers must catch a tuned

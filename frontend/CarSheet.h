@@ -1,5 +1,5 @@
 #pragma once
-// The built-in spec sheet of each catalogue vehicle (the figures the garage shows).
+// The built-in car sheet of each catalogue vehicle (the figures the garage shows).
 #include <cstdint>
 
 struct CarSpec {
