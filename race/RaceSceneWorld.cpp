@@ -46,21 +46,17 @@ void RaceScene::collideTrackObjects(const SegmentWindow& window) {
 }
 
 void RaceScene::moveCar(Car& car) {
-    (void)car;  // seam (motion step, issue 25): car.stepMotion(*track)
+    car.stepMotion(*track);
 }
 
 int32_t RaceScene::trackDistance(Car& from, Car& to) const {
-    (void)from;
-    (void)to;
-    // seam (motion step, issue 25): from.trackDistanceTo(to, *track); until then
-    // no car is near enough to count.
-    return INT32_MAX;
+    return from.trackDistanceTo(to, *track);
 }
 
 void RaceScene::postDuelEvent(Car& car) {
-    (void)car;  // seam (reward events, issue 25): postRaceEvent(car, 29)
+    postRaceEvent(car, kEventRivalAhead);
 }
 
 void RaceScene::advanceMessages() {
-    // seam (reward events, issue 25): game->raceEvents->advanceMessages()
+    if (game && game->raceEvents) game->raceEvents->advanceMessages();
 }

@@ -438,14 +438,26 @@ TEST_F(RaceStep, DuelMessageEverySecondStepWhileFarBehind) {
     const Track& t = *r.track;
     p.racePosition = 2;
     rival.racePosition = 1;
-    rival.segment = t.wrapSegment(int64_t{p.segment} + 41);
+    // The motion step finds each car's segment from its place.
+    auto putRival = [&](int32_t ahead) {
+        rival.segment = t.wrapSegment(int64_t{p.segment} + ahead);
+        // Half way along the segment, clear of its ends (it ends at its own line).
+        const Vec3& a = t.segments[t.wrapSegment(int64_t{rival.segment} - 1)].points[4];
+        const Vec3& b = t.segments[rival.segment].points[4];
+        rival.position = Vec3(a.x + (b.x - a.x) / 2, a.y + (b.y - a.y) / 2, a.z + (b.z - a.z) / 2);
+        rival.prevPosition = rival.position;
+    };
+    putRival(20);
+    step();  // the motion step settles both cars on their segments
+    ASSERT_EQ(r.duelMessages, 0);
+    putRival(41);
     const int expected[] = {1, 1, 2};
     for (int i = 0; i < 3; ++i) {
         step();
         EXPECT_EQ(r.duelGap, 41);
         EXPECT_EQ(r.duelMessages, expected[i]) << i;
     }
-    rival.segment = t.wrapSegment(int64_t{p.segment} + 40);
+    putRival(40);
     step();
     step();
     EXPECT_EQ(r.duelMessages, 2);
