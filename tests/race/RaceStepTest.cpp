@@ -94,6 +94,37 @@ TEST_F(RaceStep, DuelEndsWhenTheRivalFinishesFirst) {
     EXPECT_EQ(r.finalStanding, -1);
 }
 
+TEST_F(RaceStep, PoliceWinWhenTheLeaderCrashesNearby) {
+    struct Case {
+        int32_t playerPlace;
+        int32_t crashedPlace;
+        int32_t segmentsAway;
+        bool won;
+    };
+    // The leader, or the second car while the player leads, within 500 units.
+    const Case cases[] = {
+        {3, 1, 0, true}, {3, 2, 0, false}, {1, 2, 0, true}, {1, 1, 0, false}, {3, 1, 4, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.playerPlace << " " << c.crashedPlace << " " << c.segmentsAway);
+        RaceScene& r = load(0, 2);
+        Car& p = *r.playerCar();
+        Car& v = *r.racers[2];
+        const Track& t = *r.track;
+        p.racePosition = c.playerPlace;
+        v.racePosition = c.crashedPlace;
+        v.crashFrame = 0;
+        v.segment = t.wrapSegment(int64_t{p.segment} + c.segmentsAway);
+        v.position = c.segmentsAway ? t.segments[v.segment].points[4] : p.position;
+        r.applyRaceRules(p);
+        EXPECT_EQ(r.raceOver, c.won ? 1 : 0);
+        if (c.won) {
+            EXPECT_EQ(r.result, 1);
+            EXPECT_EQ(r.finalStanding, 0);
+        }
+    }
+}
+
 TEST_F(RaceStep, TakedownGoldWinsThroughTheStepBeforeTheFinish) {
     RaceScene& r = load(0, 1);
     r.playerCar()->takedowns = eventTableRow(0, 1).gold + 1;
