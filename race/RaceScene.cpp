@@ -19,6 +19,7 @@
 #include "sound/SoundId.h"
 #include "world/Car.h"
 #include "world/CarProperties.h"
+#include "world/PursuerDispatch.h"
 #include "world/Track.h"
 
 namespace {
@@ -70,6 +71,14 @@ RaceEvents* RaceScene::raceEvents() const {
 
 int32_t RaceScene::companion() const {
     return game ? game->profile.companion : -1;
+}
+
+int32_t RaceScene::raceLaps() const {
+    return game ? game->raceLaps : 1;
+}
+
+bool RaceScene::dispatchPursuer(Car* target, int32_t segmentsBehind, int32_t unit) {
+    return track && dispatchPursuerIn(cars, *track, raceType, target, segmentsBehind, unit);
 }
 
 void RaceScene::attach(Game& g) {
@@ -245,6 +254,9 @@ bool RaceScene::loadHud() {
 bool RaceScene::resetRace() {
     hud.resetPopups(screenWidth ? *screenWidth : 240, game ? &game->texts : nullptr);
     if (game && game->raceEvents) game->raceEvents->resetForRace();
+    // The drivers' lanes are drawn from the race's own generator, seeded without
+    // drawing from the Game's.
+    if (game && track) track->laneRng.seed = game->rngSeed;
     playerLightsOn = 1;
     result = -1;
     racersOut = 0;

@@ -188,6 +188,9 @@ class RaceScene : public RaceView {
     Track* raceTrack() const override { return track.get(); }
     int32_t raceStepCount() const override { return stepCount; }
     bool raceMiniMode() const override { return miniMode != 0; }
+    int32_t raceLaps() const override;
+    // The world's dispatch rules over this race's cars and pursuer slots.
+    bool dispatchPursuer(Car* target, int32_t segmentsBehind, int32_t unit) override;
     int32_t raceTimeScale() const override { return timeScale; }
     RaceEvents* raceEvents() const override;
     int32_t companion() const override;

@@ -16,7 +16,7 @@ void RaceScene::drivePlayerCar(Car& car, int32_t inputBits) {
 }
 
 void RaceScene::driveComputerCar(Car& car) {
-    (void)car;  // seam (computer drivers, issue 27): car.driveAi(*track, cars)
+    if (track) car.driveAi(*track, cars);
 }
 
 void RaceScene::beginContactStep(WorldObject& o) {

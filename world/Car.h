@@ -204,7 +204,42 @@ class Car : public WorldObject {
     // Keeps engine and gear within the gear's range after the engine moved.
     void normaliseGear();
 
-    // --- seam of the pursuit: nothing until its code lands.
+    // --- the driving model's entry points the computer drivers call (defined in
+    // world/CarDriveSeams.cpp until the driving model lands)
+    // One simulation step of driving with this step's input bits.
+    void update(int32_t input, Track& track, const RaceCarList& cars);
+    // The speed gained per unit of engine in this gear, 65536 = 1.0.
+    int32_t gearSpeedRatio() const;
+    // topSpeed, raised by a running nitro boost.
+    int32_t topSpeedWithNitro() const;
+
+    // --- the computer drivers and the pursuit (CarDrivers.cpp, CarPursuit.cpp,
+    // CarChase.cpp)
+    // One step of a car the player does not steer: the computer's input, then
+    // update with it; nothing more for an inactive car.
+    void driveAi(Track& track, const RaceCarList& cars);
+    // The decision alone: the input bits, or -1 for a car that is not to be updated
+    // (inactive: a waiting pursuer stays, any other car rides along with the player's).
+    int32_t chooseAiInput(Track& track, const RaceCarList& cars);
+    // 1..6: how this car stands to the player's car p, which sets its pace.
+    int32_t catchUpClass(const Car& p) const;
+    // Keeps this computer car's pace near the player's (called by update); may
+    // rewrite desiredVelocity.
+    void matchPlayerSpeed(const Track& track, const RaceCarList& cars);
+    // A computer police car chasing its target (called by update): rewrites
+    // desiredVelocity, grip and heading.
+    void drivePursuit(Track& track, const RaceCarList& cars);
+    // A computer police car with a target, after it moved (called by update): the
+    // helicopter's flight, a ground unit's leash.
+    void updateChaseVehicle(Track& track, const RaceCarList& cars);
+    // This pursuer becomes active segmentsBehind behind target, chasing it.
+    void placeAsPursuer(Car& target, int32_t segmentsBehind, Track& track,
+                        const RaceCarList& cars);
+    // This car is busted: held for 96 steps (none while it tumbles), wanted cleared.
+    void bust();
+    // The chase state changes (its timer restarts only with a change).
+    void setChaseState(int32_t state);
+
     // The car reached a new wanted level (1..6): the police are sent.
     void onWantedLevelUp(int32_t level);
 
@@ -371,9 +406,13 @@ class Car : public WorldObject {
     // the race's sort) and the car this one last took down (the takedown camera's).
     int64_t raceDistance = 0;
     Car* takedownVictim = nullptr;
+    // Stuck put-backs of the computer driver this race (the drive check reads it).
+    int32_t putBacks = 0;
 
   private:
     int32_t massOf(int depth) const;
+    // A pursuer whose target is busted stands; once the target is free it goes.
+    void standAsPursuer();
 };
 
 // Builds the garage's display car of a set-up: its model's car file from the

@@ -295,7 +295,3 @@ int32_t Car::raceTimeScale() const {
     const RaceView* race = RaceView::active();
     return race ? race->raceTimeScale() : kNormalTimeScale;
 }
-
-void Car::onWantedLevelUp(int32_t level) {
-    (void)level;  // the pursuit sends its police from here
-}

@@ -53,6 +53,9 @@ class RaceView {
 
     // The simulation steps the race has run (the traffic's flashing lights pulse by it).
     virtual int32_t raceStepCount() const { return 0; }
+    // The laps the race runs (its last lap decides the catch-up boost and the
+    // helicopter's climb over the finish).
+    virtual int32_t raceLaps() const { return 1; }
 
     // The view of the running race, or null when no race runs. The race object
     // installs itself when it is attached to the Game and leaves when it goes.

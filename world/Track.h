@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gfx/Billboard.h"
+#include "gfx/Random.h"
 #include "gfx/TrackStrip.h"
 #include "gfx/Vec3.h"
 #include "gfx/Vertex.h"
@@ -223,6 +224,10 @@ class Track {
     int32_t laneIndex(int32_t segment, const Vec3& p) const;
     // The segment index wrapped into the ring (0 for an empty track).
     int32_t wrapSegment(int64_t segment) const;
+    // Whether the helicopter must climb at segment: a cover within three segments,
+    // or the finish line ahead of the player's car on the race's last lap
+    // (CarChase.cpp).
+    bool isCoveredNear(int32_t segment, const Car* player, int32_t raceLaps) const;
 
     // --- per-frame visuals (world/TrackVisuals.cpp)
     // The objects of the object window (from, to) near the camera and in view:
@@ -281,6 +286,9 @@ class Track {
     int32_t trafficDirectionMode = 0;
     int32_t startSegment = 0;
     int32_t checkpointCount = 0;
+    // The computer drivers' lane draws: seeded by the race at its start, so a race
+    // replays from its seeds.
+    Lcg laneRng;
     uint16_t checkpoints[8] = {};
 
     // The race frame's drawing state: fixed pools made here, so a frame allocates nothing.

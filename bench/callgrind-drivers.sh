@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Instructions per call under callgrind of the computer drivers on the first built
+# city with a full field and traffic: one decision (DriverDecision), the pull
+# toward the player's pace (MatchPlayerSpeed) and one pursuer step for a patrol car
+# and for the helicopter (PursuitGround, PursuitHelicopter) of
+# bench/DriverBench.cpp, counted only inside the korvaneMeasured* functions.
+#
+#   bench/callgrind-drivers.sh [path/to/korvane_bench]   (default: build/korvane_bench)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bench=${1:-build/korvane_bench}
+calls=${KORVANE_CALLGRIND_ITERATIONS:-4000}
+command -v valgrind >/dev/null || { echo "valgrind is not installed (apt-get install valgrind)" >&2; exit 1; }
+[ -x "$bench" ] || { echo "no benchmark binary at $bench: build it first" >&2; exit 1; }
+
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+for run in DriverDecision:Decision MatchPlayerSpeed:Match PursuitGround:Pursuit \
+    PursuitHelicopter:Pursuit; do
+    name=${run%%:*}
+    measured=korvaneMeasured${run##*:}
+    KORVANE_BENCH_ITERATIONS=$calls valgrind --tool=callgrind --collect-atstart=no \
+        --toggle-collect="$measured" --callgrind-out-file="$out/$name" "$bench" \
+        --benchmark_filter="^$name(/iterations:[0-9]+)?\$" >"$out/$name.log" 2>&1
+    ir=$(awk '/^(summary|totals):/ { print $2; exit }' "$out/$name")
+    awk -v ir="$ir" -v n="$calls" -v name="$name" \
+        'BEGIN { printf "%-18s calls %6d  Ir/call %8.1f\n", name, n, ir / n }'
+done

@@ -1,0 +1,207 @@
+// The computer drivers over every built track, through the real race on the
+// headless harness: in each city both ways, eight catalogue cars race (the player's
+// car driven by the computer, as in the attract race) with traffic and contacts on.
+// Every opponent must finish within 2.5 times the field's median time, no car may
+// stand 64 steps without progress outside a crash or a bust, and the stuck put-back
+// may fire at most once per car. A line per track goes to drive-check.txt and a
+// map of every car's path to drive-check-<track>.png in the build folder.
+// Disabled (DISABLED_) until the driving model's Car::update lands: before it
+// nothing moves.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/Game.h"
+#include "race/RaceScene.h"
+#include "tests/race/harness/RaceHarness.h"
+#include "tests/support/TestDataFolder.h"
+#include "tests/world/CityMap.h"
+#include "world/Car.h"
+#include "world/Track.h"
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kLaps = 2;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int kLaps = 2;
+#else
+constexpr int kLaps = 3;
+#endif
+#else
+constexpr int kLaps = 3;
+#endif
+
+constexpr int kStallSteps = 64;
+constexpr int kMaxSteps = 16000;
+
+struct CarRun {
+    std::vector<Vec3> path;
+    int64_t last = -1;  // laps x segments + segments past the start, last seen
+    int32_t lastProgress = 0;
+    int32_t finishStep = -1;
+    int32_t crashes = 0;
+    bool crashing = false;
+    int32_t longestStall = 0;
+    int32_t stallSegment = -1;  // where the longest stall ended
+    int32_t putBacks = 0;
+};
+
+struct TrackRun {
+    CarRun cars[RaceCarList::kRacerSlots];
+    int32_t steps = 0;
+    int racers = 0;
+};
+
+int64_t progressOf(const Car& c, const Track& t) {
+    const int32_t n = t.segmentCount;
+    return int64_t{c.laps} * n + t.wrapSegment(int64_t{c.segment} - t.startSegment);
+}
+
+void observe(const RaceScene& race, TrackRun& run) {
+    const Track& t = *race.track;
+    const int32_t step = race.raceSteps;
+    run.steps = step;
+    for (int i = 0; i < RaceCarList::kRacerSlots; ++i) {
+        const Car* c = race.racers[i].get();
+        if (!c) continue;
+        CarRun& r = run.cars[i];
+        if (step % 4 == 0) r.path.push_back(c->position);
+        const int64_t p = progressOf(*c, t);
+        const bool held = c->isCrashing() || (c->flags & kCarBusted) || c->finished ||
+                          step < RaceScene::kRunningStep;
+        // Any step forward along the track counts, also one that wins back ground.
+        if (p > r.last || held) r.lastProgress = step;
+        r.last = p;
+        if (step - r.lastProgress > r.longestStall) {
+            r.longestStall = step - r.lastProgress;
+            r.stallSegment = c->segment;
+        }
+        if (c->isCrashing() && !r.crashing) ++r.crashes;
+        r.crashing = c->isCrashing();
+        if (c->laps >= kLaps && r.finishStep < 0) r.finishStep = step;
+        r.putBacks = c->putBacks;
+    }
+}
+
+// Everybody has finished, or the ones left are past 2.5 times the median of a
+// field that is mostly in.
+bool judged(const RaceScene& race, const TrackRun& run) {
+    std::vector<int32_t> times;
+    int racers = 0;
+    for (int i = 0; i < RaceCarList::kRacerSlots; ++i) {
+        if (!race.racers[i]) continue;
+        ++racers;
+        if (run.cars[i].finishStep >= 0) times.push_back(run.cars[i].finishStep);
+    }
+    if (static_cast<int>(times.size()) == racers) return true;
+    if (static_cast<int>(times.size()) * 2 <= racers) return false;
+    std::sort(times.begin(), times.end());
+    return run.steps > times[times.size() / 2] * 5 / 2 + 1;
+}
+
+void writeMap(const Track& t, const TrackRun& run, const std::string& path) {
+    // The map's own transform, as citymap::draw lays it out.
+    double minX = 1e18, maxX = -1e18, minZ = 1e18, maxZ = -1e18;
+    for (int j = 0; j < t.segmentCount; ++j)
+        for (int p = 0; p < 9; ++p) {
+            const Vec3& v = t.segments[j].points[p];
+            minX = std::min(minX, double(v.x)), maxX = std::max(maxX, double(v.x));
+            minZ = std::min(minZ, double(v.z)), maxZ = std::max(maxZ, double(v.z));
+        }
+    const int size = 1024;
+    const double scale = (size - 2 * 400.0 / 40) / std::max(maxX - minX, maxZ - minZ);
+    citymap::Image img = citymap::draw(t, size);
+    const uint16_t colours[RaceCarList::kRacerSlots] = {0xFFFF, 0xF800, 0x07E0, 0x001F,
+                                                        0xFFE0, 0xF81F, 0x07FF, 0xFD20};
+    for (int i = RaceCarList::kRacerSlots - 1; i >= 0; --i) {
+        const auto& pts = run.cars[i].path;
+        for (size_t k = 1; k < pts.size(); ++k)
+            img.line(20 + (pts[k - 1].x - minX) * scale, 20 + (pts[k - 1].z - minZ) * scale,
+                     20 + (pts[k].x - minX) * scale, 20 + (pts[k].z - minZ) * scale, colours[i]);
+    }
+    img.writePng(path);
+}
+
+class DriveCheck : public ::testing::TestWithParam<int> {};
+
+TEST_P(DriveCheck, DISABLED_EveryDriverFinishesWithoutStickingOrRepeatedPutBacks) {
+    const int k = GetParam();
+    const int city = k / 2;
+    const bool reversed = k % 2 == 1;
+    TestDataFolder data;
+    RaceHarness::Options o;
+    o.dataFolder = data.path();
+    o.seed = 40 + static_cast<uint32_t>(k);
+    o.tickMs = 63;
+    o.soundOn = false;
+    RaceHarness h(o);
+    ASSERT_TRUE(h.startUp());
+    RaceHarness::RaceChoice choice;
+    choice.city = city;
+    choice.car = k % 9;
+    // The race runs longer than the laps judged, so that it is still on when the
+    // player's car finishes them.
+    choice.laps = 3 * kLaps;
+    choice.reversed = reversed;
+    ASSERT_TRUE(h.loadRace(choice));
+    TrackRun run;
+    h.setDriver([&run](const RaceScene& race, const Game&) {
+        // The computer drives every car, the player's included, as while a caption
+        // runs (the attract race would end at once outside the title menu).
+        RaceScene& r = const_cast<RaceScene&>(race);
+        r.captionTimer = 2;
+        r.captionLength = 32;
+        observe(race, run);
+        return std::vector<uint32_t>{};
+    });
+    h.runUntil(
+        [&run](const RaceHarness& hh) {
+            const RaceScene* r = hh.race();
+            return !r || judged(*r, run) || run.steps > kMaxSteps;
+        },
+        kMaxSteps * 2);
+    const RaceScene* race = h.race();
+    ASSERT_NE(race, nullptr);
+    const Track& t = *race->track;
+
+    std::vector<int32_t> times;
+    for (const CarRun& c : run.cars)
+        if (c.finishStep >= 0) times.push_back(c.finishStep);
+    ASSERT_FALSE(times.empty());
+    std::vector<int32_t> sorted = times;
+    std::sort(sorted.begin(), sorted.end());
+    const int32_t median = sorted[sorted.size() / 2];
+
+    std::string line = "city " + std::to_string(city) + (reversed ? " reverse" : " forward") +
+                       ": median " + std::to_string(median) + " steps;";
+    for (int i = 0; i < RaceCarList::kRacerSlots; ++i) {
+        if (!race->racers[i]) continue;
+        const CarRun& c = run.cars[i];
+        line += " [" + std::to_string(i) + " " + std::to_string(c.finishStep) + " c" +
+                std::to_string(c.crashes) + " p" + std::to_string(c.putBacks) + "]";
+        if (i > 0) {
+            EXPECT_GE(c.finishStep, 0) << "car " << i << " did not finish on track " << k;
+            EXPECT_LE(c.finishStep, median * 5 / 2) << "car " << i << " on track " << k;
+        }
+        EXPECT_LE(c.longestStall, kStallSteps)
+            << "car " << i << " stood on track " << k << " at segment " << c.stallSegment;
+        EXPECT_LE(c.putBacks, 1) << "car " << i << " on track " << k;
+    }
+    std::printf("%s\n", line.c_str());
+    if (FILE* f = std::fopen((std::string(KORVANE_BINARY_DIR) + "/drive-check.txt").c_str(),
+                             k == 0 ? "w" : "a")) {
+        std::fprintf(f, "%s\n", line.c_str());
+        std::fclose(f);
+    }
+    writeMap(t, run,
+             std::string(KORVANE_BINARY_DIR) + "/drive-check-" + std::to_string(k) + ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P(AllTracks, DriveCheck, ::testing::Range(0, 2 * kCityCount));
+
+}  // namespace
