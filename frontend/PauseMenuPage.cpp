@@ -3,6 +3,7 @@
 #include "app/Game.h"
 #include "app/LanguageTexts.h"
 #include "core/Platform.h"
+#include "frontend/HelpScreen.h"
 #include "frontend/MenuGame.h"
 #include "frontend/OptionsPage.h"
 #include "frontend/PopupFrame.h"
@@ -101,6 +102,9 @@ int PauseMenuPage::onSelect() {
         case kLeave:
             f->pushPage(new ConfirmPage(getText(kTextAreYouSure), f, &confirmHandler, choice->id),
                         true);
+            break;
+        case kHelp:
+            f->pushPage(new HelpScreen(f), true);
             break;
         case kCameraView:
             cycleCameraView();

@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "app/Game.h"
+#include "core/AppContext.h"
 #include "core/Platform.h"
 #include "frontend/ConfirmPage.h"
+#include "frontend/HelpScreen.h"
 #include "frontend/OptionsPage.h"
 #include "frontend/PauseMenuPage.h"
 #include "frontend/PopupFrame.h"
@@ -301,6 +303,41 @@ TEST_F(RacePopupsWalk, PauseSoundRestartResumeLeaveQuestionAndQuit) {
         {"question", 0x0f189da529e2c55aull},
         {"save-failed-bright", 0x7013acb1c0796655ull},
         {"save-failed-dark", 0x61818081bf216bb5ull},
+    };
+    ASSERT_EQ(stops_.size(), looked.size());
+    for (size_t i = 0; i < stops_.size(); ++i)
+        EXPECT_EQ(stops_[i].second, looked[i].second)
+            << stops_[i].first << " " << std::hex << stops_[i].second;
+}
+
+TEST_F(RacePopupsWalk, HelpPagesTurnOverTheFrozenRaceAndBackReturnsToTheMenu) {
+    using namespace host;
+    ASSERT_TRUE(harness_.startUp());
+    ASSERT_TRUE(harness_.loadRace({}));
+    ASSERT_TRUE(harness_.runSteps(10));
+    key(VkDelete);
+    ASSERT_NE(menu(), nullptr);
+    for (int i = 0; i < 3; ++i) key(VkDown);
+    EXPECT_EQ(focusedId(), PauseMenuPage::kHelp);
+    key(VkReturn);
+    ASSERT_NE(dynamic_cast<HelpScreen*>(top()), nullptr);
+    ASSERT_TRUE(harness_.runSteps(4));  // the push has settled
+    stop("help");
+    const int page = AppContext::sharedMenu()->help->pageNumber;
+    key(VkRight);
+    EXPECT_EQ(AppContext::sharedMenu()->help->pageNumber, page + 1);
+    ASSERT_TRUE(harness_.runSteps(2));
+    stop("help-next-page");
+    key(VkPageDown);
+    ASSERT_TRUE(harness_.runSteps(4));
+    EXPECT_NE(dynamic_cast<PauseMenuPage*>(top()), nullptr);
+    EXPECT_EQ(AppContext::sharedMenu()->help, nullptr);  // freed with its page
+    key(VkPageDown);
+    EXPECT_EQ(menu(), nullptr);
+
+    const std::vector<std::pair<std::string, uint64_t>> looked = {
+        {"help", 0x3423f7e1cd4d3a7eull},
+        {"help-next-page", 0x4ce43cc342324133ull},
     };
     ASSERT_EQ(stops_.size(), looked.size());
     for (size_t i = 0; i < stops_.size(); ++i)

@@ -650,8 +650,7 @@ TEST_F(ProgressScreenPictures, RowsLevelPanelsAndTheClosingPanel) {
     EXPECT_EQ(game->completionPercent(), 100);
     shots.push_back({"closing-panel", shot("closing-panel")});
 
-    // The hashes of the frames as they were looked at (the soft-key icons and the garage's
-    // header picture and icon sheets are not in the data set yet: they change these).
+    // The hashes of the frames as they were looked at.
     const std::pair<const char*, uint64_t> golden[] = {
         {"rows-counting", 0x3383ffeb9b45f73cull}, {"all-rows", 0x8318f134ee5d4920ull},
         {"level-up", 0xb583ac694e255214ull},      {"no-level-up", 0x914308bb5e0186dfull},

@@ -12,12 +12,15 @@
 #include "app/ChampionData.h"
 #include "app/Game.h"
 #include "app/LanguageTexts.h"
+#include "core/AppContext.h"
 #include "core/Platform.h"
+#include "frontend/HelpScreen.h"
 #include "frontend/OptionsPage.h"
 #include "frontend/PauseMenuPage.h"
 #include "frontend/PopupFrame.h"
 #include "frontend/QuestionPage.h"
 #include "frontend/QuitConfirmPage.h"
+#include "frontend/SharedMenu.h"
 #include "frontend/Slider.h"
 #include "platform/Host.h"
 #include "race/RaceScene.h"
@@ -239,6 +242,31 @@ TEST_F(RacePopups, SoundPageMovesTheVolumeWhileHeldAndSavesOnSelect) {
     EXPECT_EQ(frame->topPage(), menu);
     EXPECT_TRUE(frame->rightKeyLabel->visible);
     EXPECT_TRUE(frame->rightKeyImage->visible);
+}
+
+TEST_F(RacePopups, HelpTurnsPagesWithTheMoveCueAndFreesItsTextOnClose) {
+    PopupFrame& frame = pauseMenu();
+    frame.navSound = 0;  // the help page plays its cue anyway
+    auto* help = dynamic_cast<HelpScreen*>(open(frame, PauseMenuPage::kHelp));
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->titleLabel->text, getText(1239));
+    SharedMenu* shared = AppContext::sharedMenu();
+    ASSERT_NE(shared->help, nullptr);
+    ASSERT_GT(shared->help->shownPageCount, 2);
+    const struct {
+        int action, page;
+    } turns[] = {{kMenuRight, 1}, {kMenuSelect, 2}, {kMenuLeft, 1}, {kMenuLeft, 0}};
+    for (const auto& t : turns) {
+        silence();
+        EXPECT_EQ(press(frame, t.action), 1) << t.action;
+        EXPECT_EQ(shared->help->pageNumber, t.page) << t.action;
+        EXPECT_TRUE(playing(kSoundMove)) << t.action;
+    }
+    for (int i = 0; i < 10; ++i) frame.update();  // the push's tween is over
+    press(frame, kMenuBack);
+    for (int i = 0; i < 10; ++i) frame.update();
+    EXPECT_EQ(frame.topPage(), menu);
+    EXPECT_EQ(shared->help, nullptr);
 }
 
 TEST_F(RacePopups, QuitSavesOverAGoodSaveFileOnlyAndAFailedSaveAsksAgain) {
