@@ -29,15 +29,6 @@ constexpr int kActionDriftRight = 5;
 constexpr int kActionNextView = 7;
 constexpr int kActionPreviousView = 8;
 
-constexpr int32_t kInputLeft = 0x1;
-constexpr int32_t kInputRight = 0x2;
-constexpr int32_t kInputThrottle = 0x4;
-constexpr int32_t kInputBrake = 0x8;
-constexpr int32_t kInputNitro = 0x20;
-constexpr int32_t kInputReverse = 0x40;
-constexpr int32_t kInputDriftLeft = 0x200 | kInputLeft;
-constexpr int32_t kInputDriftRight = 0x400 | kInputRight;
-
 // The attract race's car never shows nitro or the drift and crash states these hold.
 constexpr uint32_t kAttractClearedFlags = kCarNitro | 0x400u | kCarOffRoadCrash;
 
@@ -85,9 +76,9 @@ int32_t RaceScene::playerInputBits(Game& g, Car& p, int32_t& request) {
     if (keys.isActionActive(kActionAccelerate, false) && !(b & kInputBrake))
         b |= kInputThrottle | kInputNitro;
     if (keys.isActionActive(kActionDriftLeft, true) || keys.isActionDoubleTapped(kActionLeft))
-        b |= kInputDriftLeft;
+        b |= kInputDriftLeft | kInputLeft;
     if (keys.isActionActive(kActionDriftRight, true) || keys.isActionDoubleTapped(kActionRight))
-        b |= kInputDriftRight;
+        b |= kInputDriftRight | kInputRight;
     if (keys.isActionActive(kActionLeft, true)) {
         b |= kInputLeft;
         keys.releaseActionKeys(kActionRight);

@@ -69,6 +69,18 @@ enum CarFlag : uint32_t {
     kCarTakedown = 0x40000000,
 };
 
+// Input bits of one driving step.
+enum CarInput : int32_t {
+    kInputLeft = 0x1,  // the heading grows: a turn to the left
+    kInputRight = 0x2,
+    kInputThrottle = 0x4,
+    kInputBrake = 0x8,
+    kInputNitro = 0x20,
+    kInputReverse = 0x40,
+    kInputDriftLeft = 0x200,  // brake with 0x1 (derived by Car::update)
+    kInputDriftRight = 0x400,
+};
+
 class Car : public WorldObject {
   public:
     static constexpr int kGearSlots = carfile::kMaxGears;
@@ -204,14 +216,36 @@ class Car : public WorldObject {
     // Keeps engine and gear within the gear's range after the engine moved.
     void normaliseGear();
 
-    // --- the driving model's entry points the computer drivers call (defined in
-    // world/CarDriveSeams.cpp until the driving model lands)
-    // One simulation step of driving with this step's input bits.
+    // --- the driving model (CarDrive.cpp, CarGearbox.cpp)
+    // One simulation step of driving with this step's input bits (kInput*): the
+    // steering, drift and slide, brakes and engine, gearbox and speed, the grip-
+    // limited velocity, heading and position, and the drift and nitro events.
     void update(int32_t input, Track& track, const RaceCarList& cars);
+    void updateSteering(int32_t input);
+    void recoverSlide(int32_t input);
+    void updateDrift(int32_t input, const Track& track);
+    void updateBraking(int32_t input);
+    void applyEngineDrag(int32_t input);
+    void applyCorneringDrag(int32_t input);
+    void checkOffRoad(const Track& track);
+    void applySurface(const Track& track);
+    void updateNitro(int32_t input);
+    void updateGearbox(int32_t input);
+    void computeSpeed();
+    void computeTurnCapacity();
+    void updateBodyPitch();
+    void updateSkidFlags(int32_t input);
+    // Whether segment s (wrapped) lies in a drift zone, and the segment after the car's.
+    static bool isInDriftZone(const Track& track, int32_t s);
+    bool isInDriftZoneAhead(const Track& track) const;
     // The speed gained per unit of engine in this gear, 65536 = 1.0.
     int32_t gearSpeedRatio() const;
-    // topSpeed, raised by a running nitro boost.
     int32_t topSpeedWithNitro() const;
+    // The lane lines the car lies beyond on its segment of the running race's
+    // track (0..9), -1 without one.
+    int32_t laneIndex() const;
+    bool onGround() const;
+    bool boosting() const { return boostTimer > 0; }
 
     // --- the computer drivers and the pursuit (CarDrivers.cpp, CarPursuit.cpp,
     // CarChase.cpp)
@@ -413,6 +447,8 @@ class Car : public WorldObject {
     int32_t massOf(int depth) const;
     // A pursuer whose target is busted stands; once the target is free it goes.
     void standAsPursuer();
+    // Whether this crashed computer car waits on its last frame near the player's car p.
+    bool holdCrashNear(const Car& p, const Track& track) const;
 };
 
 // Builds the garage's display car of a set-up: its model's car file from the

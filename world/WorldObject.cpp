@@ -392,3 +392,16 @@ bool WorldObject::isCrashFrameTilted() const {
     normalize3D(up);
     return up.y < 8192;
 }
+
+void WorldObject::beginContactStep() {
+    contactWord = 0;
+    if (contactPartner) {
+        lastPartner = contactPartner;
+        stepsSinceContact = 0;
+    } else if (stepsSinceContact < INT32_MAX) {
+        stepsSinceContact += 1;
+    }
+    contactPartner = nullptr;
+    pushA = Vec3();
+    pushB = Vec3();
+}

@@ -96,6 +96,9 @@ class WorldObject {
     // v becomes the velocity unless its squared length reaches 250000; either way
     // the next kinematics update sees the velocity kept.
     void setVelocity(const Vec3& v);
+    // The start of a step's contacts: no contact yet, the partner of the last step
+    // becomes the last partner (else one more step since it), no pushes.
+    void beginContactStep();
     // Rebuilds collisionBox around the model unless it is still valid.
     void refreshCollisionBox();
     // Adds the part of vector along the unit axis to pushA (pushB), until a

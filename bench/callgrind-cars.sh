@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Instructions per car step of the driving model (Car::update) and of the motion
+# step (Car::stepMotion) apart, under callgrind: the CarStep benchmark of
+# bench/CarStepBench.cpp, eight cars under the scripted driver on the first city,
+# for a lap's worth of steps (KORVANE_CALLGRIND_ITERATIONS, default 1100 steps).
+#
+#   bench/callgrind-cars.sh [path/to/korvane_bench]   (default: build/korvane_bench)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bench=${1:-build/korvane_bench}
+steps=${KORVANE_CALLGRIND_ITERATIONS:-1100}
+command -v valgrind >/dev/null || { echo "valgrind is not installed (apt-get install valgrind)" >&2; exit 1; }
+[ -x "$bench" ] || { echo "no benchmark binary at $bench: build it first" >&2; exit 1; }
+
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+total=0
+for fn in CarUpdate CarMotion; do
+    KORVANE_BENCH_ITERATIONS=$steps valgrind --tool=callgrind --collect-atstart=no \
+        --toggle-collect="korvaneMeasured$fn" --callgrind-out-file="$out/$fn.out" \
+        "$bench" --benchmark_filter='^BM_CarStep(/iterations:[0-9]+)?$' >"$out/$fn.log" 2>&1
+    ir=$(awk '/^(summary|totals):/ { print $2; exit }' "$out/$fn.out")
+    calls=$((steps * 8))
+    printf "%-10s car steps %6d  Ir/car step %8.0f\n" "$fn" "$calls" "$(echo "$ir / $calls" | bc -l)"
+    total=$(echo "$total + $ir / $calls" | bc -l)
+done
+printf "%-10s                    Ir/car step %8.0f\n" "both" "$total"
