@@ -106,8 +106,10 @@ CarFile gearbox(const Spec& s, float rangeScale, int brake) {
     f.handlingRate = static_cast<uint16_t>(s.handlingRate);
     for (int i = 0; i < 4; ++i) f.bodyMotion[i] = s.bodyMotion[i];
     // Cockpit eye height and offset, its pitch; chase height (stored x 3/4 by the
-    // loader), chase distance; look-back height.
-    const int16_t cam[carfile::kCameraCount] = {int16_t(s.roof - 13),
+    // loader), chase distance; look-back height. The cockpit eye stays 40 up: lower,
+    // the road nearer than the renderer's near limit shows as a black band at the
+    // bottom of the picture.
+    const int16_t cam[carfile::kCameraCount] = {int16_t(std::max(40, s.roof - 13)),
                                                 6,
                                                 -10,
                                                 int16_t(std::max(30, s.roof - 12)),
