@@ -299,6 +299,9 @@ int RaceScene::step(Game& g) {
                 if (miniMode) g.sound.setPitch(kSoundStart, 16000);
                 audioOn = 1;
                 introFlyby = 0;
+                // A key may end it in the fly-over's long lens, which the chase
+                // would keep for the race (it only widens a shorter one).
+                camera.focalLength = Camera::kDefaultFocalLength;
                 camera.mode = camera.lastPlayerView =
                     p.isMotorbike() ? kCameraChaseMiddle : kCameraChaseFar;
             } else {
