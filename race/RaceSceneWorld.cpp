@@ -11,8 +11,7 @@ void RaceScene::stepTraffic(int32_t startSegment) {
 }
 
 void RaceScene::drivePlayerCar(Car& car, int32_t inputBits) {
-    (void)car;
-    (void)inputBits;  // seam (driving model, issue 26): car.update(bits, *track, cars)
+    if (track) car.update(inputBits, *track, cars);
 }
 
 void RaceScene::driveComputerCar(Car& car) {
@@ -20,17 +19,7 @@ void RaceScene::driveComputerCar(Car& car) {
 }
 
 void RaceScene::beginContactStep(WorldObject& o) {
-    // The contact state a step starts from (the driving model's own call replaces it).
-    o.contactWord = 0;
-    if (o.contactPartner) {
-        o.lastPartner = o.contactPartner;
-        o.stepsSinceContact = 0;
-    } else {
-        ++o.stepsSinceContact;
-    }
-    o.contactPartner = nullptr;
-    o.pushA = Vec3();
-    o.pushB = Vec3();
+    o.beginContactStep();
 }
 
 void RaceScene::collideCars(Car& a, Car& b, bool seen) {

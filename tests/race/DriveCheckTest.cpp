@@ -5,8 +5,8 @@
 // stand 64 steps without progress outside a crash or a bust, and the stuck put-back
 // may fire at most once per car. A line per track goes to drive-check.txt and a
 // map of every car's path to drive-check-<track>.png in the build folder.
-// Disabled (DISABLED_) until the driving model's Car::update lands: before it
-// nothing moves.
+// Disabled (DISABLED_) while cars still stand for more than 64 steps on some
+// tracks (the player's car driven by the computer among them).
 #include <gtest/gtest.h>
 
 #include <algorithm>

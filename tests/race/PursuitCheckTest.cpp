@@ -2,8 +2,6 @@
 // a patrol car sent after the standing player's car busts it, holds it and lets it
 // go; the helicopter arrives, swoops and hovers; a patrol car gives up on a player
 // boosting away at level 2. And two runs from the same seeds end alike.
-// Disabled (DISABLED_) until the driving model's Car::update lands: before it
-// nothing moves.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -57,7 +55,7 @@ struct PoliceRace {
     }
 };
 
-TEST(PursuitCheck, DISABLED_APatrolCarBustsTheStandingPlayerAndLetsItGo) {
+TEST(PursuitCheck, APatrolCarBustsTheStandingPlayerAndLetsItGo) {
     PoliceRace r;
     ASSERT_TRUE(r.start());
     Car& p = r.player();
@@ -82,7 +80,7 @@ TEST(PursuitCheck, DISABLED_APatrolCarBustsTheStandingPlayerAndLetsItGo) {
     EXPECT_GT(p.speed, 10);
 }
 
-TEST(PursuitCheck, DISABLED_TheHelicopterArrivesSwoopsAndHovers) {
+TEST(PursuitCheck, TheHelicopterArrivesSwoopsAndHovers) {
     PoliceRace r;
     ASSERT_TRUE(r.start());
     r.h.game()->profile.companion = 2;
@@ -102,7 +100,7 @@ TEST(PursuitCheck, DISABLED_TheHelicopterArrivesSwoopsAndHovers) {
     EXPECT_GT(heli->position.y, p.position.y + 150);
 }
 
-TEST(PursuitCheck, DISABLED_APatrolCarGivesUpOnAPlayerBoostingAway) {
+TEST(PursuitCheck, APatrolCarGivesUpOnAPlayerBoostingAway) {
     PoliceRace r;
     ASSERT_TRUE(r.start());
     Car& p = r.player();
@@ -122,7 +120,7 @@ TEST(PursuitCheck, DISABLED_APatrolCarGivesUpOnAPlayerBoostingAway) {
     EXPECT_FALSE(p.flags & kCarBusted);
 }
 
-TEST(PursuitCheck, DISABLED_TheSameSeedsEndInTheSamePositions) {
+TEST(PursuitCheck, TheSameSeedsEndInTheSamePositions) {
     std::vector<Vec3> ends[2];
     for (auto& end : ends) {
         TestDataFolder data;
