@@ -20,8 +20,8 @@
 #include "world/Car.h"
 #include "world/CarBodyAttitude.h"
 #include "world/RaceCarList.h"
-#include "world/Track.h"
 #include "world/SpriteTransforms.h"
+#include "world/Track.h"
 #include "world/TrackVisuals.h"
 
 namespace {
@@ -29,6 +29,10 @@ namespace {
 constexpr int kLight = 1, kStop = 2, kGyro = 3, kSpotlight = 8;
 constexpr uint32_t kNoHeadlights = 0x4000000;
 constexpr uint32_t kSmokeFlags = 0x9000;
+constexpr uint32_t kBeamFlags = 0x8000 | BillboardFlag::kAdditive | BillboardFlag::kStretched;
+// Camera depths of the search light's ends: nearer than the limit is moved to the
+// nearest, farther than the farthest is not drawn.
+constexpr int32_t kBeamNearLimit = -65, kBeamNearest = -65, kBeamFarthest = -32767;
 
 bool cockpitMode(int32_t mode) {
     return mode == kCameraCockpit || mode == kCameraCockpitBack;
@@ -193,13 +197,64 @@ void drawRider(RaceFrameContext& f, Car& car, const Matrix34& loopBase, const Ma
     q.popMatrix();
 }
 
-void drawLights(RaceFrameContext& f, Car& car, int32_t pitch, int32_t yaw, int32_t roll) {
+// Moves end a of the camera-space beam a-b along it to the nearest sprite depth.
+void clipBeamEnd(Vec3& a, const Vec3& b) {
+    const int64_t dz = int64_t{a.z} - b.z;  // > 0: a lies nearer than b
+    const int64_t t = int64_t{a.z} - kBeamNearest;
+    a.x = saturate32(a.x - (int64_t{a.x} - b.x) * t / dz);
+    a.y = saturate32(a.y - (int64_t{a.y} - b.y) * t / dz);
+    a.z = kBeamNearest;
+}
+
+// The helicopter's search light while it films: one stretched additive sprite
+// spanning the projected ends of the beam from the helicopter to its aim point.
+void drawSearchLight(RaceFrameContext& f, const Car& car, const Matrix34& view) {
+    Track& track = *f.track;
+    if (track.lightingMode != 0 && track.lightingMode != 3) return;
+    const Texture* beam = track.namedTextures[kSpotlight].get();
+    if (!beam || !track.objectBillboards ||
+        track.objectBillboardCount >= Track::kObjectBillboardCount)
+        return;
+    Vec3 top = view.transform(car.position);
+    Vec3 bottom = view.transform(car.hoverOffset);
+    if (top.z > kBeamNearLimit && bottom.z > kBeamNearLimit) return;  // behind the eye
+    if (top.z > kBeamNearLimit) clipBeamEnd(top, bottom);
+    if (bottom.z > kBeamNearLimit) clipBeamEnd(bottom, top);
+    if (top.z < kBeamFarthest || bottom.z < kBeamFarthest) return;
+    Vertex a, b;
+    f.scene->project(top, a);
+    f.scene->project(bottom, b);
+    const int32_t focal = f.scene->queue->focal;
+    const int64_t depth = (int64_t{a.depth} + b.depth) / 2;
+    const int64_t dx = int64_t{a.screenX} - b.screenX;
+    const int64_t dy = int64_t{a.screenY} - b.screenY;
+    const int64_t pixels = tableSqrtOfSum(dx * dx + dy * dy);
+    if (focal <= 0 || pixels <= 0) return;
+    // The beam's world height at its middle depth, flickering with the step.
+    const int64_t flicker = (f.race->stepCount % 10 + 10) % 10 + 250;
+    Billboard& s = track.objectBillboards[track.objectBillboardCount++];
+    s.flags = kBeamFlags;
+    s.texture = beam;
+    s.size = saturate32(pixels * depth / focal * flicker / 256);
+    s.u0 = 0;
+    s.u1 = beam->width;
+    s.screenX = static_cast<int32_t>((int64_t{a.screenX} + b.screenX) / 2);
+    s.screenY = static_cast<int32_t>((int64_t{a.screenY} + b.screenY) / 2);
+    s.depth = saturate32(depth);
+    f.scene->queue->enqueue(&s);
+}
+
+void drawLights(RaceFrameContext& f, Car& car, int32_t pitch, int32_t yaw, int32_t roll,
+                const Matrix34& view) {
     const Track& track = *f.track;
     const bool player = (car.flags & kCarPlayer) != 0;
     const bool bike = (car.flags & kCarMotorbike) != 0;
     if (car.policeUnit == kPoliceHelicopter) {
-        if (car.chaseState != 0) addGlow(f, 64, kStop, Vec3());
-        return;  // the search light needs the pursuit's filming state
+        if (car.chaseState != 0)
+            addGlow(f, 64, kStop, Vec3());
+        else
+            drawSearchLight(f, car, view);
+        return;
     }
     // Headlights.
     const bool hasHeadlights = car.modelExtras[0] != 0 || car.modelExtras[1] != 0;
@@ -325,7 +380,7 @@ void drawCar(RaceFrameContext& f, Car& car, const Matrix34& loopBase) {
         drawMeshInstance(*f.scene, *car.sirenMesh, 1);
         q.popMatrix();
     }
-    drawLights(f, car, a, b, c);
+    drawLights(f, car, a, b, c, loopBase);
     q.popMatrix();
 }
 

@@ -18,6 +18,7 @@
 #include "gfx/RenderQueue.h"
 #include "gfx/Scene.h"
 #include "gfx/SpriteBank.h"
+#include "gfx/Texture.h"
 #include "race/Camera.h"
 #include "race/FramePose.h"
 #include "race/RaceFrame.h"
@@ -182,6 +183,66 @@ TEST_F(RaceFrameTest, LightGlows) {
     } brake[] = {{0, 64}, {479, 64}, {480, 64}, {500, 44}, {543, 1}, {544, 0}, {1024, 0}};
     for (const Case& c : brake)
         EXPECT_EQ(raceframe::brakeLightSize(64, c.angle), c.size) << c.angle;
+}
+
+TEST_F(RaceFrameTest, SearchLightOfTheFilmingHelicopter) {
+    Track& track = *race->track;
+    track.namedTextures[8] = std::make_unique<Texture>();
+    ASSERT_TRUE(track.namedTextures[8]->allocate(32, 64));
+    Car& heli = *(race->pursuers[2] = litCar(5, 0));
+    heli.policeUnit = kPoliceHelicopter;
+    heli.position.y += 400;
+    heli.hoverOffset = race->racers[0]->position;
+    heli.hoverOffset.z += 600;
+    auto beam = [&]() -> const Billboard* {
+        const Billboard* found = nullptr;
+        for (int i = 0; i < track.objectBillboardCount; ++i)
+            if (track.objectBillboards[i].flags & BillboardFlag::kStretched) {
+                EXPECT_EQ(found, nullptr) << "one beam";
+                found = &track.objectBillboards[i];
+            }
+        return found;
+    };
+    struct Case {
+        const char* name;
+        int32_t lighting, state, aimDz;
+        bool drawn;
+    } cases[] = {
+        {"filming at night", 0, 0, 600, true},
+        {"filming, lit 3", 3, 0, 600, true},
+        {"filming by day", 1, 0, 600, false},
+        {"flying, not filming", 0, 1, 600, false},
+        {"aim point behind the eye: clipped at the near depth", 0, 0, -1000, true},
+    };
+    for (const Case& c : cases) {
+        track.lightingMode = c.lighting;
+        heli.chaseState = c.state;
+        heli.hoverOffset.z = race->racers[0]->position.z + c.aimDz;
+        drawScene();
+        const Billboard* b = beam();
+        ASSERT_EQ(b != nullptr, c.drawn) << c.name;
+        if (!b) continue;
+        EXPECT_TRUE(b->flags & BillboardFlag::kAdditive) << c.name;
+        EXPECT_EQ(b->u1 - b->u0, 32) << c.name;
+        EXPECT_GT(b->size, 0) << c.name;
+        EXPECT_GE(b->depth, 65) << c.name;
+        // Centred on the screen between the helicopter and the lit road below it.
+        EXPECT_GE(b->screenY, 0) << c.name;
+        EXPECT_LT(b->screenY, 320) << c.name;
+    }
+    // Seen from straight behind: the sprite spans the projected ends, so its
+    // projected height is their screen distance.
+    track.lightingMode = 0;
+    heli.chaseState = 0;
+    heli.hoverOffset = heli.position;
+    heli.hoverOffset.y -= 400;
+    drawScene();
+    const Billboard* b = beam();
+    ASSERT_NE(b, nullptr);
+    const int32_t focal = scene().queue->focal;
+    const int64_t pixels = int64_t{b->size} * focal / b->depth;
+    const int64_t expected = int64_t{400} * focal / b->depth;  // the beam's length there
+    EXPECT_NEAR(static_cast<double>(pixels), static_cast<double>(expected), expected * 0.05 + 2);
 }
 
 TEST_F(RaceFrameTest, RenderChoicesOverThePicture) {
