@@ -60,53 +60,185 @@ uint16_t fogged(uint16_t texel, const uint8_t fog[3], int fogQuarters) {
     return static_cast<uint16_t>((r << 11) | (g << 5) | b);
 }
 
+// The view transform of transformPoints, kept here in pieces so the pass can
+// transform straight from the sections and make each wall top from its base's
+// sums of products (the same sums a transform of the top would form).
+struct ViewTransform {
+    explicit ViewTransform(const RenderQueue& q) {
+        const Matrix34& m = q.top();
+        for (int row = 0; row < 3; ++row)
+            for (int c = 0; c < 3; ++c) r[row][c] = m.r[row][c];
+        tx = m.tx, ty = m.ty, tz = m.tz;
+        using RQ = RenderQueue;
+        const int32_t(&p)[4][3] = q.planes;
+        // The planes setFocalLength makes mirror each other: below and above share
+        // their products, so do left and right.
+        mirrored = p[RQ::kBottom][1] == -p[RQ::kTop][1] && p[RQ::kBottom][2] == p[RQ::kTop][2] &&
+                   p[RQ::kLeft][0] == -p[RQ::kRight][0] && p[RQ::kLeft][2] == p[RQ::kRight][2];
+        ny = p[RQ::kTop][1], nyz = p[RQ::kTop][2], nx = p[RQ::kRight][0], nxz = p[RQ::kRight][2];
+    }
+
+    int64_t r[3][3];
+    int32_t tx, ty, tz;
+    bool mirrored;
+    int64_t ny, nyz, nx, nxz;
+
+    static int32_t narrow(int64_t s) {
+        return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(s >> kUnitShift)));
+    }
+
+    // Camera coordinates, depth and outcode from the sums of column 0, 1 and 2, for
+    // mirrored planes; a point out of the depth range keeps its old camera x and y.
+    __attribute__((always_inline)) int32_t finish(Vertex& v, int64_t sx, int64_t sy,
+                                                  int64_t sz) const {
+        using RQ = RenderQueue;
+        const int32_t z = wrapAdd(tz, narrow(sz));
+        v.cameraZ = z;
+        v.depth = 0;
+        if (static_cast<uint32_t>(z) - static_cast<uint32_t>(RQ::kFarLimit) >
+            static_cast<uint32_t>(RQ::kBehindLimit - RQ::kFarLimit)) {
+            v.outcode = VertexOutcode::kOutOfDepth;
+            return VertexOutcode::kOutOfDepth;
+        }
+        const int32_t x = wrapAdd(tx, narrow(sx));
+        const int32_t y = wrapAdd(ty, narrow(sy));
+        v.cameraX = x;
+        v.cameraY = y;
+        // Each side test as the sign of slack - distance: 1 when the distance exceeds
+        // it (below, above, left, right).
+        const int64_t yn = y * ny, xn = x * nx;
+        const int64_t ay = RQ::kPlaneSlack - z * nyz, ax = RQ::kPlaneSlack - z * nxz;
+        auto sign = [](int64_t d) { return static_cast<int32_t>(static_cast<uint64_t>(d) >> 63); };
+        const int32_t o =
+            sign(ay + yn) | sign(ay - yn) << 1 | sign(ax + xn) << 2 | sign(ax - xn) << 3 |
+            static_cast<int32_t>(static_cast<uint32_t>(RQ::kNearLimit - 1 - z) >> 31) << 4;
+        v.outcode = o;
+        return o;
+    }
+};
+
 // What the pass needs of a look, worked out once for each run of pairs that share
 // it: the usable textures (null otherwise) and their texture coordinate extents.
 struct LookData {
     // Not initialised: fill sets every texture and flag, and an extent is only read
     // with its texture.
-    const SegmentType* look;
+    int32_t type;
     Texture* strip[kSectionStrips];
     int32_t stripU1[kSectionStrips];  // r (w - 1) x 16 along the road
     int32_t stripV1[kSectionStrips];  // (h - 1) x 16 across
     Texture* wall[kWallSlots];
     int32_t wallU1[kWallSlots];
     int32_t wallV1[kWallSlots];
+    int32_t wallHeight[kWallSlots];
     Texture* cover;
     int32_t coverU1, coverV1;
     bool billboard[kRoadsideSlots];
     bool stretched[kRoadsideSlots];
 };
 
+// What every face of one pair shares.
+struct PairFlags {
+    bool far, near;
+    // No corner of the pair's ground is near or out of depth: its strips and cover
+    // skip those tests.
+    bool clean;
+    int fogQuarters;
+};
+
 struct StripPass {
-    StripPass(RenderQueue& q, const TrackStripView& t, Rasterizer& r)
-        : queue(q), track(t), rasterizer(r) {}
+    StripPass(RenderQueue& q, const TrackStripView& t, Rasterizer& r, bool b)
+        : queue(q), track(t), rasterizer(r), view(q), backward(b) {}
 
     RenderQueue& queue;
     const TrackStripView& track;
     Rasterizer& rasterizer;
+    const ViewTransform view;
+    const bool backward;
     Face* const faces = queue.facePool.get();
+    Vertex* const block = queue.vertexBlock.get();
     const uint32_t frame = queue.frame;
     int firstFaces = 0;
     int secondFaces = 0;
     int tops = 0;
     int sprites = 0;
-    // Wall tops made for the whole window before the walk (each top of a section,
-    // wall point and height once, shared by the panels of the two pairs that meet
-    // there): the panel of pair `local` in slot w rises to prepared[local][w][0] on
-    // the next section and [1] on this one. Unset when the window needs more tops
-    // than the block holds; the panels then take theirs one by one.
-    bool preparedTops = false;
-    Vertex* prepared[kStripSections][kWallSlots][2] = {};
 
     static constexpr int kWallPoint[kWallSlots] = {8, 7, 1, 0};
-    // The look data of each pair of the window (pairs in a row that share a look share
-    // its data), made with the tops before the walk.
+    // The sums of products of each section's wall points (by slot), for the tops.
+    int64_t wallSums[kStripSections][kWallSlots][3];
+    // The AND and the OR of each section's outcodes.
+    int32_t sectionAll[kStripSections];
+    int32_t sectionAny[kStripSections];
+    // The top of slot w the pair walked next can share: its section (-1 none),
+    // height and vertex. Neighbouring panels of one height share the top between
+    // them.
+    int32_t shareSection[kWallSlots] = {-1, -1, -1, -1};
+    int32_t shareHeight[kWallSlots] = {};
+    Vertex* shareTop[kWallSlots] = {};
+    // The look data of the pairs walked so far (a run of pairs sharing a look
+    // shares its data).
     LookData looks[kStripSections];
-    const LookData* lookData[kStripSections] = {};
+    int lookCount = 0;
 
-    void fill(LookData& data, const SegmentType& look) {
-        data.look = &look;
+    // The window's points into the strip vertices, transformed as they are copied.
+    void transformSections(Vertex* v, int sections, int32_t first) {
+        const int32_t n = track.segmentCount;
+        if (!view.mirrored) {
+            // Planes set by hand: the queue's own transform (the tops take it too).
+            for (int i = 0; i < sections; ++i) {
+                const TrackSegment& s = track.segments[(first + i) % n];
+                for (int p = 0; p < kSectionPoints; ++p) {
+                    Vertex& x = v[i * kSectionPoints + p];
+                    x.objectX = s.points[p].x;
+                    x.objectY = s.points[p].y;
+                    x.objectZ = s.points[p].z;
+                }
+            }
+            queue.transformPoints(v, sections * kSectionPoints);
+            for (int i = 0; i < sections; ++i) {
+                int32_t all = ~0, any = 0;
+                for (int p = 0; p < kSectionPoints; ++p) {
+                    all &= v[i * kSectionPoints + p].outcode;
+                    any |= v[i * kSectionPoints + p].outcode;
+                }
+                sectionAll[i] = all;
+                sectionAny[i] = any;
+            }
+            return;
+        }
+        const int64_t(&r)[3][3] = view.r;
+        for (int i = 0; i < sections; ++i) {
+            const Vec3* points = track.segments[(first + i) % n].points;
+            Vertex* out = &v[i * kSectionPoints];
+            int32_t all = ~0, any = 0;
+#pragma GCC unroll 9
+            for (int p = 0; p < kSectionPoints; ++p) {
+                const int64_t x = points[p].x, y = points[p].y, z = points[p].z;
+                Vertex& o = out[p];
+                o.objectX = points[p].x;
+                o.objectY = points[p].y;
+                o.objectZ = points[p].z;
+                const int64_t sx = x * r[0][0] + y * r[1][0] + z * r[2][0];
+                const int64_t sy = x * r[0][1] + y * r[1][1] + z * r[2][1];
+                const int64_t sz = x * r[0][2] + y * r[1][2] + z * r[2][2];
+                const int32_t code = view.finish(o, sx, sy, sz);
+                all &= code;
+                any |= code;
+                const int w = p == 8 ? 0 : p == 7 ? 1 : p == 1 ? 2 : p == 0 ? 3 : -1;
+                if (w >= 0) {
+                    wallSums[i][w][0] = sx;
+                    wallSums[i][w][1] = sy;
+                    wallSums[i][w][2] = sz;
+                }
+            }
+            sectionAll[i] = all;
+            sectionAny[i] = any;
+        }
+    }
+
+    const LookData& lookFor(int32_t type, const SegmentType& look) {
+        if (lookCount && looks[lookCount - 1].type == type) return looks[lookCount - 1];
+        LookData& data = looks[lookCount++];
+        data.type = type;
         for (int k = 0; k < kSectionStrips; ++k) {
             Texture* t = look.stripTextures[k];
             data.strip[k] = usable(t) ? t : nullptr;
@@ -120,6 +252,7 @@ struct StripPass {
             if (!data.wall[w]) continue;
             data.wallU1[w] = repeatOf(look.wallTextureIndex[w]) * (t->width - 1) * 16;
             data.wallV1[w] = (t->height - 1) * 16;
+            data.wallHeight[w] = look.wallHeights[w];
         }
         Texture* c = look.coverTexture;
         data.cover = usable(c) ? c : nullptr;
@@ -128,79 +261,44 @@ struct StripPass {
             data.billboard[k] = usable(look.billboardTextures[k]);
             data.stretched[k] = usable(look.stretchedTextures[k]);
         }
+        return data;
     }
 
-    static bool farPair(int k, int sections) { return k >= sections - 1 - kFarPairs; }
-
-    void prepareTops(Vertex* v, int sections, int32_t first, bool backward) {
-        const int32_t n = track.segmentCount;
-        auto lookOf = [&](int local) -> const SegmentType* {
-            const TrackSegment& s = track.segments[(first + local) % n];
-            return s.type >= 0 && s.type < track.segmentTypeCount ? &track.segmentTypes[s.type]
-                                                                  : nullptr;
-        };
-        auto drawn = [&](int local, int w) {
-            const int k = backward ? sections - 2 - local : local;
-            return lookData[local]->wall[w] && (w < 2 || !farPair(k, sections));
-        };
-        int panels = 0, made = 0;
-        for (int local = 0; local < sections - 1; ++local) {
-            const SegmentType* look = lookOf(local);
-            if (!look) continue;
-            if (!made || looks[made - 1].look != look) fill(looks[made++], *look);
-            lookData[local] = &looks[made - 1];
-            for (int w = 0; w < kWallSlots; ++w) panels += drawn(local, w);
-        }
-        if (2 * panels > RenderQueue::kStripVertexCount) return;
-        Vertex* const block = queue.vertexBlock.get();
-        int used = 0;
-        auto topAt = [&](int section, int w, int32_t h) {
-            Vertex* t = &block[used++];
-            const Vertex& base = v[section * kSectionPoints + kWallPoint[w]];
-            t->objectX = base.objectX;
-            t->objectY = base.objectY + h;
-            t->objectZ = base.objectZ;
-            return t;
-        };
-        // The top on this section is the previous pair's top on its next section
-        // when that panel stood in the same slot at the same height.
-        Vertex* lastNext[kWallSlots] = {};
-        int32_t lastHeight[kWallSlots] = {};
-        int lastPair[kWallSlots] = {-2, -2, -2, -2};
-        for (int local = 0; local < sections - 1; ++local) {
-            const SegmentType* look = lookOf(local);
-            if (!look) continue;
-            for (int w = 0; w < kWallSlots; ++w) {
-                if (!drawn(local, w)) continue;
-                const int32_t h = look->wallHeights[w];
-                Vertex* here = lastPair[w] == local - 1 && lastHeight[w] == h ? lastNext[w]
-                                                                              : topAt(local, w, h);
-                Vertex* next = topAt(local + 1, w, h);
-                prepared[local][w][0] = next;
-                prepared[local][w][1] = here;
-                lastNext[w] = next, lastHeight[w] = h, lastPair[w] = local;
-            }
-        }
-        if (used) queue.transformPoints(block, used);
-        preparedTops = true;
+    static bool farPair(int k, int sections) {
+        return k >= sections - 1 - kFarPairs;
     }
 
     int32_t repeatOf(uint8_t index) const {
         return index < kStripUvRepeatCount ? track.stripUvRepeat[index] : 0;
     }
 
+    // A wall top of slot w on a section, h above its base point: the base's sums
+    // plus h times the matrix's y row, as a transform of the raised point gives.
+    __attribute__((always_inline)) Vertex* makeTop(const Vertex& base, int section, int w,
+                                                   int32_t h) {
+        Vertex* t = &block[tops++];
+        t->objectX = base.objectX;
+        t->objectY = base.objectY + h;
+        t->objectZ = base.objectZ;
+        if (!view.mirrored) {
+            queue.transformPoints(t, 1);
+            return t;
+        }
+        const int64_t(&s)[3] = wallSums[section][w];
+        const int64_t h64 = h;
+        view.finish(*t, s[0] + h64 * view.r[1][0], s[1] + h64 * view.r[1][1],
+                    s[2] + h64 * view.r[1][2]);
+        return t;
+    }
+
     // Files a face by its sort key, as RenderQueue::enqueue does, without the call
-    // through the drawable: the key of a face is minus its smallest camera z.
-    __attribute__((always_inline)) bool enqueueFace(Face& f, int32_t z0, int32_t z1, int32_t z2) {
+    // through the drawable: the key of a face is minus its smallest camera z, its
+    // bucket moved by the bias of its nearer or farther flag.
+    __attribute__((always_inline)) bool enqueueFace(Face& f, int32_t z0, int32_t z1, int32_t z2,
+                                                    int32_t bias) {
         if (f.filedFrame == frame) return false;
         const int32_t key = saturate32(-int64_t{std::min(z0, std::min(z1, z2))});
-        // RenderQueue::bucketFor, for the flags a strip face can have.
-        int32_t bucket = key >> RenderQueue::kBucketShift;
-        if (f.flags & FaceFlag::kNearer) {
-            bucket -= RenderQueue::kBucketBias;
-        } else if (f.flags & FaceFlag::kFarther) {
-            bucket += RenderQueue::kBucketBias;
-        }
+        int32_t bucket = (key >> RenderQueue::kBucketShift) + bias;
         if (bucket < 0) bucket = 0;
         if (bucket >= RenderQueue::kBucketCount) return false;
         f.filedFrame = frame;
@@ -210,21 +308,31 @@ struct StripPass {
         return true;
     }
 
+    static int32_t biasOf(uint32_t flags) {
+        return (flags & FaceFlag::kNearer)    ? -RenderQueue::kBucketBias
+               : (flags & FaceFlag::kFarther) ? RenderQueue::kBucketBias
+                                              : 0;
+    }
+
     // One triangle from the next free face of a half of the pool; the half moves on
     // only when the face was filed. The filing rule comes first, from the corners'
     // outcodes: a face no corner of which can be seen is not filled at all. A far
     // ground face (not a wall) cut by the near plane is skipped; near corners get the
-    // clipped path.
+    // clipped path. A clean face has no corner near or out of depth.
     __attribute__((always_inline)) bool triangle(int& used, int base, Vertex* a, int32_t au,
                                                  int32_t av, Vertex* b, int32_t bu, int32_t bv,
                                                  Vertex* c, int32_t cu, int32_t cv, Texture* t,
-                                                 uint32_t flags, uint16_t colour, bool far,
-                                                 bool wall) {
+                                                 uint32_t flags, int32_t bias, uint16_t colour,
+                                                 bool far, bool wall, bool clean) {
         const int32_t o0 = a->outcode, o1 = b->outcode, o2 = c->outcode;
-        if (((o0 | o1 | o2) & VertexOutcode::kOutOfDepth) || (o0 & o1 & o2)) return false;
-        if ((o0 | o1 | o2) & VertexOutcode::kNear) {
-            if (far && !wall) return false;
-            flags |= FaceFlag::kNearClip;
+        if (o0 & o1 & o2) return false;
+        if (!clean) {
+            const int32_t any = o0 | o1 | o2;
+            if (any & VertexOutcode::kOutOfDepth) return false;
+            if (any & VertexOutcode::kNear) {
+                if (far && !wall) return false;
+                flags |= FaceFlag::kNearClip;
+            }
         }
         Face& f = faces[base + used];
         f.corners[0] = {a, au, av};
@@ -233,7 +341,7 @@ struct StripPass {
         f.texture = t;
         f.colour = colour;
         f.flags = flags;
-        if (!enqueueFace(f, a->cameraZ, b->cameraZ, c->cameraZ)) return false;
+        if (!enqueueFace(f, a->cameraZ, b->cameraZ, c->cameraZ, bias)) return false;
         ++used;
         return true;
     }
@@ -244,17 +352,18 @@ struct StripPass {
                                              int32_t cv, Vertex* b0, int32_t du, int32_t dv,
                                              Vertex* b1, int32_t eu, int32_t ev, Vertex* b2,
                                              int32_t fu, int32_t fv, Texture* t, uint32_t flags,
-                                             uint16_t colour, bool far, bool wall) {
+                                             uint16_t colour, bool far, bool wall, bool clean) {
+        const int32_t bias = biasOf(flags);
         const bool first = triangle(firstFaces, 0, a0, au, av, a1, bu, bv, a2, cu, cv, t, flags,
-                                    colour, far, wall);
+                                    bias, colour, far, wall, clean);
         const bool second = triangle(secondFaces, kFirstFaces, b0, du, dv, b1, eu, ev, b2, fu, fv,
-                                     t, flags, colour, far, wall);
+                                     t, flags, bias, colour, far, wall, clean);
         return first || second;
     }
 
     // Strip a between points a and a + 1 (texture 7 - a).
-    void strip(const LookData& d, Vertex* p, Vertex* q, int a, bool far, bool near,
-               int fogQuarters) {
+    __attribute__((always_inline)) void strip(const LookData& d, Vertex* p, Vertex* q, int a,
+                                              const PairFlags& pf) {
         Texture* t = d.strip[7 - a];
         if (!t) return;
         // A bit all four corners share rejects both faces: skip filling them.
@@ -266,64 +375,71 @@ struct StripPass {
         const int32_t va = a <= 3 ? vOuter : 0, vb = a <= 3 ? 0 : vOuter;
         uint32_t flags = kMiddleStrip;
         uint16_t colour = 0;
-        if (far) {
+        if (pf.far) {
             flags = kFarStrip;
-            colour = fogged(t->pixels[0], track.fogColour, fogQuarters);
-        } else if (near) {
+            colour = fogged(t->pixels[0], track.fogColour, pf.fogQuarters);
+        } else if (pf.near) {
             flags = (a == 0 || a == 7) ? kNearEdgeStrip : kNearStrip;
         }
         quad(&p[a], u0, va, &p[a + 1], u0, vb, &q[a], u1, va,  //
-             &p[a + 1], u0, vb, &q[a + 1], u1, vb, &q[a], u1, va, t, flags, colour, far, false);
+             &p[a + 1], u0, vb, &q[a + 1], u1, vb, &q[a], u1, va, t, flags, colour, pf.far, false,
+             pf.clean);
     }
 
-    // The wall of slot w standing on point j of pair `local`.
-    __attribute__((always_inline)) void wall(const SegmentType& look, const LookData& d, Vertex* p,
-                                             Vertex* q, int local, int w, int j, bool near) {
+    // The wall of slot w standing on point j of pair `local`. Its top on the
+    // section the walk meets again is kept for the next pair's panel in the slot.
+    __attribute__((always_inline)) void wall(const LookData& d, Vertex* p, Vertex* q, int local,
+                                             int w, int j, bool near) {
         Texture* t = d.wall[w];
         if (!t) return;
-        if (!preparedTops && tops + 2 > RenderQueue::kStripVertexCount) return;
         // Both faces have the base corner on this section.
         if (p[j].outcode & VertexOutcode::kOutOfDepth) return;
-        Vertex* topNext = prepared[local][w][0];
-        Vertex* topThis = prepared[local][w][1];
-        if (!preparedTops) {
-            const int32_t h = look.wallHeights[w];
-            topNext = &queue.vertexBlock[tops];
-            topThis = &queue.vertexBlock[tops + 1];
-            topNext->objectX = q[j].objectX;
-            topNext->objectY = q[j].objectY + h;
-            topNext->objectZ = q[j].objectZ;
-            topThis->objectX = p[j].objectX;
-            topThis->objectY = p[j].objectY + h;
-            topThis->objectZ = p[j].objectZ;
-            queue.transformPoints(topNext, 2);  // both tops: they are neighbours in the block
+        const int32_t h = d.wallHeight[w];
+        // Walking far to near the next pair is the one before; looking back, after.
+        const int32_t reused = backward ? local : local + 1;
+        Vertex* old = shareSection[w] == reused && shareHeight[w] == h ? shareTop[w] : nullptr;
+        const int made = old ? 1 : 2;
+        if (tops + made > RenderQueue::kStripVertexCount) return;
+        Vertex* topNext;
+        Vertex* topThis;
+        if (backward) {
+            topThis = old ? old : makeTop(p[j], local, w, h);
+            topNext = makeTop(q[j], local + 1, w, h);
+        } else {
+            topNext = old ? old : makeTop(q[j], local + 1, w, h);
+            topThis = makeTop(p[j], local, w, h);
         }
         const int32_t u1 = d.wallU1[w];
         const int32_t v1 = d.wallV1[w];
         const uint32_t flags = near ? kWall | FaceFlag::kPerspective : kWall;
         if (quad(&p[j], 0, 0, &q[j], u1, 0, topNext, u1, v1,  //
-                 &p[j], 0, 0, topNext, u1, v1, topThis, 0, v1, t, flags, 0, false, true)) {
-            tops += 2;
+                 &p[j], 0, 0, topNext, u1, v1, topThis, 0, v1, t, flags, 0, false, true, false)) {
+            shareSection[w] = backward ? local + 1 : local;
+            shareHeight[w] = h;
+            shareTop[w] = backward ? topNext : topThis;
+        } else {
+            // Tops of a panel that was not filed go back to the block.
+            tops -= made;
+            shareSection[w] = -1;
         }
     }
 
-    void cover(const LookData& d, Vertex* p, Vertex* q, bool far, bool near, int fogQuarters) {
+    void cover(const LookData& d, Vertex* p, Vertex* q, const PairFlags& pf) {
         Texture* t = d.cover;
         if (!t) return;
         if (p[0].outcode & p[8].outcode & q[0].outcode & q[8].outcode) return;
         const int32_t u1 = d.coverU1, v1 = d.coverV1;
         uint32_t flags = kMiddleStrip;
         uint16_t colour = 0;
-        if (far) {
+        if (pf.far) {
             flags = kFarStrip;
-            colour = fogged(t->pixels[0], track.fogColour, fogQuarters);
-        } else if (near) {
+            colour = fogged(t->pixels[0], track.fogColour, pf.fogQuarters);
+        } else if (pf.near) {
             flags = kNearStrip;
         }
         quad(&p[8], 0, v1, &p[0], 0, 0, &q[8], u1, v1,  //
-             &p[0], 0, 0, &q[0], u1, 0, &q[8], u1, v1, t, flags, colour, far, false);
+             &p[0], 0, 0, &q[0], u1, 0, &q[8], u1, v1, t, flags, colour, pf.far, false, pf.clean);
     }
-
     // A roadside sprite anchored between an outer and an inner point of this section.
     __attribute__((always_inline)) void sprite(const Vertex& outer, const Vertex& inner,
                                                uint8_t placement, const Texture* t, int32_t lift,
@@ -406,29 +522,33 @@ struct StripPass {
         }
     }
 
-    void pair(const SegmentType& look, Vertex* p, Vertex* q, int local, int k, int sections) {
-        const bool far = farPair(k, sections);
-        const bool near = k < kNearPairs;
-        const int fogQuarters = far ? k - (sections - 2 - kFarPairs) : 0;
+    void pair(int32_t type, const SegmentType& look, Vertex* p, Vertex* q, int local, int k,
+              int sections) {
+        PairFlags pf;
+        pf.far = farPair(k, sections);
+        pf.near = k < kNearPairs;
+        pf.fogQuarters = pf.far ? k - (sections - 2 - kFarPairs) : 0;
         // A bit every point of the pair shares rejects every strip and the cover; the
         // walls rise off the ground and are tested on their own.
-        int32_t shared = ~0;
-        for (int i = 0; i < kSectionPoints; ++i) shared &= p[i].outcode & q[i].outcode;
-        const LookData& d = *lookData[local];
+        const int32_t shared = sectionAll[local] & sectionAll[local + 1];
+        const int32_t any = sectionAny[local] | sectionAny[local + 1];
+        pf.clean = !(any & (VertexOutcode::kNear | VertexOutcode::kOutOfDepth));
+        const LookData& d = lookFor(type, look);
         // The strips from the point-0 edge to the point-8 edge, the point-0 walls right
         // after the first strip, the point-8 walls right after the last.
-        if (!shared) strip(d, p, q, 0, far, near, fogQuarters);
-        if (!far) {
-            wall(look, d, p, q, local, 3, 0, near);
-            wall(look, d, p, q, local, 2, 1, near);
+        if (!shared) strip(d, p, q, 0, pf);
+        if (!pf.far) {
+            wall(d, p, q, local, 3, 0, pf.near);
+            wall(d, p, q, local, 2, 1, pf.near);
         }
         if (!shared) {
-            for (int a = 1; a < kSectionStrips; ++a) strip(d, p, q, a, far, near, fogQuarters);
+#pragma GCC unroll 7
+            for (int a = 1; a < kSectionStrips; ++a) strip(d, p, q, a, pf);
         }
-        wall(look, d, p, q, local, 0, 8, near);
-        wall(look, d, p, q, local, 1, 7, near);
-        if (!shared) cover(d, p, q, far, near, fogQuarters);
-        if (!far) sprites4(look, d, p);
+        wall(d, p, q, local, 0, 8, pf.near);
+        wall(d, p, q, local, 1, 7, pf.near);
+        if (!shared) cover(d, p, q, pf);
+        if (!pf.far) sprites4(look, d, p);
     }
 };
 
@@ -450,25 +570,14 @@ void RenderQueue::submitTrack(const TrackStripView& track, int32_t from, int32_t
     if (sections < 2) return;
 
     Vertex* v = track.stripVertices;
-    for (int32_t i = 0; i < sections; ++i) {
-        const TrackSegment& s = track.segments[(first + i) % n];
-        for (int p = 0; p < kSectionPoints; ++p) {
-            Vertex& x = v[i * kSectionPoints + p];
-            x.objectX = s.points[p].x;
-            x.objectY = s.points[p].y;
-            x.objectZ = s.points[p].z;
-        }
-    }
-    transformPoints(v, sections * kSectionPoints);
-
-    StripPass pass(*this, track, *rasterizer);
-    pass.prepareTops(v, sections, first, backward);
+    StripPass pass(*this, track, *rasterizer, backward);
+    pass.transformSections(v, sections, first);
     for (int32_t step = 0; step < sections - 1; ++step) {
         const int32_t k = sections - 2 - step;  // pair index: sections - 2 is the farthest
         const int32_t local = backward ? step : k;
         const TrackSegment& s = track.segments[(first + local) % n];
         if (s.type < 0 || s.type >= track.segmentTypeCount) continue;
-        pass.pair(track.segmentTypes[s.type], &v[local * kSectionPoints],
+        pass.pair(s.type, track.segmentTypes[s.type], &v[local * kSectionPoints],
                   &v[(local + 1) * kSectionPoints], local, k, sections);
     }
 }
