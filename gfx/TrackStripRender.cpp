@@ -4,7 +4,7 @@
 // The three farthest pairs are flat and tinted toward the fog, the five nearest
 // perspective-correct, the rest affine.
 #include <algorithm>
-#include <utility>
+#include <cstring>
 
 #include "gfx/Rasterizer.h"
 #include "gfx/RenderQueue.h"
@@ -124,7 +124,10 @@ struct LookData {
     // with its texture.
     int32_t type;
     Texture* strip[kSectionStrips];
-    int32_t stripU1[kSectionStrips];  // r (w - 1) x 16 along the road
+    // u on the pair's first and second section: 0 and r (w - 1) x 16 along the road,
+    // the other way round on a reversed layout
+    int32_t stripU0[kSectionStrips];
+    int32_t stripU1[kSectionStrips];
     int32_t stripV1[kSectionStrips];  // (h - 1) x 16 across
     Texture* wall[kWallSlots];
     int32_t wallU1[kWallSlots];
@@ -147,7 +150,9 @@ struct PairFlags {
 
 struct StripPass {
     StripPass(RenderQueue& q, const TrackStripView& t, Rasterizer& r, bool b)
-        : queue(q), track(t), rasterizer(r), view(q), backward(b) {}
+        : queue(q), track(t), rasterizer(r), view(q), backward(b) {
+        std::memset(lookSlot, -1, sizeof lookSlot);
+    }
 
     RenderQueue& queue;
     const TrackStripView& track;
@@ -157,8 +162,9 @@ struct StripPass {
     Face* const faces = queue.facePool.get();
     Vertex* const block = queue.vertexBlock.get();
     const uint32_t frame = queue.frame;
-    int firstFaces = 0;
-    int secondFaces = 0;
+    // The next free face of each half of the pool.
+    Face* firstFree = faces;
+    Face* secondFree = faces + kFirstFaces;
     int tops = 0;
     int sprites = 0;
 
@@ -174,12 +180,15 @@ struct StripPass {
     int32_t shareSection[kWallSlots] = {-1, -1, -1, -1};
     int32_t shareHeight[kWallSlots] = {};
     Vertex* shareTop[kWallSlots] = {};
-    // The look data of the pairs walked so far (a run of pairs sharing a look
-    // shares its data).
+    // The look data of the pairs walked so far, made once for each look (by its
+    // slot in lookSlot, -1 until made; looks past the table once per run of pairs).
+    static constexpr int kLookTable = 128;
     LookData looks[kStripSections];
     int lookCount = 0;
+    int8_t lookSlot[kLookTable];
 
-    // The window's points into the strip vertices, transformed as they are copied.
+    // The window's points transformed into the strip vertices (their camera side: the
+    // tops and sprites take the sections' own points and the sums).
     void transformSections(Vertex* v, int sections, int32_t first) {
         const int32_t n = track.segmentCount;
         if (!view.mirrored) {
@@ -191,6 +200,12 @@ struct StripPass {
                     x.objectX = s.points[p].x;
                     x.objectY = s.points[p].y;
                     x.objectZ = s.points[p].z;
+                }
+                for (int w = 0; w < kWallSlots; ++w) {
+                    const int64_t x = s.points[kWallPoint[w]].x, y = s.points[kWallPoint[w]].y,
+                                  z = s.points[kWallPoint[w]].z;
+                    for (int c = 0; c < 3; ++c)
+                        wallSums[i][w][c] = x * view.r[0][c] + y * view.r[1][c] + z * view.r[2][c];
                 }
             }
             queue.transformPoints(v, sections * kSectionPoints);
@@ -214,9 +229,6 @@ struct StripPass {
             for (int p = 0; p < kSectionPoints; ++p) {
                 const int64_t x = points[p].x, y = points[p].y, z = points[p].z;
                 Vertex& o = out[p];
-                o.objectX = points[p].x;
-                o.objectY = points[p].y;
-                o.objectZ = points[p].z;
                 const int64_t sx = x * r[0][0] + y * r[1][0] + z * r[2][0];
                 const int64_t sy = x * r[0][1] + y * r[1][1] + z * r[2][1];
                 const int64_t sz = x * r[0][2] + y * r[1][2] + z * r[2][2];
@@ -236,14 +248,21 @@ struct StripPass {
     }
 
     const LookData& lookFor(int32_t type, const SegmentType& look) {
-        if (lookCount && looks[lookCount - 1].type == type) return looks[lookCount - 1];
+        if (type < kLookTable) {
+            if (lookSlot[type] >= 0) return looks[lookSlot[type]];
+            lookSlot[type] = static_cast<int8_t>(lookCount);
+        } else if (lookCount && looks[lookCount - 1].type == type) {
+            return looks[lookCount - 1];
+        }
         LookData& data = looks[lookCount++];
         data.type = type;
         for (int k = 0; k < kSectionStrips; ++k) {
             Texture* t = look.stripTextures[k];
             data.strip[k] = usable(t) ? t : nullptr;
             if (!data.strip[k]) continue;
-            data.stripU1[k] = repeatOf(look.stripTextureIndex[k]) * (t->width - 1) * 16;
+            const int32_t u = repeatOf(look.stripTextureIndex[k]) * (t->width - 1) * 16;
+            data.stripU0[k] = track.reversedLayout ? u : 0;
+            data.stripU1[k] = track.reversedLayout ? 0 : u;
             data.stripV1[k] = (t->height - 1) * 16;
         }
         for (int w = 0; w < kWallSlots; ++w) {
@@ -274,12 +293,12 @@ struct StripPass {
 
     // A wall top of slot w on a section, h above its base point: the base's sums
     // plus h times the matrix's y row, as a transform of the raised point gives.
-    __attribute__((always_inline)) Vertex* makeTop(const Vertex& base, int section, int w,
+    __attribute__((always_inline)) Vertex* makeTop(const Vec3& base, int section, int w,
                                                    int32_t h) {
         Vertex* t = &block[tops++];
-        t->objectX = base.objectX;
-        t->objectY = base.objectY + h;
-        t->objectZ = base.objectZ;
+        t->objectX = base.x;
+        t->objectY = base.y + h;
+        t->objectZ = base.z;
         if (!view.mirrored) {
             queue.transformPoints(t, 1);
             return t;
@@ -297,7 +316,8 @@ struct StripPass {
     __attribute__((always_inline)) bool enqueueFace(Face& f, int32_t z0, int32_t z1, int32_t z2,
                                                     int32_t bias) {
         if (f.filedFrame == frame) return false;
-        const int32_t key = saturate32(-int64_t{std::min(z0, std::min(z1, z2))});
+        // Corners out of depth were refused, so minus the camera z fits.
+        const int32_t key = -std::min(z0, std::min(z1, z2));
         int32_t bucket = (key >> RenderQueue::kBucketShift) + bias;
         if (bucket < 0) bucket = 0;
         if (bucket >= RenderQueue::kBucketCount) return false;
@@ -319,11 +339,11 @@ struct StripPass {
     // outcodes: a face no corner of which can be seen is not filled at all. A far
     // ground face (not a wall) cut by the near plane is skipped; near corners get the
     // clipped path. A clean face has no corner near or out of depth.
-    __attribute__((always_inline)) bool triangle(int& used, int base, Vertex* a, int32_t au,
-                                                 int32_t av, Vertex* b, int32_t bu, int32_t bv,
-                                                 Vertex* c, int32_t cu, int32_t cv, Texture* t,
-                                                 uint32_t flags, int32_t bias, uint16_t colour,
-                                                 bool far, bool wall, bool clean) {
+    __attribute__((always_inline)) bool triangle(Face*& free, Vertex* a, int32_t au, int32_t av,
+                                                 Vertex* b, int32_t bu, int32_t bv, Vertex* c,
+                                                 int32_t cu, int32_t cv, Texture* t, uint32_t flags,
+                                                 int32_t bias, uint16_t colour, bool far, bool wall,
+                                                 bool clean) {
         const int32_t o0 = a->outcode, o1 = b->outcode, o2 = c->outcode;
         if (o0 & o1 & o2) return false;
         if (!clean) {
@@ -334,7 +354,7 @@ struct StripPass {
                 flags |= FaceFlag::kNearClip;
             }
         }
-        Face& f = faces[base + used];
+        Face& f = *free;
         f.corners[0] = {a, au, av};
         f.corners[1] = {b, bu, bv};
         f.corners[2] = {c, cu, cv};
@@ -342,7 +362,7 @@ struct StripPass {
         f.colour = colour;
         f.flags = flags;
         if (!enqueueFace(f, a->cameraZ, b->cameraZ, c->cameraZ, bias)) return false;
-        ++used;
+        ++free;
         return true;
     }
 
@@ -354,10 +374,10 @@ struct StripPass {
                                              int32_t fu, int32_t fv, Texture* t, uint32_t flags,
                                              uint16_t colour, bool far, bool wall, bool clean) {
         const int32_t bias = biasOf(flags);
-        const bool first = triangle(firstFaces, 0, a0, au, av, a1, bu, bv, a2, cu, cv, t, flags,
-                                    bias, colour, far, wall, clean);
-        const bool second = triangle(secondFaces, kFirstFaces, b0, du, dv, b1, eu, ev, b2, fu, fv,
-                                     t, flags, bias, colour, far, wall, clean);
+        const bool first = triangle(firstFree, a0, au, av, a1, bu, bv, a2, cu, cv, t, flags, bias,
+                                    colour, far, wall, clean);
+        const bool second = triangle(secondFree, b0, du, dv, b1, eu, ev, b2, fu, fv, t, flags, bias,
+                                     colour, far, wall, clean);
         return first || second;
     }
 
@@ -368,8 +388,7 @@ struct StripPass {
         if (!t) return;
         // A bit all four corners share rejects both faces: skip filling them.
         if (p[a].outcode & p[a + 1].outcode & q[a].outcode & q[a + 1].outcode) return;
-        int32_t u0 = 0, u1 = d.stripU1[7 - a];
-        if (track.reversedLayout) std::swap(u0, u1);
+        const int32_t u0 = d.stripU0[7 - a], u1 = d.stripU1[7 - a];
         const int32_t vOuter = d.stripV1[7 - a];
         // v is 0 at the inner point, so the texture is mirrored about the centre line.
         const int32_t va = a <= 3 ? vOuter : 0, vb = a <= 3 ? 0 : vOuter;
@@ -388,8 +407,9 @@ struct StripPass {
 
     // The wall of slot w standing on point j of pair `local`. Its top on the
     // section the walk meets again is kept for the next pair's panel in the slot.
-    __attribute__((always_inline)) void wall(const LookData& d, Vertex* p, Vertex* q, int local,
-                                             int w, int j, bool near) {
+    __attribute__((always_inline)) void wall(const LookData& d, Vertex* p, Vertex* q,
+                                             const Vec3* sp, const Vec3* sq, int local, int w,
+                                             int j, bool near) {
         Texture* t = d.wall[w];
         if (!t) return;
         // Both faces have the base corner on this section.
@@ -403,11 +423,11 @@ struct StripPass {
         Vertex* topNext;
         Vertex* topThis;
         if (backward) {
-            topThis = old ? old : makeTop(p[j], local, w, h);
-            topNext = makeTop(q[j], local + 1, w, h);
+            topThis = old ? old : makeTop(sp[j], local, w, h);
+            topNext = makeTop(sq[j], local + 1, w, h);
         } else {
-            topNext = old ? old : makeTop(q[j], local + 1, w, h);
-            topThis = makeTop(p[j], local, w, h);
+            topNext = old ? old : makeTop(sq[j], local + 1, w, h);
+            topThis = makeTop(sp[j], local, w, h);
         }
         const int32_t u1 = d.wallU1[w];
         const int32_t v1 = d.wallV1[w];
@@ -440,32 +460,37 @@ struct StripPass {
         quad(&p[8], 0, v1, &p[0], 0, 0, &q[8], u1, v1,  //
              &p[0], 0, 0, &q[0], u1, 0, &q[8], u1, v1, t, flags, colour, pf.far, false, pf.clean);
     }
-    // A roadside sprite anchored between an outer and an inner point of this section.
-    __attribute__((always_inline)) void sprite(const Vertex& outer, const Vertex& inner,
-                                               uint8_t placement, const Texture* t, int32_t lift,
-                                               uint32_t flags, int32_t size, int32_t u0,
-                                               int32_t u1) {
-        Vec3 at;
+    // A roadside sprite anchored between an outer and an inner point of this section
+    // (their sums of products: slots w of wallSums).
+    __attribute__((always_inline)) void sprite(const Vec3& outer, const Vec3& inner,
+                                               const int64_t (&outerSums)[3],
+                                               const int64_t (&innerSums)[3], uint8_t placement,
+                                               const Texture* t, int32_t lift, uint32_t flags,
+                                               int32_t size, int32_t u0, int32_t u1) {
+        // Matrix34::transform, with z first: a sprite out of depth needs no x and y. On
+        // a point the sums are the point's plus lift times the y row.
+        const int64_t(&r)[3][3] = view.r;
+        const int64_t l = lift;
+        int64_t sx, sy, sz;
+        const int64_t(*sums)[3] = nullptr;
         if (placement & RoadsidePlacement::kMidway) {
-            at = Vec3(static_cast<int32_t>((int64_t{outer.objectX} + inner.objectX) / 2),
-                      static_cast<int32_t>((int64_t{outer.objectY} + inner.objectY) / 2),
-                      static_cast<int32_t>((int64_t{outer.objectZ} + inner.objectZ) / 2));
-        } else if (placement & RoadsidePlacement::kOuter) {
-            at = Vec3(outer.objectX, outer.objectY, outer.objectZ);
+            const int64_t ax = (int64_t{outer.x} + inner.x) / 2;
+            const int64_t ay =
+                wrapAdd(static_cast<int32_t>((int64_t{outer.y} + inner.y) / 2), lift);
+            const int64_t az = (int64_t{outer.z} + inner.z) / 2;
+            sz = ax * r[0][2] + ay * r[1][2] + az * r[2][2];
+            sx = ax * r[0][0] + ay * r[1][0] + az * r[2][0];
+            sy = ax * r[0][1] + ay * r[1][1] + az * r[2][1];
         } else {
-            at = Vec3(inner.objectX, inner.objectY, inner.objectZ);
+            sums = (placement & RoadsidePlacement::kOuter) ? &outerSums : &innerSums;
+            sz = (*sums)[2] + l * r[1][2];
+            sx = (*sums)[0] + l * r[1][0];
+            sy = (*sums)[1] + l * r[1][1];
         }
-        at.y = wrapAdd(at.y, lift);
-        // Matrix34::transform, with z first: a sprite out of depth needs no x and y.
-        const Matrix34& m = queue.top();
-        const int64_t ax = at.x, ay = at.y, az = at.z;
-        const int32_t cz =
-            wrapAdd(m.tz, low32((ax * m.r[0][2] + ay * m.r[1][2] + az * m.r[2][2]) >> kUnitShift));
+        const int32_t cz = wrapAdd(view.tz, low32(sz >> kUnitShift));
         if (cz < kSpriteFarZ || cz > kSpriteNearZ) return;
-        const int32_t cx =
-            wrapAdd(m.tx, low32((ax * m.r[0][0] + ay * m.r[1][0] + az * m.r[2][0]) >> kUnitShift));
-        const int32_t cy =
-            wrapAdd(m.ty, low32((ax * m.r[0][1] + ay * m.r[1][1] + az * m.r[2][1]) >> kUnitShift));
+        const int32_t cx = wrapAdd(view.tx, low32(sx >> kUnitShift));
+        const int32_t cy = wrapAdd(view.ty, low32(sy >> kUnitShift));
         Vertex v;
         rasterizer.projectPoint(cx, cy, cz, v, queue.focal);
         Billboard& b = queue.billboardPool[sprites];
@@ -500,30 +525,33 @@ struct StripPass {
         ++sprites;
     }
 
-    void sprites4(const SegmentType& look, const LookData& d, Vertex* p) {
+    // Slot 0 stands between points 8 and 7 (wall slots 0 and 1), slot 1 between
+    // points 0 and 1 (wall slots 3 and 2).
+    void sprites4(const SegmentType& look, const LookData& d, const Vec3* p, int local) {
+        const int64_t(&sums)[kWallSlots][3] = wallSums[local];
         for (int slot = 1; slot >= 0; --slot) {
             const Texture* t = look.billboardTextures[slot];
             if (!d.billboard[slot]) continue;
-            const Vertex& outer = slot == 1 ? p[0] : p[8];
-            const Vertex& inner = slot == 1 ? p[1] : p[7];
-            sprite(outer, inner, look.billboardPlacement[slot], t,
-                   look.billboardHeight[slot] + t->height, BillboardFlag::kNearer, kBillboardSize,
-                   0, 0);
+            const int outer = slot == 1 ? 3 : 0, inner = slot == 1 ? 2 : 1;
+            sprite(p[kWallPoint[outer]], p[kWallPoint[inner]], sums[outer], sums[inner],
+                   look.billboardPlacement[slot], t, look.billboardHeight[slot] + t->height,
+                   BillboardFlag::kNearer, kBillboardSize, 0, 0);
         }
         for (int slot = 1; slot >= 0; --slot) {
             const Texture* t = look.stretchedTextures[slot];
             if (!d.stretched[slot]) continue;
-            const Vertex& outer = slot == 1 ? p[0] : p[8];
-            const Vertex& inner = slot == 1 ? p[1] : p[7];
+            const int outer = slot == 1 ? 3 : 0, inner = slot == 1 ? 2 : 1;
             const int32_t h = look.stretchedHeight[slot];
-            sprite(outer, inner, look.stretchedPlacement[slot], t, h * (t->height - 2) / 128,
+            sprite(p[kWallPoint[outer]], p[kWallPoint[inner]], sums[outer], sums[inner],
+                   look.stretchedPlacement[slot], t, h * (t->height - 2) / 128,
                    BillboardFlag::kStretched, h, look.stretchedWindow[slot][0],
                    look.stretchedWindow[slot][1]);
         }
     }
 
-    void pair(int32_t type, const SegmentType& look, Vertex* p, Vertex* q, int local, int k,
-              int sections) {
+    // Pair `local` between sections p and q (their points sp and sq).
+    void pair(int32_t type, const SegmentType& look, Vertex* p, Vertex* q, const Vec3* sp,
+              const Vec3* sq, int local, int k, int sections) {
         PairFlags pf;
         pf.far = farPair(k, sections);
         pf.near = k < kNearPairs;
@@ -538,17 +566,17 @@ struct StripPass {
         // after the first strip, the point-8 walls right after the last.
         if (!shared) strip(d, p, q, 0, pf);
         if (!pf.far) {
-            wall(d, p, q, local, 3, 0, pf.near);
-            wall(d, p, q, local, 2, 1, pf.near);
+            wall(d, p, q, sp, sq, local, 3, 0, pf.near);
+            wall(d, p, q, sp, sq, local, 2, 1, pf.near);
         }
         if (!shared) {
 #pragma GCC unroll 7
             for (int a = 1; a < kSectionStrips; ++a) strip(d, p, q, a, pf);
         }
-        wall(d, p, q, local, 0, 8, pf.near);
-        wall(d, p, q, local, 1, 7, pf.near);
+        wall(d, p, q, sp, sq, local, 0, 8, pf.near);
+        wall(d, p, q, sp, sq, local, 1, 7, pf.near);
         if (!shared) cover(d, p, q, pf);
-        if (!pf.far) sprites4(look, d, p);
+        if (!pf.far) sprites4(look, d, sp, local);
     }
 };
 
@@ -577,7 +605,8 @@ void RenderQueue::submitTrack(const TrackStripView& track, int32_t from, int32_t
         const int32_t local = backward ? step : k;
         const TrackSegment& s = track.segments[(first + local) % n];
         if (s.type < 0 || s.type >= track.segmentTypeCount) continue;
+        const Vec3* next = track.segments[(first + local + 1) % n].points;
         pass.pair(s.type, track.segmentTypes[s.type], &v[local * kSectionPoints],
-                  &v[(local + 1) * kSectionPoints], local, k, sections);
+                  &v[(local + 1) * kSectionPoints], s.points, next, local, k, sections);
     }
 }
