@@ -354,6 +354,47 @@ TEST(TrackStripRender, FilingRule) {
     EXPECT_TRUE(collect(r).faces.empty());
 }
 
+// The pass transforms the window itself (and raises the wall tops from their base
+// points' sums): every vertex it uses must be what the queue's transform makes of
+// it, with the planes setFocalLength gives and with planes set by hand.
+TEST(TrackStripRender, VerticesAreTransformedAsTheQueueDoes) {
+    struct Pose {
+        int32_t pitch, heading;
+        bool handPlanes;
+    };
+    for (const Pose& pose :
+         {Pose{0, 0, false}, Pose{-30, 100, false}, Pose{20, 1990, false}, Pose{-20, 50, true}}) {
+        SCOPED_TRACE(testing::Message()
+                     << pose.pitch << " " << pose.heading << " " << pose.handPlanes);
+        Road r(-100);
+        for (int i = 0; i < kRing; ++i)
+            for (int p = 0; p < 9; ++p) r.segments[i].points[p].y += (i * 37 + p * 11) % 90;
+        RenderQueue& q = *r.scene.queue;
+        r.scene.beginFrame(Vec3(30, 40, 0), pose.pitch, pose.heading, 0);
+        if (pose.handPlanes) q.planes[RenderQueue::kTop][1] += 3000;
+        q.submitTrack(r.view, 1, 18, Vec3(), r.scene.rasterizer.get(), &r.scene, false);
+        auto expectSame = [&](const Vertex& got, const Vec3& at) {
+            Vertex want;
+            want.objectX = at.x, want.objectY = at.y, want.objectZ = at.z;
+            q.transformPoints(&want, 1);
+            EXPECT_EQ(got.outcode, want.outcode);
+            EXPECT_EQ(got.cameraZ, want.cameraZ);
+            EXPECT_EQ(got.depth, 0);
+            if (want.outcode & VertexOutcode::kOutOfDepth) return;
+            EXPECT_EQ(got.cameraX, want.cameraX);
+            EXPECT_EQ(got.cameraY, want.cameraY);
+        };
+        for (int i = 0; i < 18; ++i)
+            for (int p = 0; p < 9; ++p) expectSame(r.vertices[i * 9 + p], r.segments[i].points[p]);
+        const int tops = collect(r).tops;
+        EXPECT_GT(tops, 8);
+        for (int t = 0; t < tops; ++t) {
+            const Vertex& top = q.vertexBlock[t];
+            expectSame(top, Vec3(top.objectX, top.objectY, top.objectZ));
+        }
+    }
+}
+
 TEST(TrackStripRender, PoolsAndWindowBoundsHold) {
     Road r(-100);
     r.submit(1, 39);  // 39 sections asked for: only 30 are used
