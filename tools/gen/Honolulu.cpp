@@ -476,6 +476,76 @@ std::vector<Art> textures() {
     return t;
 }
 
+// The rock over a tunnel mouth at section s: a hillside face round the opening
+// that climbs from the sea side, where its foot goes down the drop, to the cliff,
+// and a top that rises away from the mouth over the tunnel and falls back to the
+// cover. `into` is +1 where the tunnel lies ahead along the road, -1 behind.
+void addRockPortal(Props& props, const Road& road, int s, int into, uint8_t texture) {
+    trackfile::ObjectRecord& o = props.add(road, s + 1, 0.04, 0, 'S');
+    Mesh m(o, Props::headingAt(road, s + 1));
+    m.use(texture, 64);
+    // Columns across (toward point 8, the cliff), the face's lower and upper edges.
+    // The opening (half 440, 420 high) is the span between columns 3 and 5.
+    constexpr int kColumns = 8;
+    const double left[kColumns] = {-1600, -1150, -700, -440, 0, 440, 800, 1600};
+    const double lower[kColumns] = {-1000, -640, -260, 0, 0, 0, 0, 0};
+    const double upper[kColumns] = {-1000, 240, 700, 880, 1000, 1120, 1450, 1900};
+    const double ridge = 520, back = 900;  // along, from the face
+    const double rise = 260;               // the ridge above the face's edge
+    // Where the top comes down behind the ridge: over the cover, lower on the sea side.
+    const double rearUp[kColumns] = {-1000, -60, 480, 560, 600, 560, 900, 1900};
+    auto uOf = [](double l) { return (l + 1600) * 127 / 3200; };
+    auto vOf = [](double up) { return (up + 1000) * 127 / 2900; };
+    // A quad shown toward `out` (along, left, up), whichever way its corners run.
+    auto quad = [&](const Local& a, const Local& b, const Local& c, const Local& d,
+                    const Local& out) {
+        const double e[3] = {b.along - a.along, b.left - a.left, b.up - a.up};
+        const double f[3] = {d.along - a.along, d.left - a.left, d.up - a.up};
+        const double n[3] = {e[1] * f[2] - e[2] * f[1], e[2] * f[0] - e[0] * f[2],
+                             e[0] * f[1] - e[1] * f[0]};
+        const bool flip = n[0] * out.along + n[1] * out.left + n[2] * out.up < 0;
+        const Local* q[4] = {&a, flip ? &d : &b, &c, flip ? &b : &d};
+        int v[4];
+        for (int k = 0; k < 4; ++k) v[k] = m.vertex(*q[k]);
+        // Texel coordinates from the corners' place across and up (the faces of a
+        // quad read them corner by corner).
+        m.face(v[0], v[2], v[1], uOf(q[0]->left), vOf(q[0]->up), uOf(q[2]->left), vOf(q[2]->up),
+               uOf(q[1]->left), vOf(q[1]->up));
+        m.face(v[0], v[3], v[2], uOf(q[0]->left), vOf(q[0]->up), uOf(q[3]->left), vOf(q[3]->up),
+               uOf(q[2]->left), vOf(q[2]->up));
+    };
+    const double out = -into;  // the face looks out of the tunnel
+    for (int i = 0; i + 1 < kColumns; ++i) {
+        const bool opening = i == 3 || i == 4;
+        const double lo0 = opening ? 420 : lower[i], lo1 = opening ? 420 : lower[i + 1];
+        const Local a{0, left[i], lo0}, b{0, left[i + 1], lo1};
+        const Local c{0, left[i + 1], upper[i + 1]}, d{0, left[i], upper[i]};
+        quad(a, b, c, d, {out, 0, 0});
+        // The top: up to the ridge, then down toward the cover behind it; the foot on
+        // the sea side stays at its depth.
+        auto top = [&](int k, double at, double extra) {
+            const double h = k == 0 ? upper[0] : upper[k] + extra;
+            return Local{into * at, left[k], h};
+        };
+        const Local r0 = top(i, ridge, rise), r1 = top(i + 1, ridge, rise);
+        quad(d, c, r1, r0, {out * 0.3, 0, 1});
+        auto rear = [&](int k) { return Local{into * back, left[k], rearUp[k]}; };
+        const Local b0 = rear(i), b1 = rear(i + 1);
+        quad(r0, r1, b1, b0, {-out * 0.5, 0, 1});
+        // Underneath on the sea side, from the face's foot back under the ridge.
+        if (lower[i] < 0 || lower[i + 1] < 0) {
+            const Local f0{into * back, left[i], lower[i]},
+                f1{into * back, left[i + 1], lower[i + 1]};
+            quad(a, b, f1, f0, {0, -0.3, -1});
+        }
+    }
+    // The cliff end, against the rock face.
+    const int e = kColumns - 1;
+    quad({0, left[e], lower[e]}, {0, left[e], upper[e]}, {into * ridge, left[e], upper[e] + rise},
+         {into * back, left[e], lower[e]}, {0, 1, 0});
+    o.radius = static_cast<int16_t>(std::lround(1700 / 4.0));
+}
+
 void props(const Road& road, Props& p) {
     const int n = road.segmentCount();
     const uint8_t lamp = p.texture("hw_lamp");
@@ -538,10 +608,8 @@ void props(const Road& road, Props& p) {
             addArrowBoard(p, road, s, -(pr.halfRoad + pr.right.band + pr.right.pavement - 20),
                           arrow, post);
         }
-        if (id != kTunnel && next == kTunnel)
-            addPortal(p, road, s, 440, 420, 1600, 1900, portal, 64);
-        if (id == kTunnel && next != kTunnel)
-            addPortal(p, road, s, 440, 420, 1600, 1900, portal, 64);
+        if (id != kTunnel && next == kTunnel) addRockPortal(p, road, s, 1, portal);
+        if (id == kTunnel && next != kTunnel) addRockPortal(p, road, s, -1, portal);
         if (id == kDescent && index == 8) addRamp(p, road, s, -1, pr.halfRoad, ramp, 240, 60);
         if (id == kBeach && road.piece[s - 1] == 2 && index == 4) {
             addObstacle(p, road, s, 0.5, island, 64, 180, 60, 30);
