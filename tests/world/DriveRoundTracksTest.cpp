@@ -112,7 +112,7 @@ citymap::Image drawTrace(const Track& t, const Trace& trace) {
     for (size_t i = 1; i < trace.points.size(); ++i) {
         const Vec3 &a = trace.points[i - 1], &b = trace.points[i];
         if (std::abs(a.x - b.x) + std::abs(a.z - b.z) > 2000) continue;  // put back on the road
-        img.line(X(a.x), Y(a.z), X(b.x), Y(b.z), speedColour(trace.speeds[i]));
+        img.line(X(a.x), Y(a.z), X(b.x), Y(b.z), speedColour(trace.speeds[i]), 1);
     }
     return img;
 }
@@ -120,7 +120,11 @@ citymap::Image drawTrace(const Track& t, const Trace& trace) {
 class DriveRoundTracks : public ::testing::TestWithParam<int> {};
 
 // The trace PNGs a person looked at: vehicle 0 (the first car) on each track.
-constexpr uint64_t kTraceHashes[2 * kCityCount] = {};
+constexpr uint64_t kTraceHashes[2 * kCityCount] = {
+    6102655579601523285u, 16537443722517157005u, 4116758738056634416u,  8708734273837777221u,
+    1437705926149120818u, 2189878552494755732u,  11528483256463555127u, 9771642608262532736u,
+    3113638426340116305u, 1263758037321980678u,  7683579228702861317u,  15164464958638721899u,
+};
 
 TEST_P(DriveRoundTracks, EveryVehicleLapsWithoutGettingStuck) {
     const int city = GetParam() / 2;
