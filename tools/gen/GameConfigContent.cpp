@@ -105,16 +105,18 @@ const std::vector<int32_t> kCareerThresholds = {
 // harder); the damage values grow and the healing shrinks with the difficulty.
 //
 // Measured in the drive check's race (the computer driving the player's car too,
-// three laps, traffic on, before the car contacts): the field's mean finish gap to
-// the player's car in steps (negative: the field ahead) for records 0..9:
-//   city 0 forward   -2  -2  -2  -2  -2 -10 -11  -9 -53 -21
-//   city 2 forward  -58 -58 -58 -58 -58 -40 -70 -54 -98 -56
-//   city 4 reverse  -36 -36 -36 -36 -37 -48 -52 -71 -51 -68
-// The pull toward the player's pace holds the field within about 100 steps (6 s)
-// at every record. A record acts only once the player's damage passes its grid
-// values, which a computer at the wheel reaches from record 5 on, so the gap grows
-// with the record, but not steadily; a player who scrapes more walls meets the
-// harder records sooner. (Values 2000 - 200 r - 40 k moved it no more steadily.)
+// three laps, traffic and car contacts on, the driving model of the race): the
+// field's mean finish gap to the player's car in steps (negative: the field ahead)
+// for records 0..9:
+//   city 0 forward   -37  -37  -37  -37 -135  -23 -173 -145  -56  -59
+//   city 2 forward  -156 -156 -156 -156 -203 -157 -172 -192 -126 -198
+//   city 4 reverse  -173 -173 -173 -173 -151 -118 -100 -191  -61 -224
+// The pull toward the player's pace holds the field within about 220 steps (14 s)
+// at every record; the computer at the player's wheel loses time in its crashes
+// (it is never put back), so the field finishes ahead. A record acts only once the
+// player's damage passes its grid values, which the contacts bring from record 4
+// on; beyond that the race's own spread hides the record. (Values 2000 - 200 r -
+// 40 k moved it no more steadily.)
 AiRecord aiRecord(int r) {
     AiRecord v{};
     for (int k = 0; k <= 8; ++k) v[kAiGridSkillFirst + k] = static_cast<int16_t>(3600 - 300 * r - 50 * k);

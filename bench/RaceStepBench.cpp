@@ -1,0 +1,84 @@
+// One whole simulation step of a harness race on the first built city: 8 racers
+// driven by the computer (the player's car too, as under a caption), the city's
+// traffic and contacts, and three pursuers kept active (a patrol car, the motorbike
+// and the cop car). One tick per iteration, each one step and one frame;
+// bench/callgrind-drivers.sh counts the instructions inside RaceScene::step.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/Game.h"
+#include "race/RaceScene.h"
+#include "tests/race/harness/RaceHarness.h"
+#include "world/Car.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The built archives linked into a folder of the benchmark's own, so the game's
+// save file does not land in build/data.
+struct StepDataCopy {
+    std::string path;
+    StepDataCopy() {
+        std::string pattern = (fs::temp_directory_path() / "korvane-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) return;
+        path = pattern;
+        const fs::path built = fs::path(KORVANE_BINARY_DIR) / "data";
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(built, ec))
+            fs::create_symlink(e.path(), fs::path(path) / e.path().filename(), ec);
+    }
+    ~StepDataCopy() {
+        std::error_code ec;
+        if (!path.empty()) fs::remove_all(path, ec);
+    }
+};
+
+int activePursuers(const RaceScene& race) {
+    int n = 0;
+    for (const auto& p : race.pursuers)
+        if (p && !(p->flags & kCarInactive)) ++n;
+    return n;
+}
+
+}  // namespace
+
+static void DriversRaceStep(benchmark::State& state) {
+    StepDataCopy data;
+    RaceHarness::Options o;
+    o.dataFolder = data.path;
+    o.tickMs = 63;  // one simulation step and one frame per tick
+    o.soundOn = false;
+    RaceHarness h(o);
+    if (data.path.empty() || !h.startUp()) {
+        state.SkipWithError("no race: build the data set first");
+        return;
+    }
+    RaceHarness::RaceChoice c;
+    c.laps = 9;
+    if (!h.loadRace(c) || !h.runSteps(200)) {
+        state.SkipWithError("the race did not load");
+        return;
+    }
+    h.game()->frameRecorderOn = 0;
+    RaceScene& race = *h.race();
+    for (auto _ : state) {
+        race.captionTimer = 2;  // the computer drives the player's car
+        race.captionLength = 32;
+        Car& p = *race.playerCar();
+        if (activePursuers(race) < 3 && !(p.flags & kCarBusted))
+            for (int32_t level : {4, 3, 6}) p.onWantedLevelUp(level);
+        h.tick();
+    }
+    state.counters["pursuers"] = activePursuers(race);
+    state.SetItemsProcessed(state.iterations());  // steps
+}
+BENCHMARK(DriversRaceStep)
+    ->Unit(benchmark::kMicrosecond)
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        if (const char* n = std::getenv("KORVANE_BENCH_ITERATIONS")) b->Iterations(std::atoi(n));
+    });
