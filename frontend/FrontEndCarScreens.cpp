@@ -72,12 +72,6 @@ int raceTypeText(int type) {
     }
 }
 
-// A "#RGB" palette colour (0x0RGB) as RGB565.
-uint16_t paintSwatch(uint16_t c) {
-    return static_cast<uint16_t>((((c >> 2) << 5) & 0x07E0) | ((c << 1) & 0x001F) |
-                                 ((c >> 7) << 11));
-}
-
 }  // namespace
 
 const CarSpec& FrontEndMenu::currentSpec() const {
@@ -99,19 +93,31 @@ bool FrontEndMenu::hasNewPart(int category) const {
     if (category < 1 || category > 15 || !game || !frontEndScreen || !frontEndScreen->tuning)
         return false;
     const TuningConfig& t = *frontEndScreen->tuning;
-    if (static_cast<size_t>(category - 1) >= t.groups.size()) return false;
+    const int offered = offeredEntries(category);
     const std::vector<uint8_t>& group = t.groups[static_cast<size_t>(category - 1)];
-    const CarSetup* s = frontEndScreen->setup;
-    const int column = tuningColumn(s ? s->model : -1);
-    size_t offered = group.size();
-    // A model without a column has only the stock vinyl and wheel.
-    if (category == 1) offered = static_cast<size_t>(column < 0 ? 1 : kVinylCounts[column] + 1);
-    if (category == 2) offered = static_cast<size_t>(column < 0 ? 1 : kWheelCounts[column] + 1);
-    offered = std::min(offered, group.size());
-    for (size_t i = 0; i < offered; ++i)
+    for (int i = 0; i < offered; ++i)
         if (group[i] < kTuningPartCount && game->profile.partStates[group[i]] == kPartNew)
             return true;
     return false;
+}
+
+int FrontEndMenu::offeredEntries(int category) const {
+    const CarSetup* s = frontEndScreen ? frontEndScreen->setup : nullptr;
+    return offeredEntriesFor(category, s ? s->model : -1);
+}
+
+int FrontEndMenu::offeredEntriesFor(int category, int model) const {
+    if (category < 1 || category > 15 || !frontEndScreen || !frontEndScreen->tuning) return 0;
+    const TuningConfig& t = *frontEndScreen->tuning;
+    if (static_cast<size_t>(category - 1) >= t.groups.size()) return 0;
+    const int length = static_cast<int>(t.groups[static_cast<size_t>(category - 1)].size());
+    const int column = tuningColumn(model);
+    int offered = length;
+    // A model without a column has only the stock vinyl and wheel.
+    if (category == 1) offered = column < 0 ? 1 : kVinylCounts[column] + 1;
+    if (category == 2) offered = column < 0 ? 1 : kWheelCounts[column] + 1;
+    // A short group in the file is never read past.
+    return std::min(offered, length);
 }
 
 void FrontEndMenu::drawCarListDots(Surface& surface, int y) {
@@ -175,19 +181,11 @@ void FrontEndMenu::drawCarSpecs(Surface& surface) {
     carLogos->drawSprite(surface, 54, 70, spec.logo);
 }
 
-void FrontEndMenu::drawTunedCarSpecs(Surface& surface) {
-    if (!game || !frontEndScreen) return;
+void FrontEndMenu::tunedValues(int32_t (&out)[4]) const {
     const CarSpec& spec = currentSpec();
-    const LanguageTexts& t = game->texts;
-    SpriteBank& name = *fontOutlineBold->bank;
-    const int16_t spacing = name.letterSpacing;
-    name.letterSpacing = -1;
-    name.currentPalette = 0;
-    name.drawText(surface, 5, 23, t.get(spec.name), 0);
-    name.letterSpacing = spacing;
     int32_t s[4] = {};
-    const CarSetup* setup = frontEndScreen->setup;
-    const TuningConfig* tuning = frontEndScreen->tuning.get();
+    const CarSetup* setup = frontEndScreen ? frontEndScreen->setup : nullptr;
+    const TuningConfig* tuning = frontEndScreen ? frontEndScreen->tuning.get() : nullptr;
     if (setup && tuning)
         for (int i = 0; i < kTuningPartCount; ++i)
             if (setup->parts[i] == kPartFitted)
@@ -203,6 +201,21 @@ void FrontEndMenu::drawTunedCarSpecs(Surface& surface) {
         (100 - s[2] * 67 / 100) * spec.braking / 100,
         spec.rating * (s[3] * 72 / 100 + 100) / 100,
     };
+    std::copy(value, value + 4, out);
+}
+
+void FrontEndMenu::drawTunedCarSpecs(Surface& surface) {
+    if (!game || !frontEndScreen) return;
+    const CarSpec& spec = currentSpec();
+    const LanguageTexts& t = game->texts;
+    SpriteBank& name = *fontOutlineBold->bank;
+    const int16_t spacing = name.letterSpacing;
+    name.letterSpacing = -1;
+    name.currentPalette = 0;
+    name.drawText(surface, 5, 23, t.get(spec.name), 0);
+    name.letterSpacing = spacing;
+    int32_t value[4] = {};
+    tunedValues(value);
     if (!listOpen) std::copy(value, value + 4, statBase);
     const bool mph = game->profile.useMph != 0;
     char v[4][64];

@@ -8,6 +8,7 @@
 #include "app/Game.h"
 #include "core/KeyState.h"
 #include "core/Platform.h"
+#include "frontend/EarthGlobe.h"
 #include "frontend/FrontEndScreen.h"
 #include "frontend/GarageView.h"
 #include "frontend/SharedMenu.h"
@@ -16,6 +17,7 @@
 #include "gfx/Scene.h"
 #include "gfx/SpriteFont.h"
 #include "gfx/Surface.h"
+#include "gfx/VectorMesh.h"
 #include "sound/SoundId.h"
 
 namespace {

@@ -6,9 +6,12 @@
 // screens, the start of the chosen race and the way out of the front end.
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "frontend/CarSheet.h"
 
+class EarthGlobe;
 class Font;
 class FrontEndScreen;
 class Game;
@@ -16,11 +19,18 @@ class GarageView;
 class SpriteBank;
 class SpriteFont;
 class Surface;
+class TexturedMesh;
 struct KeyState;
 
 // The career level the cash reaches: -1 below the first threshold, else the
 // highest level whose thresholds 1..k the cash all reaches.
 int careerLevelForCash(const Game& g, int32_t cash);
+
+// A "#RGB" palette colour (0x0RGB) as RGB565.
+inline uint16_t paintSwatch(uint16_t c) {
+    return static_cast<uint16_t>((((c >> 2) << 5) & 0x07E0) | ((c << 1) & 0x001F) |
+                                 ((c >> 7) << 11));
+}
 
 class FrontEndMenu {
   public:
@@ -79,6 +89,9 @@ class FrontEndMenu {
     void drawNewCarShowcase(Surface& surface);
     void drawCarSpecs(Surface& surface);
     void drawTunedCarSpecs(Surface& surface);
+    // The tuned panel's four values of the current set-up: top speed, 0-60 and
+    // braking times, rating.
+    void tunedValues(int32_t (&out)[4]) const;
     void drawCarListDots(Surface& surface, int y);
     void drawPriceBar(Surface& surface, int32_t amount);
     // Whether a tuning category (1..15) holds a part the player has not seen.
@@ -88,16 +101,47 @@ class FrontEndMenu {
     bool currentCarLocked() const;
     static bool companionOpen(const Game& g, int i);
 
-    // --- the city select, race select and tuning shop (their own issue fills them)
+    // --- the city select and race select
+    static constexpr int kBetCount = 3;
+    static const int32_t kBets[kBetCount];
     void enterCitySelect();
     void updateCitySelect(KeyState& keys);
     void drawCitySelect(Surface& surface);
+    void freeCitySelect();
+    bool isCityOpen(int city) const;
+    bool cityHasNewRace(int city) const;
+    void drawCityNewMarker(Surface& surface, int city, int x, int y, bool selected);
     void loadTrackSpline();
+    void freeTrackSpline();
+    void drawTrackMap(Surface& surface, int destY, int width, int height, int offX, int offY);
+    static int cityName(int city);
+    static int raceTypeName(int raceType);
+    static int raceTypeDescription(int raceType);
+    static int raceIcon(int raceType);
+    bool isRaceLocked(int city, int race) const;
     void updateRaceSelect(KeyState& keys);
     void drawRaceSelect(Surface& surface);
+    void drawBetList(Surface& surface);
+    // The bet and part lists' face: the sheets' narrow two-colour one (the registry's
+    // menu font draws its own colours and is too wide for the lists' boxes).
+    Font* listFont() const;
+    // Words of text laid into lines no wider than width in font f.
+    static std::vector<std::string> fitLines(const Font& f, const std::string& text, int width);
+
+    // --- the tuning shop
     void enterTuningShop();
     void updateTuningShop(KeyState& keys);
     void drawTuningShop(Surface& surface);
+    void tuningConfirm();
+    bool isTuningCategoryLocked(int category, int model) const;
+    // The entries a category offers the current car (its group's length or the
+    // model's vinyl and wheel counts, never more than the group holds).
+    int offeredEntries(int category) const;
+    int offeredEntriesFor(int category, int model) const;
+    void openPartList(int category);
+    void updatePartList(KeyState& keys);
+    void drawPartList(Surface& surface);
+    void applyPartEntry(int entry);
 
     char message[50] = {};
     char altMessage[50] = {};
@@ -127,6 +171,9 @@ class FrontEndMenu {
     std::unique_ptr<SpriteBank> scrollDots;
     // The car sheets' narrow upper-case face (the menu font is too wide for them).
     std::unique_ptr<Font> sheetFont;
+    std::unique_ptr<TexturedMesh> trackSpline;
+    std::unique_ptr<EarthGlobe> globe;
+    std::unique_ptr<SpriteBank> tvFrame;
 
     FrontEndScreen* frontEndScreen = nullptr;
     int32_t screen = -1;
@@ -148,11 +195,14 @@ class FrontEndMenu {
     int32_t* screenWidth = nullptr;
     int32_t* screenHeight = nullptr;
 
+    // The platform's frame time (1/256 ms).
+    uint32_t frameTime() const;
+
   private:
     void runScreenUpdate(KeyState& keys);
     void runScreenDraw(Surface& surface);
     void enterLoading();
-    uint32_t frameTime() const;
+
     // The fitted title of a car screen, centred on x 120 at y -1.
     void drawTitle(Surface& surface, int textId);
     void drawLadyPicture(Surface& surface, int towardX);

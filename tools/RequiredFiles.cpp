@@ -176,6 +176,13 @@ const std::vector<RequiredFile>& requiredFiles() {
         {"textures\\animated_arrow.bsp"}, {"textures\\race_icons.bsp"}, {"textures\\gradients.bsp"},
         {"textures\\car_choosing_scrollbar.bsp"}, {"textures\\font16pt_Kartika.bsp"},
         {"fonts\\sheetfont.raw"}, {"fonts\\sheetfont.string"},
+        // The city and race select (EarthGlobe, FrontEndMenu): the Earth, the TV set,
+        // the markers and the track maps.
+        {"textures\\earth.bsp"}, {"textures\\tv_frame.bsp"}, {"textures\\track_selection.bsp"},
+        {"objects\\trackspline_texture.rle"}, {"objects\\trackspline_honolulu.vobj"},
+        {"objects\\trackspline_san_francisco.vobj"}, {"objects\\trackspline_las_vegas.vobj"},
+        {"objects\\trackspline_rome.vobj"}, {"objects\\trackspline_saint_petersburg.vobj"},
+        {"objects\\trackspline_tokyo.vobj"},
     };
     // The vehicles (Car::Car, Car::loadWheelTexture, Car::createEffects).
     static const std::vector<RequiredFile> all = withVehicles(names);

@@ -92,7 +92,7 @@ TEST(GaragePictures, PresetsAndCarScreens) {
         {"race-setup-fr", 1, screen(FrontEndMenu::kRaceSetup, 26), 12},
     };
     const std::map<std::string, uint64_t> golden = {
-        {"city-select", 0xdce91c68213767c0ull},
+        {"city-select", 0x1fe9ed115c6a8156ull},
         {"car-select", 0xefe0d15184e7030full},
         {"car-select-locked", 0x29a4284d23c9fe74ull},
         {"car-colour", 0x11eea02716e6b370ull},
@@ -100,9 +100,9 @@ TEST(GaragePictures, PresetsAndCarScreens) {
         {"companions-open", 0x930354526022d0ecull},
         {"companions-locked", 0xcfa47df2d915c587ull},
         {"showcase", 0x3998e4b6cea8bc29ull},
-        {"tuning-front-engine", 0xf2d0ca3f7de146cbull},
-        {"tuning-mid-engine", 0x2a2f62b646dbc9ceull},
-        {"tuning-exhaust", 0x99c3751c0f7349d3ull},
+        {"tuning-front-engine", 0x9e976e8937e00190ull},
+        {"tuning-mid-engine", 0xb89cf93be0442f97ull},
+        {"tuning-exhaust", 0x22c0e1784f2bc285ull},
         {"car-select-fr", 0x2456cad4967f02b2ull},
         {"car-colour-de", 0x03a41a52ff1938b7ull},
         {"race-setup-fr", 0x5fdd316f548b68bdull},

@@ -177,7 +177,7 @@ TEST_F(GarageViewTest, ALockedCarIsGreyAndSeeThroughUnlessEverythingIsUnlocked) 
     // Without a car the band is black and the screens still draw.
     v.setCar(nullptr, setup.model, false);
     const std::vector<uint16_t> px = g.frame();
-    EXPECT_EQ(px[160 * 240 + 120], 0);
+    EXPECT_EQ(px[200 * 240 + 150], 0);
     EXPECT_NE(std::count(px.begin(), px.end(), uint16_t{0}), 240 * 320);
 }
 

@@ -653,8 +653,8 @@ TEST_F(ProgressScreenPictures, RowsLevelPanelsAndTheClosingPanel) {
     // The hashes of the frames as they were looked at.
     const std::pair<const char*, uint64_t> golden[] = {
         {"rows-counting", 0x3383ffeb9b45f73cull}, {"all-rows", 0x8318f134ee5d4920ull},
-        {"level-up", 0xb583ac694e255214ull},      {"no-level-up", 0x914308bb5e0186dfull},
-        {"closing-panel", 0x761cbc5e359602a4ull},
+        {"level-up", 0x4794f15a669a24a5ull},      {"no-level-up", 0x914308bb5e0186dfull},
+        {"closing-panel", 0x008f97ce25d43177ull},
     };
     ASSERT_EQ(shots.size(), std::size(golden));
     for (size_t i = 0; i < shots.size(); ++i)

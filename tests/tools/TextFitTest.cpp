@@ -13,6 +13,7 @@
 #include "app/Profile.h"
 #include "core/ArchiveIndex.h"
 #include "core/DataFiles.h"
+#include "frontend/FrontEndMenu.h"
 #include "gfx/Font.h"
 #include "gfx/FontRegistry.h"
 #include "gfx/SpriteFont.h"
@@ -62,7 +63,7 @@ class TextFit : public ::testing::Test {
     LanguageTexts texts_[kLanguages];
 };
 
-TEST_F(TextFit, CarSheetLabelsAndTheNoBetTextFitTheirBoxes) {
+TEST_F(TextFit, CarSheetLabelsFitTheirColumns) {
     struct Box {
         const char* what;
         std::vector<int> ids;
@@ -73,8 +74,6 @@ TEST_F(TextFit, CarSheetLabelsAndTheNoBetTextFitTheirBoxes) {
         {"car sheet labels", {127, 1253, 1254, 1255, 1256, 1159}, true, 63 - 3 - 2},
         // Labels at x 105, values at x 170.
         {"car sheet labels", {128, 1226, 1253, 1255, 127}, true, 170 - 105 - 2},
-        // Centred in the 130 px box inside its border.
-        {"no affordable bet", {1568}, false, 130 - 2},
     };
     // The garage draws its car sheets with a narrow face of their own.
     Font sheet("sheetfont", &surface_, kFontTwoColours);
@@ -101,6 +100,21 @@ TEST_F(TextFit, CarSheetLabelsAndTheNoBetTextFitTheirBoxes) {
             for (int id : box.ids)
                 EXPECT_LE(width(l, id), limit) << box.what << ", language " << l << ", text " << id
                                                << ": " << texts_[l].get(id);
+    }
+}
+
+// The no-bet box (130 x 70) holds text 1568 in the sheets' face, upper-cased and
+// word-wrapped into lines of 124 pixels: at most four lines of it, none wider.
+TEST_F(TextFit, TheNoBetTextFitsItsBox) {
+    Font sheet("sheetfont", &surface_, kFontTwoColours);
+    ASSERT_TRUE(sheet.hasGlyphs());
+    for (int l = 0; l < kLanguages; ++l) {
+        const std::string text = upperAscii(texts_[l].get(1568));
+        const std::vector<std::string> lines = FrontEndMenu::fitLines(sheet, text, 124);
+        EXPECT_GE(lines.size(), 1u) << l;
+        EXPECT_LE(lines.size(), 4u) << l << ": " << text;
+        for (const std::string& line : lines)
+            EXPECT_LE(sheet.textWidth(line.c_str()), 124) << l << ": " << line;
     }
 }
 

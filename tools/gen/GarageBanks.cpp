@@ -132,20 +132,18 @@ BspFrame padlock(int w, int h) {
     return small(out);
 }
 
-// A race card: the frame round a race icon (selected amber, else steel).
+// A race card: the frame round a race icon (selected amber, else steel), low enough
+// that the race type's name shows under the row of cards.
+constexpr int kCardW = 54, kCardH = 44;
 BspFrame raceFrame(bool selected) {
-    Canvas c = big(56, 56);
     const Rgba edge = selected ? kAmber : kSteel;
-    c.ring(0, 0, 0, 0, edge);
-    c.fillRect(0, 0, 56 * kUp, 56 * kUp, edge);
-    c.fillRect(2 * kUp, 2 * kUp, 54 * kUp, 54 * kUp, Rgba{0, 0, 0, 0});
-    Canvas f = big(56, 56);
+    Canvas f = big(kCardW, kCardH);
     for (int k = 0; k < (selected ? 3 : 2); ++k) {
-        const float a = k * kUp;
-        f.fillRect(a, a, 56 * kUp - a, a + kUp, edge);
-        f.fillRect(a, 56 * kUp - a - kUp, 56 * kUp - a, 56 * kUp - a, edge);
-        f.fillRect(a, a, a + kUp, 56 * kUp - a, edge);
-        f.fillRect(56 * kUp - a - kUp, a, 56 * kUp - a, 56 * kUp - a, edge);
+        const float a = k * kUp, w = kCardW * kUp, h = kCardH * kUp;
+        f.fillRect(a, a, w - a, a + kUp, edge);
+        f.fillRect(a, h - a - kUp, w - a, h - a, edge);
+        f.fillRect(a, a, a + kUp, h - a, edge);
+        f.fillRect(w - a - kUp, a, w - a, h - a, edge);
     }
     return small(f);
 }
@@ -202,7 +200,11 @@ BspFrame raceIcon(int kind) {
             c.draw(l, 0, 0);
         }
     }
-    return small(c);
+    // The card's window of the drawing (the icons keep to its middle).
+    Canvas card = big(kCardW, kCardH);
+    for (int y = 0; y < card.height(); ++y)
+        for (int x = 0; x < card.width(); ++x) card.at(x, y) = c.at(x + 1 * kUp, y + 6 * kUp);
+    return small(card);
 }
 
 // A medal: gold, silver or bronze disc with a ribbon.
@@ -273,6 +275,22 @@ BspFrame carouselFrame() {
     return small(c);
 }
 
+// The part list's scroll arrows: the side arrows turned a quarter (dir -1 up, +1 down).
+BspFrame verticalArrow(int w, int h, int dir) {
+    const BspFrame side = arrow(h, w, dir);
+    BspFrame f = side;
+    f.width = side.height;
+    f.height = side.width;
+    for (int y = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x) {
+            const size_t to = static_cast<size_t>(y) * f.width + x;
+            const size_t from = static_cast<size_t>(x) * side.width + y;
+            if (!side.pixels.empty()) f.pixels[to] = side.pixels[from];
+            if (!side.alpha.empty()) f.alpha[to] = side.alpha[from];
+        }
+    return f;
+}
+
 BspBank makeInterfaceElements() {
     BspBank bank;
     bank.frames.push_back(arrow(10, 16, -1));
@@ -281,8 +299,10 @@ BspBank makeInterfaceElements() {
     bank.frames.push_back(arrow(14, 22, -1));
     bank.frames.push_back(arrow(14, 22, 1));
     bank.frames.push_back(newMarker());
-    bank.sprites = {placed(0, 0, -8),  placed(1, -10, -8),  placed(2, -17, -17), placed(3, 0, -11),
-                    placed(3, 0, -11), placed(4, -14, -11), placed(4, -14, -11), placed(5, 0, 0)};
+    bank.frames.push_back(verticalArrow(14, 8, -1));
+    bank.frames.push_back(verticalArrow(14, 8, 1));
+    bank.sprites = {placed(0, 0, -8),  placed(1, -10, -8),  placed(2, -17, 1),   placed(6, -7, -2),
+                    placed(3, 0, -11), placed(7, -7, -5),   placed(4, -14, -11), placed(5, 0, 0)};
     return bank;
 }
 
