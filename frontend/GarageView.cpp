@@ -179,6 +179,53 @@ void GarageView::renderPass(bool carPass, const CameraPose& pose) {
     scene.flush();
 }
 
+// Rows inside both the colour buffer and the surface only.
+template <typename Each>
+void GarageView::forBandRows(Surface& surface, int32_t top, int32_t rows, int32_t sourceRow,
+                             Each&& each) {
+    Rasterizer& r = *game->scene->rasterizer;
+    const int bufferRows = r.height(), bufferWidth = r.width();
+    const int w = std::min<int>(bufferWidth, surface.width);
+    for (int32_t i = 0; i < rows; ++i) {
+        const int64_t src = int64_t{sourceRow} + i, dst = int64_t{top} + i;
+        if (src < 0 || src >= bufferRows || dst < 0 || dst >= surface.height) continue;
+        each(r.colourBuffer + src * bufferWidth, surface.pixels + dst * surface.width, w);
+    }
+}
+
+void GarageView::renderRoomPass(const CameraPose& pose) {
+    renderPass(false, pose);
+}
+
+void GarageView::renderCarPass(const CameraPose& pose) {
+    renderPass(true, pose);
+}
+
+void GarageView::copyRoomBand(Surface& surface, int32_t top, int32_t rows, int32_t sourceRow) {
+    forBandRows(surface, top, rows, sourceRow,
+                [](const uint16_t* from, uint16_t* to, int w) { std::copy(from, from + w, to); });
+}
+
+void GarageView::blendCarBand(Surface& surface, int32_t top, int32_t rows, int32_t sourceRow,
+                              int wt) {
+    forBandRows(surface, top, rows, sourceRow, [wt](const uint16_t* from, uint16_t* to, int w) {
+        for (int x = 0; x < w; ++x) {
+            const uint16_t c = from[x];
+            if (c == kGarageKeyColour) continue;
+            if (wt == 0) {
+                to[x] = c;
+                continue;
+            }
+            const uint16_t d = to[x];
+            const int cr = c >> 11, cg = (c >> 5) & 63, cb = c & 31;
+            const int dr = d >> 11, dg = (d >> 5) & 63, db = d & 31;
+            const int rr = cr + (dr - cr) * wt / 16, gg = cg + (dg - cg) * wt / 16,
+                      bb = cb + (db - cb) * wt / 16;
+            to[x] = static_cast<uint16_t>(rr << 11 | gg << 5 | bb);
+        }
+    });
+}
+
 void GarageView::draw(Surface* surface) {
     if (!surface || !game) return;
     Scene* scene = game->scene;
@@ -196,49 +243,21 @@ void GarageView::draw(Surface* surface) {
         int a = 0;
         // Every swapped texture is back on its own texels however this scope ends.
         PaintFadeSwap swap(paintFades, 6, withCar && greyed);
-        Rasterizer* r = scene ? scene->rasterizer.get() : nullptr;
         if (withCar) {
             scale = (targetScale + 5 * scale) / 6;
             camera.step();
             pose = camera.currentPose();
             a = greyed ? 9 : pose.carFade;
-            renderPass(false, pose);
+            renderRoomPass(pose);
         }
         std::fill(surface->pixels, surface->pixels + size_t{surface->width} * surface->height,
                   uint16_t{0});
         if (top < 320 && withCar) {
             const int32_t s = height > 180 ? 0 : 50;
             const int32_t n = top + height >= 320 ? 320 - top - 1 : height;
-            // Rows inside both the colour buffer and the surface only.
-            const int bufferRows = r->height(), bufferWidth = r->width();
-            const int w = std::min<int>(bufferWidth, surface->width);
-            auto rowsDo = [&](auto&& each) {
-                for (int32_t i = 0; i < n; ++i) {
-                    const int64_t src = int64_t{s} + i, dst = int64_t{top} + i;
-                    if (src < 0 || src >= bufferRows || dst < 0 || dst >= surface->height) continue;
-                    each(r->colourBuffer + src * bufferWidth,
-                         surface->pixels + dst * surface->width);
-                }
-            };
-            rowsDo([&](const uint16_t* from, uint16_t* to) { std::copy(from, from + w, to); });
-            renderPass(true, pose);
-            const int wt = garageBlendWeight(a);
-            rowsDo([&](const uint16_t* from, uint16_t* to) {
-                for (int x = 0; x < w; ++x) {
-                    const uint16_t c = from[x];
-                    if (c == kGarageKeyColour) continue;
-                    if (wt == 0) {
-                        to[x] = c;
-                        continue;
-                    }
-                    const uint16_t d = to[x];
-                    const int cr = c >> 11, cg = (c >> 5) & 63, cb = c & 31;
-                    const int dr = d >> 11, dg = (d >> 5) & 63, db = d & 31;
-                    const int rr = cr + (dr - cr) * wt / 16, gg = cg + (dg - cg) * wt / 16,
-                              bb = cb + (db - cb) * wt / 16;
-                    to[x] = static_cast<uint16_t>(rr << 11 | gg << 5 | bb);
-                }
-            });
+            copyRoomBand(*surface, top, n, s);
+            renderCarPass(pose);
+            blendCarBand(*surface, top, n, s, garageBlendWeight(a));
         }
     }
     if (menu) menu->draw(*surface);

@@ -69,6 +69,16 @@ class GarageView : public Widget {
     FrontEndScreen* screen = nullptr;
     Game* game = nullptr;
 
+    // The frame's parts (the benchmark measures each): the room into the colour
+    // buffer, the room's rows copied into the band, the car over the key colour,
+    // the car blended into the band with weight (sixteenths of the room).
+    void renderRoomPass(const CameraPose& pose);
+    void copyRoomBand(Surface& surface, int32_t top, int32_t rows, int32_t sourceRow);
+    void renderCarPass(const CameraPose& pose);
+    void blendCarBand(Surface& surface, int32_t top, int32_t rows, int32_t sourceRow, int weight);
+
   private:
     void renderPass(bool carPass, const CameraPose& pose);
+    template <typename Each>
+    void forBandRows(Surface& surface, int32_t top, int32_t rows, int32_t sourceRow, Each&& each);
 };
