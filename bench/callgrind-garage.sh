@@ -24,8 +24,8 @@ run() {
 total() { awk '/^(summary|totals):/ { print $2; exit }' "$out/$1"; }
 # inclusive <tag> <function pattern>: the function's inclusive Ir in the run
 inclusive() {
-    callgrind_annotate --inclusive=yes --threshold=100 "$out/$1" 2>/dev/null |
-        awk -v pat="$2" 'index($0, pat) { gsub(",", "", $1); print $1; exit }'
+    { callgrind_annotate --inclusive=yes --threshold=100 "$out/$1" 2>/dev/null || true; } |
+        awk -v pat="$2" 'index($0, pat) && !found { gsub(",", "", $1); print $1; found = 1 }'
 }
 pixels=$((240 * 320))
 for preset in 0 8; do

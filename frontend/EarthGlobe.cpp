@@ -53,6 +53,16 @@ EarthGlobe::~EarthGlobe() = default;
 
 void EarthGlobe::buildSphereMap() {
     sphereMap.assign(kSize * kSize, kOutside);
+    // The rim's blend of each pixel from its distance to the centre (0 inside it).
+    rimMap.assign(kSize * kSize, 0);
+    for (int i = 0; i < kSize; ++i)
+        for (int j = 0; j < kSize; ++j) {
+            const int32_t x = j - kCentre, y = i - kCentre;
+            const int32_t r = fineSqrt(x * x + y * y);
+            if (kRimOuter - r >= kRimWidth) continue;
+            const int32_t k = (r - (kRimOuter - kRimWidth)) * 15 / kRimWidth;
+            rimMap[static_cast<size_t>(i) * kSize + j] = static_cast<uint8_t>(std::clamp(k, 0, 15));
+        }
     for (int i = 0; i < kSize; ++i) {
         const int32_t y = i - kCentre;
         for (int j = 0; j < kSize; ++j) {
@@ -98,41 +108,44 @@ const uint16_t* EarthGlobe::mapPixels() const {
 void EarthGlobe::draw(Surface& surface) const {
     const uint16_t* map = mapPixels();
     if (!map || sphereMap.size() != size_t{kSize} * kSize ||
-        textureMap.size() != size_t{kMapWidth} * kMapHeight)
+        textureMap.size() != size_t{kMapWidth} * kMapHeight || rimMap.size() != sphereMap.size())
         return;
-    for (int32_t i = 0; i < height; ++i) {
-        const int32_t sy = destY + i;
-        if (sy < 0 || sy >= surface.height) continue;
-        const int64_t y = int64_t{srcY} + i - kCentre;
-        if (y < -kCentre || y > kCentre) continue;
-        uint16_t* row = surface.pixels + static_cast<size_t>(sy) * surface.width;
-        for (int32_t j = 0; j < width; ++j) {
-            const int32_t sxp = destX + j;
-            if (sxp < 0 || sxp >= surface.width) continue;
-            const int64_t x = int64_t{srcX} + j - kCentre;
-            if (x < -kCentre || x > kCentre) continue;
-            const int32_t s = sphereMap[static_cast<size_t>(y + kCentre) * kSize + (x + kCentre)];
+    // The texel column of a texture-map entry t, by floor(t / 128) + 256: the yaw's part
+    // (truncating as the division by 8 does) is worked out once a frame.
+    int32_t columnOf[512];
+    for (int q = 0; q < 512; ++q) columnOf[q] = ((yaw + 8 * (q - 256) - 40) / 8) & 255;
+    // Rows and columns of the disc inside both the surface and the sphere map.
+    const int64_t j0 = std::max<int64_t>({0, -int64_t{destX}, int64_t{-srcX}});
+    const int64_t j1 =
+        std::min<int64_t>({int64_t{width}, int64_t{surface.width} - destX, int64_t{kSize} - srcX});
+    const int64_t i0 = std::max<int64_t>({0, -int64_t{destY}, int64_t{-srcY}});
+    const int64_t i1 = std::min<int64_t>(
+        {int64_t{height}, int64_t{surface.height} - destY, int64_t{kSize} - srcY});
+    const uint32_t pitchBias = static_cast<uint32_t>(pitch & kAngleMask);
+    for (int64_t i = i0; i < i1; ++i) {
+        const size_t entryRow = static_cast<size_t>(srcY + i) * kSize;
+        const int32_t* sphere = sphereMap.data() + entryRow;
+        const uint8_t* rimRow = rimMap.data() + entryRow;
+        uint16_t* line = surface.pixels + static_cast<size_t>(destY + i) * surface.width;
+        for (int64_t j = j0; j < j1; ++j) {
+            const size_t e = static_cast<size_t>(srcX + j);
+            uint16_t& out = line[destX + j];
+            const int32_t s = sphere[e];
             if (s == kOutside) continue;
-            const int32_t high = shr(s, 16);
-            const int32_t low = static_cast<int32_t>(static_cast<uint32_t>(s) & 0xFFFF);
-            const int32_t a = shr(int64_t{high} + pitch, 3) & 255;
-            const int32_t c = std::min(low >> 3, kMapHeight - 1);
-            const int32_t t = textureMap[static_cast<size_t>(a) * kMapHeight + c];
-            const int32_t texRow = t & 127;
-            const int32_t texColumn = ((yaw + 8 * shr(t, 7) - 40) / 8) & 255;
-            const uint16_t texel = map[texRow * kMapWidth + texColumn];
-            const int32_t r = fineSqrt(static_cast<int32_t>(x * x + y * y));
-            if (kRimOuter - r >= kRimWidth) {
-                row[sxp] = texel;
-                continue;
-            }
-            const int32_t k = (r - (kRimOuter - kRimWidth)) * 15 / kRimWidth;
-            if (k <= 0)
-                row[sxp] = texel;
+            // High half + 2048, without shifting a negative value (it is -512 or more).
+            const uint32_t high = (static_cast<uint32_t>(s) + 0x08000000u) >> 16;
+            const uint32_t a = ((high + pitchBias) >> 3) & 255;
+            const uint32_t c = std::min<uint32_t>((static_cast<uint32_t>(s) & 0xFFFF) >> 3, 127);
+            const int32_t t = textureMap[a * kMapHeight + c];
+            const uint32_t q = ((static_cast<uint32_t>(t) + 0x8000u) >> 7) & 511;
+            const uint16_t texel = map[(t & 127) * kMapWidth + columnOf[q]];
+            const int k = rimRow[e];
+            if (k == 0)
+                out = texel;
             else if (k <= 8)
-                row[sxp] = blend565::blend(kRimColour, texel, k);
+                out = blend565::blend(kRimColour, texel, k);
             else
-                row[sxp] = blend565::blend(row[sxp], kRimColour, std::min(k + 1, 16));
+                out = blend565::blend(out, kRimColour, std::min(k + 1, 16));
         }
     }
 }

@@ -66,6 +66,7 @@ class EarthGlobe {
     SpriteBank* earth = nullptr;
     std::vector<int32_t> sphereMap;   // kSize x kSize
     std::vector<int32_t> textureMap;  // 256 x 128
+    std::vector<uint8_t> rimMap;      // kSize x kSize: the rim's blend step of each pixel
 
   private:
     std::unique_ptr<SpriteBank> ownedEarth;

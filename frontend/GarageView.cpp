@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "app/Game.h"
 #include "frontend/FrontEndMenu.h"
@@ -193,11 +194,12 @@ void GarageView::forBandRows(Surface& surface, int32_t top, int32_t rows, int32_
     }
 }
 
-void GarageView::renderRoomPass(const CameraPose& pose) {
+// Kept out of line so the benchmark can tell the passes apart.
+[[gnu::noinline]] void GarageView::renderRoomPass(const CameraPose& pose) {
     renderPass(false, pose);
 }
 
-void GarageView::renderCarPass(const CameraPose& pose) {
+[[gnu::noinline]] void GarageView::renderCarPass(const CameraPose& pose) {
     renderPass(true, pose);
 }
 
@@ -209,13 +211,30 @@ void GarageView::copyRoomBand(Surface& surface, int32_t top, int32_t rows, int32
 void GarageView::blendCarBand(Surface& surface, int32_t top, int32_t rows, int32_t sourceRow,
                               int wt) {
     forBandRows(surface, top, rows, sourceRow, [wt](const uint16_t* from, uint16_t* to, int w) {
-        for (int x = 0; x < w; ++x) {
+        int x = 0;
+        if (wt == 0) {
+            // Four pixels at a time: all key colour is skipped, none is copied whole.
+            constexpr uint64_t kOnes = 0x0001000100010001ull, kHigh = 0x8000800080008000ull;
+            constexpr uint64_t kKeys = kOnes * kGarageKeyColour;
+            for (; x + 4 <= w; x += 4) {
+                uint64_t v;
+                std::memcpy(&v, from + x, sizeof v);
+                const uint64_t d = v ^ kKeys;
+                if (d == 0) continue;
+                if (((d - kOnes) & ~d & kHigh) == 0) {
+                    std::memcpy(to + x, &v, sizeof v);
+                    continue;
+                }
+                for (int k = 0; k < 4; ++k)
+                    if (from[x + k] != kGarageKeyColour) to[x + k] = from[x + k];
+            }
+            for (; x < w; ++x)
+                if (from[x] != kGarageKeyColour) to[x] = from[x];
+            return;
+        }
+        for (; x < w; ++x) {
             const uint16_t c = from[x];
             if (c == kGarageKeyColour) continue;
-            if (wt == 0) {
-                to[x] = c;
-                continue;
-            }
             const uint16_t d = to[x];
             const int cr = c >> 11, cg = (c >> 5) & 63, cb = c & 31;
             const int dr = d >> 11, dg = (d >> 5) & 63, db = d & 31;
