@@ -1,6 +1,6 @@
 // The driving model's step operations one at a time, against hand-worked values:
 // steering, brakes, engine and cornering drag, nitro, the gearbox, the speed curve,
-// the turn capacity and the body pitch.
+// the turn capacity, the body pitch and the skid bits.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -10,6 +10,8 @@
 #include "tests/world/FakeRace.h"
 #include "tests/world/TestCar.h"
 #include "world/Car.h"
+#include "world/CarEffects.h"
+#include "world/SkidMarks.h"
 
 namespace {
 
@@ -384,6 +386,53 @@ TEST_F(Steps, SpeedMeasuresOfTheComputerDrivers) {
     EXPECT_EQ(car->topSpeedWithNitro(), 140 * 4710 / 4096);
     car->boostTimer = 0;
     EXPECT_EQ(car->topSpeedWithNitro(), 140);
+}
+
+TEST_F(Steps, SkidBitsByDriftScrapeHardBrakeAndTrace) {
+    Car& c = *car;
+    auto bits = [&c](int32_t input) {
+        c.updateSkidFlags(input);
+        return c.skidBits;
+    };
+    // Without marks nothing skids.
+    c.drifting = 1;
+    c.skidBits = 3;
+    EXPECT_EQ(bits(kInputLeft), 0);
+    c.skidMarks.reset(careffects::makeSkidMarks(c, false));
+    ASSERT_TRUE(c.skidMarks);
+    struct Case {
+        const char* what;
+        int32_t drifting, slide, scrape, speed, brakeForce, trace, input;
+        bool crashing;
+        int32_t want;
+    } cases[] = {
+        {"nothing", 0, 0, 0, 50, 0, 0, kInputThrottle, false, 0},
+        {"drift, small slide, no steer", 1, 142, 0, 50, 0, 0, 0, false, 2},
+        {"drift, wide slide, steer", 1, 143, 0, 50, 0, 0, kInputLeft, false, 1},
+        {"drift, small slide, steer", 1, -100, 0, 50, 0, 0, kInputRight, false, 3},
+        {"scraping", 0, 0, 3, 50, 0, 0, 0, false, 3},
+        {"hard brake", 0, 0, 0, 20, 18, 0, kInputBrake, false, 3},
+        {"brake too slow", 0, 0, 0, 19, 18, 0, kInputBrake, false, 0},
+        {"brake ramping", 0, 0, 0, 50, 16, 0, kInputBrake, false, 0},
+        {"hard brake in a drift", 1, 200, 0, 50, 18, 0, kInputBrake, false, 2},
+        {"trace running on", 0, 0, 0, 50, 0, 5, 0, false, 2},
+        {"trace ended", 0, 0, 0, 50, 0, 6, 0, false, 0},
+        {"crashing", 1, 0, 3, 50, 18, 3, kInputBrake | kInputLeft, true, 0},
+    };
+    for (const Case& k : cases) {
+        c.drifting = k.drifting;
+        c.slideAngle = k.slide;
+        c.scrapeTimer = k.scrape;
+        c.speed = k.speed;
+        c.brakeForce = k.brakeForce;
+        c.skidTrace[1] = k.trace;
+        c.position.y = c.roadHeight;
+        if (k.crashing)
+            c.startCrashAnimation(nullptr);
+        else
+            c.crashFrame = -1;
+        EXPECT_EQ(bits(k.input), k.want) << k.what;
+    }
 }
 
 }  // namespace
