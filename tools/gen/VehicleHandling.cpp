@@ -82,7 +82,10 @@ CarFile gearbox(const Spec& s, float rangeScale, int brake) {
     CarFile f;
     std::vector<float> sp, rg;
     progression(s.gears, sp, rg);
-    const float weightFactor = std::pow(3000.0f / s.weight, 0.25f);
+    // Lighter vehicles turn more, but a bike no more than 15 % past a 3000 lb car:
+    // with its full share a 440 lb bike turned twice as sharp as any car and out-lapped
+    // the fastest car in every city.
+    const float weightFactor = std::min(1.15f, std::pow(3000.0f / s.weight, 0.25f));
     f.gears.push_back({0, 100, uint16_t(s.idleRpm), uint16_t(s.idleRpm + 400),
                        uint16_t(std::lround(s.turnLow * weightFactor))});
     for (int i = 1; i <= s.gears; ++i) {
