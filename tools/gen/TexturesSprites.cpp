@@ -74,6 +74,7 @@ std::vector<uint8_t> pickup(const std::string& label, const Rgba& ring, const Rg
     if (font.ok()) font.drawCentred(c, mid, mid, label, text);
     Canvas small = c.downsample(kSupersample);
     small.clearDark(1.5f / 32);
+    small.flipVertical();  // a sprite shows its last row at the top
     return writeRleTexels(small.toTexels(), side, side);
 }
 
