@@ -3,8 +3,9 @@
 # the RaceFrame benchmark of bench/RaceFrameBench.cpp (a harness race on the built
 # data set in the far chase, one simulation step between frames), counted only
 # inside RaceScene::render, one dump per frame; the 3D frame (Track::drawScene) is
-# counted in a second run, and the 2D part (blur, HUD or caption, marker, fade,
-# present, recorder) is the difference of the means.
+# counted in a second run, the HUD (RaceScene::drawHud) in a third; the 2D part
+# (blur, HUD or caption, marker, fade, present, recorder) is the difference of the
+# means of the first two, and the HUD's share is of the whole render.
 #
 #   bench/callgrind-race-frame.sh [path/to/korvane_bench]   (default: build/korvane_bench)
 set -euo pipefail
@@ -32,6 +33,8 @@ stats() {
 for city in 0 1 2 3 4 5; do
     read -r n all worst < <(stats "all_$city" "RaceScene::render(Scene*, Game&)")
     read -r _ three three_worst < <(stats "3d_$city" "Track::drawScene(Scene&, RaceCarList const&, Camera const&, RaceScene&, bool, Game&)")
-    printf "city %d  frames %4d  mean Ir/frame %9.0f  worst %9.0f  3D mean %9.0f (worst %9.0f)  2D mean %8.0f\n" \
-        "$city" "$n" "$all" "$worst" "$three" "$three_worst" "$((${all%.*} - ${three%.*}))"
+    read -r _ hud hud_worst < <(stats "hud_$city" "RaceScene::drawHud(Scene&, Game&)")
+    printf "city %d  frames %4d  mean Ir/frame %9.0f  worst %9.0f  3D mean %9.0f (worst %9.0f)  2D mean %8.0f  HUD mean %8.0f (worst %8.0f, %4.1f %%)\n" \
+        "$city" "$n" "$all" "$worst" "$three" "$three_worst" "$((${all%.*} - ${three%.*}))" \
+        "$hud" "$hud_worst" "$(awk -v h="$hud" -v a="$all" 'BEGIN { printf "%.1f", 100 * h / a }')"
 done
