@@ -152,18 +152,18 @@ TEST(SelectPictures, CitiesRacesAndTheTuningShop) {
     };
     const std::map<std::string, uint64_t> golden = {
         {"city-closed", 0x990a3048eb05ee1full},
-        {"city-open", 0x0c8ac3b747e6b3e0ull},
-        {"city-open-rome", 0xb48adebada40fd39ull},
+        {"city-open", 0x9fd5e8485f88dbddull},
+        {"city-open-rome", 0xf257b67e1d9d7e35ull},
         {"city-turning", 0x8afc10870599acbbull},
-        {"race-bets", 0xd7999135f1b5d643ull},
-        {"race-locked", 0x6e686d24dcb7b0afull},
-        {"race-no-bet", 0xaf757f97744687adull},
-        {"race-no-bet-fr", 0x96b74440db32c242ull},
+        {"race-bets", 0xcdce639ba50ac036ull},
+        {"race-locked", 0xc88d6a67e91432a5ull},
+        {"race-no-bet", 0x3dc62383a6a2af94ull},
+        {"race-no-bet-fr", 0x174d29eca7bc2cffull},
         {"race-open-medal", 0x7294827a2784a1edull},
-        {"tuning-carousel", 0x21bb5618d736bfd9ull},
-        {"tuning-gliding", 0x0134cab07581a2aaull},
-        {"tuning-paint-list", 0xd0ae734a3e9ab755ull},
-        {"tuning-part-list-new", 0xdce2580c5b5e7e93ull},
+        {"tuning-carousel", 0xade560b8d1093d10ull},
+        {"tuning-gliding", 0x73ec4c41d5bcf1cfull},
+        {"tuning-paint-list", 0x58d0c993ea2ae5c5ull},
+        {"tuning-part-list-new", 0x37b2286e4318e546ull},
     };
     for (const Shot& s : shots) {
         GarageGame g(s.language);

@@ -254,11 +254,13 @@ BspBank makeMenuItems() {
 // edge; centred vertically), 2 the carousel's frame, 4/6 the globe's arrows, 7 the
 // "new" marker.
 BspFrame newMarker() {
-    Canvas c = big(26, 12);
-    c.fillPolygon({P(2, 0), P(26, 0), P(24, 12), P(0, 12)}, Rgba::rgb(200, 30, 24));
-    c.fillPolygon({P(3, 1), P(25, 1), P(24.6f, 3), P(2.6f, 3)}, Rgba::rgb(255, 120, 100, 0.7f));
-    FontFace face(findFontFile("DejaVuSansCondensed-Bold.ttf"), 9 * kUp);
-    if (face.ok()) face.drawCentred(c, 13 * kUp, 6 * kUp, "NEW", Rgba::rgb(255, 255, 255));
+    // Narrow enough to stand at x 220 beside a list row and still end on the screen.
+    Canvas c = big(20, 11);
+    c.fillPolygon({P(1.5f, 0), P(20, 0), P(18.5f, 11), P(0, 11)}, Rgba::rgb(200, 30, 24));
+    c.fillPolygon({P(2.5f, 1), P(19, 1), P(18.7f, 2.8f), P(2.2f, 2.8f)},
+                  Rgba::rgb(255, 120, 100, 0.7f));
+    FontFace face(findFontFile("DejaVuSansCondensed-Bold.ttf"), 8 * kUp);
+    if (face.ok()) face.drawCentred(c, 10 * kUp, 5.5f * kUp, "NEW", Rgba::rgb(255, 255, 255));
     return small(c);
 }
 
@@ -301,8 +303,8 @@ BspBank makeInterfaceElements() {
     bank.frames.push_back(newMarker());
     bank.frames.push_back(verticalArrow(14, 8, -1));
     bank.frames.push_back(verticalArrow(14, 8, 1));
-    bank.sprites = {placed(0, 0, -8),  placed(1, -10, -8),  placed(2, -17, 1),   placed(6, -7, -2),
-                    placed(3, 0, -11), placed(7, -7, -5),   placed(4, -14, -11), placed(5, 0, 0)};
+    bank.sprites = {placed(0, 0, -8),  placed(1, -10, -8), placed(2, -17, 1),   placed(6, -7, -2),
+                    placed(3, 0, -11), placed(7, -7, -5),  placed(4, -14, -11), placed(5, 0, 0)};
     return bank;
 }
 
