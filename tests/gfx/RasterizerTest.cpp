@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -56,6 +57,7 @@ TEST(Rasterizer, BufferStartsClearedAndClearFillsTheVisiblePartOnly) {
     for (int i = 0; i < 240 * 320; ++i) ASSERT_EQ(r.colourBuffer[i], 0);
     EXPECT_EQ(r.target, r.colourBuffer);
     r.clear(0x1234);
+    EXPECT_EQ(std::count(r.colourBuffer, r.colourBuffer + 240 * 320, uint16_t{0x1234}), 240 * 320);
     EXPECT_EQ(r.colourBuffer[0], 0x1234);
     EXPECT_EQ(r.colourBuffer[240 * 320 - 1], 0x1234);
     EXPECT_EQ(r.colourBuffer[-1], 0);
