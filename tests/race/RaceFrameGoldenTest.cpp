@@ -11,6 +11,7 @@
 #include "race/Camera.h"
 #include "race/RaceScene.h"
 #include "tests/gfx/TestPng.h"
+#include "tests/race/harness/LapDriver.h"
 #include "tests/race/harness/RaceHarness.h"
 #include "tests/support/TestDataFolder.h"
 #include "world/Car.h"
@@ -26,6 +27,7 @@ struct Shot {
     int steps;                                    // simulation steps after the load
     std::function<void(RaceScene&, Game&)> pose;  // null: the race's own view
     uint64_t hash;
+    bool driven = false;  // the player's keys race the car (the harness's lap driver)
 };
 
 uint64_t hashPicture(const uint16_t* px) {
@@ -91,6 +93,8 @@ TEST(RaceFrameGolden, LookedAtFrames) {
              view(r, kCameraChaseMiddle);
          },
          390844918556159514u},
+        {"city2-racing", 2, false, 8, 560, nullptr, 2500760630800487136u, true},
+        {"city5-racing-bike", 5, true, 11, 480, nullptr, 9122463754052805753u, true},
     };
     TestDataFolder data;
     RaceHarness::Options o;
@@ -104,7 +108,9 @@ TEST(RaceFrameGolden, LookedAtFrames) {
         c.reversed = s.reversed;
         c.car = s.car;
         ASSERT_TRUE(h.loadRace(c)) << s.name;
+        h.setDriver(s.driven ? lapDriver() : nullptr);
         ASSERT_TRUE(h.runSteps(s.steps)) << s.name;
+        h.setDriver(nullptr);
         Game& g = *h.game();
         RaceScene& r = *h.race();
         if (s.pose) s.pose(r, g);
