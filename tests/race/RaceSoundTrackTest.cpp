@@ -1,5 +1,6 @@
-// The mixed sound of a real race's first 40 seconds, driven with the player's keys,
-// written as a WAV into the build folder for a person to listen to.
+// The mixed sound of a real race's first 40 seconds, driven with the player's keys
+// (a patrol car sent after the player at 15 s), written as a WAV into the build
+// folder for a person to listen to.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -37,11 +38,21 @@ TEST(RaceSoundTrack, FirstFortySecondsOfARaceWrittenAsWav) {
     c.event = 0;
     ASSERT_TRUE(h.loadRace(c));
     h.clearRecordedSound();
-    h.runFor(40000);
+    h.runFor(15000);
+    // A patrol car sent after the player, as a wanted level would: its siren passes.
+    RaceScene& r = *h.race();
+    ASSERT_TRUE(r.dispatchPursuer(r.playerCar(), 2, 1));
+    bool siren = false;
+    h.runUntil(
+        [&](const RaceHarness& hh) {
+            siren |= hh.game()->sound.isPlaying(kSoundPoliceSirenSlow);
+            return hh.recordedSound().size() >= static_cast<size_t>(40 * kMixerRate);
+        },
+        100000);
+    EXPECT_TRUE(siren);
     const std::vector<int16_t>& race = h.recordedSound();
     EXPECT_GE(race.size(), static_cast<size_t>(39 * kMixerRate));
     // The countdown and the start are heard; the race goes on sounding after.
-    const RaceScene& r = *h.race();
     EXPECT_GT(r.raceSteps, RaceScene::kRunningStep);
     EXPECT_GT(peak(race, 0, 10), 1000);
     EXPECT_GT(peak(race, 20, 40), 200);
