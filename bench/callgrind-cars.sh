@@ -2,13 +2,14 @@
 # Instructions per car step of the driving model (Car::update) and of the motion
 # step (Car::stepMotion) apart, under callgrind: the CarStep benchmark of
 # bench/CarStepBench.cpp, eight cars under the scripted driver on the first city,
-# for a lap's worth of steps (KORVANE_CALLGRIND_ITERATIONS, default 1100 steps).
+# for a lap's worth of steps (KORVANE_CALLGRIND_ITERATIONS, default 1450 steps: the
+# eight cars lap city 0 in 1,200 to 1,550).
 #
 #   bench/callgrind-cars.sh [path/to/korvane_bench]   (default: build/korvane_bench)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bench=${1:-build/korvane_bench}
-steps=${KORVANE_CALLGRIND_ITERATIONS:-1100}
+steps=${KORVANE_CALLGRIND_ITERATIONS:-1450}
 command -v valgrind >/dev/null || { echo "valgrind is not installed (apt-get install valgrind)" >&2; exit 1; }
 [ -x "$bench" ] || { echo "no benchmark binary at $bench: build it first" >&2; exit 1; }
 
