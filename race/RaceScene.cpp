@@ -20,6 +20,7 @@
 #include "world/Car.h"
 #include "world/CarProperties.h"
 #include "world/PursuerDispatch.h"
+#include "world/Snow.h"
 #include "world/Track.h"
 
 namespace {
@@ -60,6 +61,8 @@ RaceScene::RaceScene(Game& g) {
     nitroBlurOn = g.profile.nitroBlur;
     minimapOn = g.profile.minimap;
     if (g.raceEvents) g.raceEvents->messagePending = 0;
+    // Its own generator, seeded without drawing from the Game's.
+    if (g.raceCity == kSnowCity) snow = std::make_unique<Snow>(g.rngSeed);
     cars = RaceCarList(racers, RaceCarList::kRacerSlots, pursuers, RaceCarList::kPursuerSlots);
 }
 

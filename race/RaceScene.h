@@ -20,6 +20,7 @@ class Car;
 class Game;
 class PopupFrame;
 class Scene;
+class Snow;
 class Track;
 class WorldObject;
 struct SegmentWindow;
@@ -225,6 +226,8 @@ class RaceScene : public RaceView {
     // The HUD's resources and its own state: wanted bar, pick-up icon timer,
     // minimap and money pop-ups (race/RaceSceneHud.cpp).
     RaceHud hud;
+    // The snow over the frames of city 4 (null elsewhere), made with the race.
+    std::unique_ptr<Snow> snow;
     int32_t captionTimer = 0;
     int32_t captionLength = 0;
     int32_t takedownCamera = -1;

@@ -18,6 +18,7 @@
 #include "race/RaceScene.h"
 #include "world/Car.h"
 #include "world/CrashAnimation.h"
+#include "world/Snow.h"
 #include "world/Track.h"
 
 namespace {
@@ -114,8 +115,8 @@ void RaceScene::render(Scene* scene, Game& g) {
         if (track) track->drawScene(*scene, cars, camera, *this, animate, g);
         if (surface) {
             surface->setBuffer(r->colourBuffer, w, h);
-            // Snow in city 4 joins here with the track's per-frame effects.
             const Car* p = playerCar();
+            if (snow && g.raceCity == kSnowCity) snow->updateAndDraw(*surface, p);
             if (nitroBlurOn && p && p->boostTimer != 0 && p->nitroLevel == 2)
                 nitroRadialBlur(r->colourBuffer, nitroBlurStrength(*p), g);
             drawFrameOverlay(*scene, g);

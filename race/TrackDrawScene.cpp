@@ -19,7 +19,10 @@
 #include "race/RaceScene.h"
 #include "world/Car.h"
 #include "world/CarBodyAttitude.h"
+#include "world/NeonGlow.h"
+#include "world/NitroFlames.h"
 #include "world/RaceCarList.h"
+#include "world/SkidMarks.h"
 #include "world/SpriteTransforms.h"
 #include "world/Track.h"
 #include "world/TrackVisuals.h"
@@ -318,6 +321,36 @@ void drawLights(RaceFrameContext& f, Car& car, int32_t pitch, int32_t yaw, int32
     }
 }
 
+// The road strip under the car: the shadow and the neon lie on it.
+bool roadUnder(const Track& t, const Car& car) {
+    if (t.segmentCount <= 0 || !t.segmentTypes) return false;
+    const int32_t type = t.segments[t.wrapSegment(car.segment)].type;
+    return type >= 0 && type < t.segmentTypeCount && t.segmentTypes[type].stripTextures[4];
+}
+
+// The player's car's shadow and neon, sparks, nitro trails and flames, then its
+// skid marks (world space: the view matrix on top).
+void drawPlayerEffects(RaceFrameContext& f, Car& car, const Matrix34& g, int32_t a, int32_t b,
+                       int32_t c, const Vec3& o) {
+    Scene& scene = *f.scene;
+    Track& track = *f.track;
+    RenderQueue& q = *scene.queue;
+    const bool outside = !cockpitMode(f.cameraMode);
+    uint32_t& seed = track.effectSeed;
+    if (roadUnder(track, car)) {
+        car.pushShadowMatrix(scene, g, b);
+        if (car.neon && car.neon->colour && !car.isCrashing()) car.neon->submit(scene);
+        q.popMatrix();
+    }
+    car.pushPartMatrix(scene, g, a, b, c, o);
+    car.updateSparks(scene, outside, f.animate, seed);
+    if (track.flameCounter) car.drawNitroTrails(scene, f.animate);
+    if (outside) drawNitroFlames(track, scene, car, f.game->raceCar, true, f.animate, seed);
+    q.popMatrix();
+    if (f.animate) car.addSkidMarks(g, a, b, c);
+    if (car.skidMarks) car.skidMarks->submit(scene);
+}
+
 void drawCar(RaceFrameContext& f, Car& car, const Matrix34& loopBase) {
     RenderQueue& q = *f.scene->queue;
     const Matrix34 g = raceframe::groundMatrix(*f.track, car);
@@ -325,8 +358,8 @@ void drawCar(RaceFrameContext& f, Car& car, const Matrix34& loopBase) {
     int32_t a = 0, b = 0, c = 0;
     Vec3 o;
     computeCarBodyAttitude(car, a, b, c, o);
-    // Shadow, neon, sparks, nitro trails and flames, skid marks and the body's
-    // animation are the car effects' (their objects are not made yet).
+    if (car.flags & kCarPlayer) drawPlayerEffects(f, car, g, a, b, c, o);
+    if (f.animate) car.animateBody();
 
     // The body matrix.
     Matrix34& m = q.top();

@@ -6,6 +6,9 @@
 
 #include "gfx/Random.h"
 
+// The city whose race frames it snows over.
+constexpr int32_t kSnowCity = 4;
+
 class Car;
 class SpriteBank;
 class Surface;

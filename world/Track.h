@@ -300,6 +300,9 @@ class Track {
     std::unique_ptr<Texture> smokeTexture;
     std::unique_ptr<Billboard[]> effectBillboards;  // kEffectBillboardCount
     int32_t flameCounter = 0;
+    // The player's sparks and flames draw from a generator of their own, so the
+    // pictures never move the Game's race set-up draws.
+    uint32_t effectSeed = 0x132FA;
     std::unique_ptr<Texture> boostTextures[kNitroLevels];
     int32_t maxFlames[kNitroLevels] = {};
     std::unique_ptr<Billboard[]> flameBillboards;  // kFlameBillboardCount

@@ -47,20 +47,45 @@ void chase(RaceScene& r, Game&) {
     view(r, kCameraChaseFar);
 }
 
+// The player's car pushed along the road for 24 rendered frames under nitro,
+// sliding and scraping the left wall: skid marks behind it, sparks off its side,
+// the trails and the flames at full length.
+void effectsRun(RaceScene& r, Game& g, int32_t mode) {
+    Car& p = *r.playerCar();
+    r.camera.focalLength = Camera::kDefaultFocalLength;
+    r.setCameraViewMode(mode);
+    r.camera.mode = mode;
+    p.boostTimer = 40;
+    p.nitroLevel = 2;
+    p.flags |= kCarNitro;
+    p.speed = p.topSpeed;
+    r.nitroBlurOn = 0;  // the blur has a shot of its own
+    Vec3 fwd;
+    for (int i = 0; i < 24; ++i) {
+        p.forwardVector(fwd);
+        p.position.x += fwd.x * 30 / 4096;
+        p.position.z += fwd.z * 30 / 4096;
+        p.skidBits = 3;
+        p.flags |= kCarWallLeft;
+        for (int k = 0; k < 4; ++k) r.camera.update(*r.track, p, 0, 0, 0);
+        if (i < 23) r.render(g.scene, g);
+    }
+}
+
 }  // namespace
 
 TEST(RaceFrameGolden, LookedAtFrames) {
     const Shot shots[] = {
         {"city0-trackside", 0, false, 0, 100, nullptr, 16140136100603445404u},
         {"city0-rev", 0, true, 3, 100, chase, 12495179032642460662u},
-        {"city1", 1, false, 5, 100, chase, 1623214370842940269u},
+        {"city1", 1, false, 5, 100, chase, 1294659676630620601u},
         {"city2", 2, false, 8, 100, chase, 18379848890008120088u},
-        {"city3", 3, false, 2, 100, chase, 15562186036124603601u},
+        {"city3", 3, false, 2, 100, chase, 18150414943523819708u},
         {"city3-rev", 3, true, 6, 100, chase, 14363137410846667400u},
-        {"city4", 4, false, 10, 100, chase, 1290005196591353618u},
+        {"city4", 4, false, 10, 100, chase, 11843160507833853165u},
         {"city5", 5, false, 12, 100, chase, 3308474269320469567u},
         {"flyby-early", 1, false, 4, 12, nullptr, 6407015766009632172u},
-        {"flyby-late", 1, false, 4, 44, nullptr, 5256959491743126813u},
+        {"flyby-late", 1, false, 4, 44, nullptr, 6724517394381336106u},
         {"cockpit", 1, false, 7, 100, [](RaceScene& r, Game&) { view(r, kCameraCockpit); },
          4190582671567690123u},
         {"night-lights", 2, false, 1, 100,
@@ -69,7 +94,7 @@ TEST(RaceFrameGolden, LookedAtFrames) {
              for (int i = 0; i < 8; ++i)
                  if (Car* c = r.cars.at(i)) c->flags |= kCarBrakeLights;
          },
-         8507118329214444465u},
+         9143749450134021438u},
         {"nitro-blur", 0, false, 9, 100,
          [](RaceScene& r, Game&) {
              Car& p = *r.playerCar();
@@ -81,6 +106,10 @@ TEST(RaceFrameGolden, LookedAtFrames) {
              view(r, kCameraChaseFar);
          },
          4220869980628089370u},
+        {"car-effects", 2, false, 0, 100,
+         [](RaceScene& r, Game& g) { effectsRun(r, g, kCameraChaseNear); }, 13706878455776746056u},
+        {"car-effects-side", 3, false, 4, 100,
+         [](RaceScene& r, Game& g) { effectsRun(r, g, kCameraTrackside); }, 11086553720781432037u},
         {"bike-crash", 4, false, 10, 100,
          [](RaceScene& r, Game&) {
              Car& p = *r.playerCar();
@@ -92,7 +121,7 @@ TEST(RaceFrameGolden, LookedAtFrames) {
              }
              view(r, kCameraChaseMiddle);
          },
-         390844918556159514u},
+         6752424958850986543u},
         {"city2-racing", 2, false, 8, 560, nullptr, 2500760630800487136u, true},
         {"city5-racing-bike", 5, true, 11, 480, nullptr, 9122463754052805753u, true},
     };

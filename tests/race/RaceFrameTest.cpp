@@ -13,6 +13,7 @@
 #include "frontend/PauseMenuPage.h"
 #include "frontend/PopupFrame.h"
 #include "frontend/QuestionPage.h"
+#include "frontend/SharedMenu.h"
 #include "gfx/Billboard.h"
 #include "gfx/Rasterizer.h"
 #include "gfx/RenderQueue.h"
@@ -243,6 +244,25 @@ TEST_F(RaceFrameTest, SearchLightOfTheFilmingHelicopter) {
     const int64_t pixels = int64_t{b->size} * focal / b->depth;
     const int64_t expected = int64_t{400} * focal / b->depth;  // the beam's length there
     EXPECT_NEAR(static_cast<double>(pixels), static_cast<double>(expected), expected * 0.05 + 2);
+}
+
+TEST_F(RaceFrameTest, TheTitleMenuHidesTheCarsUntilItStepsAside) {
+    Car& other = *(race->racers[1] = litCar(5, 0));
+    other.flags |= kCarBrakeLights;
+    race->track->lightingMode = 0;
+    game->attractRace = 1;
+    ASSERT_TRUE(game->titleMenuCoversRace());
+    drawScene();
+    EXPECT_EQ(race->track->objectBillboardCount, 0);  // no car, no glow
+    EXPECT_EQ(race->track->flashCycle, 0);            // the car loop's counters stand
+    // Idle long enough: only the logo stays and the race shows again.
+    game->elapsedMs = SharedMenu::kIdleMs + 1;
+    game->lastTick = 1;
+    gPlatform.tick = 1 + 256u * (SharedMenu::kAttractSlideMs + 1);
+    ASSERT_FALSE(game->titleMenuCoversRace());
+    drawScene();
+    EXPECT_EQ(race->track->objectBillboardCount, 4);  // the opponent's head and brake lights
+    EXPECT_EQ(race->track->flashCycle, 1);
 }
 
 TEST_F(RaceFrameTest, RenderChoicesOverThePicture) {

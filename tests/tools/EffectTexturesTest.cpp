@@ -30,7 +30,9 @@ TEST(EffectTextures, TenSquareAdditiveSpritesOnBlack) {
         EXPECT_EQ(t.texel(0, 0), 0);
         EXPECT_EQ(t.texel(kSide - 1, kSide - 1), 0);
         const uint16_t middle = t.texel(kSide / 2, kSide / 2);
-        EXPECT_GT((middle >> 11) + ((middle >> 5) & 63) / 2 + (middle & 31), 20);
+        // A flame puff is faint alone: a flame stacks twenty of them.
+        const bool flame = f.path.find("_half") != std::string::npos;
+        EXPECT_GT((middle >> 11) + ((middle >> 5) & 63) / 2 + (middle & 31), flame ? 10 : 20);
         for (int v = 0; v < kSide; ++v)
             for (int u = 0; u < kSide; ++u)
                 sheet[static_cast<size_t>(v) * sheetW + column * (kSide + kGap) + u] =

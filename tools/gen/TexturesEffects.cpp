@@ -68,8 +68,9 @@ std::vector<uint8_t> flame(int side, const Rgba& core, const Rgba& outer, uint32
             const float n = valueNoise(seed, x / (4.0f * kSupersample), std::fabs(dy) * 3.0f, 2);
             const float halo = std::pow(1 - d, 1.4f) * (0.8f + 0.3f * n);
             const float hot = d < 0.45f ? std::pow(1 - d / 0.45f, 1.3f) : 0;
-            c.add(x, y, outer, halo);
-            c.add(x, y, core, hot);
+            // Faint on its own: the puffs of a flame overlap by the dozen.
+            c.add(x, y, outer, 0.12f * halo);
+            c.add(x, y, core, 0.2f * hot);
         }
     }
     Canvas small = c.downsample(kSupersample);
