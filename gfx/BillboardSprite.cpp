@@ -54,6 +54,46 @@ void walkSprite(const SpriteRect& s, const Texture& t, int width, uint16_t* buff
     }
 }
 
+// The same walk over only the lit columns of each row (Texture::litSpans): the
+// columns left out hold texel 0, which neither the keyed nor the additive sprite
+// draws. The texel column rises with x and never wraps (the walk spans less than
+// the texture's side), so each row's lit range is one run of pixels.
+template <class Plot>
+void walkLitSprite(const SpriteRect& s, const Texture& t, int width, uint16_t* buffer, Plot plot) {
+    const int64_t mask = t.widthMask;
+    const uint8_t* lit = t.litSpans.get();
+    int64_t v = s.v;
+    for (int64_t y = s.y0; y < s.y1; ++y, v += s.dv) {
+        const int64_t r = (v >> kTexelShift) & mask;
+        const int64_t first = lit[2 * r], last = lit[2 * r + 1];
+        if (first > last) continue;
+        // Pixel x reads column (s.u + (x - x0) du) >> 8: the first reading `first`
+        // and the first past `last`.
+        const int64_t from = first * kTexelOne - s.u;
+        const int64_t to = (last + 1) * kTexelOne - s.u;
+        const int64_t x0 = s.x0 + (from > 0 ? (from + s.du - 1) / s.du : 0);
+        const int64_t x1 = std::min(s.x1, s.x0 + (to > 0 ? (to + s.du - 1) / s.du : 0));
+        const uint16_t* texRow = t.pixels + (r << t.widthLog2);
+        uint16_t* row = buffer + y * width;
+        int64_t u = s.u + (x0 - s.x0) * s.du;
+        for (int64_t x = x0; x < x1; ++x, u += s.du)
+            plot(row[x], texRow[(u >> kTexelShift) & mask], y, y * width + x);
+    }
+}
+
+void drawLitSpriteMode(const SpriteRect& s, const Texture& t, int width, uint16_t* buffer,
+                       int mode) {
+    if (mode == SpriteMode::kAdditive) {
+        walkLitSprite(s, t, width, buffer, [](uint16_t& p, uint16_t texel, int64_t, int64_t) {
+            if (texel != 0) p = addSaturate565(p, texel);
+        });
+    } else {
+        walkLitSprite(s, t, width, buffer, [](uint16_t& p, uint16_t texel, int64_t, int64_t) {
+            if (texel != 0) p = texel;
+        });
+    }
+}
+
 void drawSpriteMode(const SpriteRect& s, const Texture& t, int width, uint16_t* buffer, int mode,
                     bool squareDither) {
     switch (mode) {
@@ -98,6 +138,12 @@ void Rasterizer::drawSprite(int32_t x, int32_t y, int32_t depth, const Texture* 
                  d,
                  -d};
     if (!clampRect(s, width_, height_)) return;
+    // The dithered form writes black where the texture is 0: it walks everything.
+    if (texture->litSpans && mode != SpriteMode::kDither && d > 0 &&
+        texture->width == texture->height) {
+        drawLitSpriteMode(s, *texture, width_, colourBuffer, mode);
+        return;
+    }
     drawSpriteMode(s, *texture, width_, colourBuffer, mode, true);
 }
 

@@ -285,6 +285,53 @@ void affinePlain(Rasterizer& r, int row, const SpanEdge& left, int64_t end) {
                 r.texels.texels, u, du, v, dv);
 }
 
+// The shade modes over a square texture 2^L wide: the reference form's pixels
+// without its per-pixel choices. The caller has checked that no table read can
+// leave its table.
+template <int L, AffineMode M>
+void affineShaded(Rasterizer& r, int row, const SpanEdge& left, int64_t end) {
+    using T = SquareTexels<L>;
+    uint32_t du = static_cast<uint32_t>(r.gradientU), dv = static_cast<uint32_t>(r.gradientV);
+    uint32_t u = static_cast<uint32_t>(left.u), v = static_cast<uint32_t>(left.v);
+    int64_t start = left.x >> 16;
+    if (start < 0) {
+        const uint32_t skipped = static_cast<uint32_t>(-start);
+        u += skipped * du;
+        v += skipped * dv;
+        start = 0;
+    }
+    const int width = r.width();
+    if (end > width) end = width;
+    if (start >= end) return;
+    u <<= T::kPre;
+    du <<= T::kPre;
+    v <<= T::kPre;
+    dv <<= T::kPre;
+    uint16_t* p = r.target + static_cast<size_t>(row) * width + start;
+    const uint16_t* tex = r.texels.texels;
+    const uint16_t* map = r.reflectionMap;
+    const uint16_t* colours =
+        r.reflectionColours +
+        (width < r.height() ? static_cast<size_t>(Rasterizer::kReflectionRowOffset) * width : 0);
+    const uint16_t* env = r.envTexels.texels;
+    const uint32_t envBase = envOffsetFor(r.envOffset, r.envTexels);
+    const uint32_t envMask = r.envTexels.texelMask & 0x3FFF;
+    const uint16_t add = static_cast<uint16_t>(r.addColour);
+    for (int64_t n = end - start; n > 0; --n, ++p, u += du, v += dv) {
+        const uint32_t i = T::index(u, v);
+        const uint16_t texel = tex[i];
+        if (texel == 0) continue;
+        if constexpr (M == AffineMode::Reflection) {
+            const uint32_t m = map[i];
+            *p = m != 0 ? looseAdd565(texel, quarter565(colours[m])) : texel;
+        } else if constexpr (M == AffineMode::Environment) {
+            *p = looseAdd565(texel, env[(i + envBase) & envMask]);
+        } else {
+            *p = looseAdd565(texel, add);
+        }
+    }
+}
+
 }  // namespace
 
 void Rasterizer::spanFlat(int row, const SpanEdge& left, int64_t end) {
@@ -320,10 +367,38 @@ void Rasterizer::spanAffine(int row, const SpanEdge& left, int64_t end) {
                                        &affinePlain<8>};
     // The plain texture widths 32 to 256, square: the common case takes one test.
     const uint32_t l = static_cast<uint32_t>(texels.squareLog2) - 5;
-    if (l < 4 && ((shadeMode & ~4) == 0 ||
-                  affineModeFor(shadeMode, texels, envTexels) == AffineMode::Plain)) {
-        kPlain[l](*this, row, left, end);
-        return;
+    if (l < 4) {
+        if ((shadeMode & ~4) == 0) {
+            kPlain[l](*this, row, left, end);
+            return;
+        }
+        switch (affineModeFor(shadeMode, texels, envTexels)) {
+            case AffineMode::Plain:
+                kPlain[l](*this, row, left, end);
+                return;
+            case AffineMode::Reflection: {
+                // Every texel has its map entry and every entry its colour: no check per pixel.
+                const size_t base =
+                    width_ < height_ ? static_cast<size_t>(kReflectionRowOffset) * width_ : 0;
+                if (reflectionMap && reflectionMapSize >= size_t{texels.texelMask} + 1 &&
+                    reflectionColours && base + 0xFFFF < reflectionColourCount) {
+                    affineShaded<8, AffineMode::Reflection>(*this, row, left, end);
+                    return;
+                }
+                break;
+            }
+            case AffineMode::Environment:
+                affineShaded<8, AffineMode::Environment>(*this, row, left, end);
+                return;
+            case AffineMode::ColourAdd:
+                if (texels.squareLog2 == 8)
+                    affineShaded<8, AffineMode::ColourAdd>(*this, row, left, end);
+                else
+                    affineShaded<6, AffineMode::ColourAdd>(*this, row, left, end);
+                return;
+            default:
+                break;
+        }
     }
     spanAffineReference(row, left, end);
 }

@@ -79,6 +79,7 @@ Texture::~Texture() {
 bool Texture::allocate(int w, int h) {
     delete[] pixels;
     pixels = nullptr;
+    litSpans.reset();
     capacity_ = 0;
     if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
         width = height = 0;
@@ -100,13 +101,30 @@ void Texture::release() {
     delete[] pixels;
     pixels = nullptr;
     capacity_ = 0;
+    litSpans.reset();
     name.clear();
+}
+
+void Texture::measureLitSpans() {
+    litSpans.reset();
+    if (!pixels || width != height || width < 2 || width > 256) return;
+    litSpans.reset(new uint8_t[2 * static_cast<size_t>(height)]);
+    for (int r = 0; r < height; ++r) {
+        const uint16_t* row = pixels + (static_cast<size_t>(r) << widthLog2);
+        int first = 0, last = width - 1;
+        while (first < width && row[first] == 0) ++first;
+        while (last > first && row[last] == 0) --last;
+        if (first == width) first = 1, last = 0;  // an empty row
+        litSpans[2 * r] = static_cast<uint8_t>(first);
+        litSpans[2 * r + 1] = static_cast<uint8_t>(last);
+    }
 }
 
 void Texture::clear() {
     delete[] pixels;
     pixels = nullptr;
     capacity_ = 0;
+    litSpans.reset();
     width = height = 0;
     widthMask = heightMask = widthLog2 = 0;
 }

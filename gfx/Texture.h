@@ -3,6 +3,7 @@
 // texels, row by row, in which 0 is the transparent key. Loaded from ".rle" files.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "core/ByteReader.h"
@@ -51,6 +52,13 @@ class Texture {
     }
     // Texels the block holds.
     size_t capacity() const { return capacity_; }
+
+    // The lit (non-zero) columns of each row, for the sprites that skip the black
+    // around a glow: row r's lie in litSpans[2r] .. litSpans[2r + 1] (first past
+    // last: none). Square textures of 2 to 256 texels only; the sprites trust the
+    // table, so measure again after the texels change. Null until measured.
+    void measureLitSpans();
+    std::unique_ptr<uint8_t[]> litSpans;
 
   private:
     void clear();

@@ -359,6 +359,19 @@ bool Track::load(int trackNumber, bool reverse) {
     loadTraffic();
     policeHelicopter.reset(
         new PoliceHelicopter(helicopterLight, lightingMode == 0 || lightingMode == 3));
+    // The sprite textures, once their texels are final: sprites skip their black.
+    // (Object textures are left out: the animated ones change their texels.)
+    auto measure = [](const std::unique_ptr<Texture>& t) {
+        if (t) t->measureLitSpans();
+    };
+    for (int i = 1; i < kNamedTextureCount; ++i) measure(namedTextures[i]);
+    measure(smokeTexture);
+    for (int i = 0; i < kNitroLevels; ++i) {
+        measure(smokeTextures[i]);
+        measure(halfSmokeTextures[i]);
+        measure(boostTextures[i]);
+    }
+    for (int32_t i = 0; i < stripTextureCount; ++i) measure(stripTextures[i]);
     return true;
 }
 

@@ -190,3 +190,45 @@ TEST(Billboard, StretchedSpriteTakesItsWidthFromTheTexelWindow) {
     EXPECT_EQ(s2.rasterizer->colourBuffer[160 * 240 + 120 - 16], 1 + 16);
     EXPECT_EQ(s2.rasterizer->colourBuffer[160 * 240 + 120 + 15], 1 + 47);
 }
+
+// A glow's black surround is skipped through the texture's lit spans: the same
+// pixels in every mode, at every size and place, clipped or not, and the table
+// marks empty rows and the lit ends of the others.
+TEST(Billboard, LitSpansDrawTheSamePixels) {
+    constexpr int kSide = 32;
+    auto glow = std::make_unique<Texture>();
+    glow->allocate(kSide, kSide);
+    for (int v = 0; v < kSide; ++v)
+        for (int u = 0; u < kSide; ++u) {
+            const int dx = u - 13, dy = v - 17;
+            if (dx * dx + dy * dy < 90 || (v == 30 && u == 31))
+                glow->pixels[v * kSide + u] = static_cast<uint16_t>(0x0841 * (1 + (u + v) % 7));
+        }
+    glow->measureLitSpans();
+    ASSERT_TRUE(glow->litSpans);
+    EXPECT_GT(glow->litSpans[0], glow->litSpans[1]);  // row 0 is black
+    EXPECT_EQ(glow->litSpans[2 * 17], 4);
+    EXPECT_EQ(glow->litSpans[2 * 17 + 1], 22);
+    EXPECT_EQ(glow->litSpans[2 * 30 + 1], 31);
+    auto plain = std::make_unique<Texture>();
+    plain->allocate(kSide, kSide);
+    std::copy(glow->pixels, glow->pixels + kSide * kSide, plain->pixels);
+    auto render = [](const Texture* t, int32_t size, int32_t depth, int x, int y, uint32_t flags) {
+        auto scene = std::make_unique<Scene>();
+        for (int i = 0; i < 240 * 320; ++i)
+            scene->rasterizer->colourBuffer[i] = static_cast<uint16_t>(i * 2654435761u >> 7);
+        Billboard b = billboard(t, size, depth, flags);
+        b.screenX = x;
+        b.screenY = y;
+        b.draw(*scene);
+        return rastertest::frameHash(*scene->rasterizer);
+    };
+    for (uint32_t flags : {0u, uint32_t{BillboardFlag::kAdditive}})
+        for (int32_t size : {3, 30, 64, 256, 900})
+            for (int32_t depth : {64, 260, 700, 5000})
+                for (auto [x, y] : {std::pair{120, 160}, {-20, 5}, {235, 318}, {7, -40}})
+                    EXPECT_EQ(render(glow.get(), size, depth, x, y, flags),
+                              render(plain.get(), size, depth, x, y, flags))
+                        << "flags " << flags << " size " << size << " depth " << depth << " at "
+                        << x << ", " << y;
+}

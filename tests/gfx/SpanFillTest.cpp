@@ -215,6 +215,8 @@ TEST(SpanFill, FastFormsMatchTheReferenceForms) {
         Rasterizer::bindTexture(env.get(), r.envTexels);
         r.reflectionMap = map.data();
         r.reflectionMapSize = map.size();
+        r.reflectionColours = r.colourBuffer;
+        r.reflectionColourCount = 240 * 320;
         r.shadeMode = mode;
         r.addColour = 0x18E3;
         r.envOffset[0] = 77;
