@@ -81,12 +81,18 @@ void walkLitSprite(const SpriteRect& s, const Texture& t, int width, uint16_t* b
     }
 }
 
+// Keyed, additive and the stretched dither (keyed on 0 too); not the square dither.
 void drawLitSpriteMode(const SpriteRect& s, const Texture& t, int width, uint16_t* buffer,
                        int mode) {
     if (mode == SpriteMode::kAdditive) {
         walkLitSprite(s, t, width, buffer, [](uint16_t& p, uint16_t texel, int64_t, int64_t) {
             if (texel != 0) p = addSaturate565(p, texel);
         });
+    } else if (mode == SpriteMode::kDither) {
+        walkLitSprite(s, t, width, buffer,
+                      [](uint16_t& p, uint16_t texel, int64_t row, int64_t index) {
+                          if (((row ^ index) & 1) == 0 && texel != 0) p = texel;
+                      });
     } else {
         walkLitSprite(s, t, width, buffer, [](uint16_t& p, uint16_t texel, int64_t, int64_t) {
             if (texel != 0) p = texel;
@@ -166,6 +172,13 @@ void Rasterizer::drawSpriteStretched(int32_t x, int32_t y, int32_t depth, const 
                  int64_t{texture->height - 1} * kTexelOne,
                  du,
                  -dv};
+    // The lit columns serve while the texel window runs forward inside one row.
+    const bool lit = texture->litSpans && texture->width == texture->height && du > 0 &&
+                     start + (s.x1 - s.x0 - 1) * du < int64_t{texture->width} * kTexelOne;
     if (!clampRect(s, width_, height_)) return;
+    if (lit) {
+        drawLitSpriteMode(s, *texture, width_, colourBuffer, mode);
+        return;
+    }
     drawSpriteMode(s, *texture, width_, colourBuffer, mode, false);
 }

@@ -213,22 +213,35 @@ TEST(Billboard, LitSpansDrawTheSamePixels) {
     auto plain = std::make_unique<Texture>();
     plain->allocate(kSide, kSide);
     std::copy(glow->pixels, glow->pixels + kSide * kSide, plain->pixels);
-    auto render = [](const Texture* t, int32_t size, int32_t depth, int x, int y, uint32_t flags) {
-        auto scene = std::make_unique<Scene>();
+    struct Window {
+        int32_t u0, u1;
+    };
+    Scene scene;
+    auto render = [&scene](const Texture* t, int32_t size, int32_t depth, int x, int y,
+                           uint32_t flags, Window w) {
         for (int i = 0; i < 240 * 320; ++i)
-            scene->rasterizer->colourBuffer[i] = static_cast<uint16_t>(i * 2654435761u >> 7);
+            scene.rasterizer->colourBuffer[i] = static_cast<uint16_t>(i * 2654435761u >> 7);
         Billboard b = billboard(t, size, depth, flags);
         b.screenX = x;
         b.screenY = y;
-        b.draw(*scene);
-        return rastertest::frameHash(*scene->rasterizer);
+        b.u0 = w.u0;
+        b.u1 = w.u1;
+        b.draw(scene);
+        return rastertest::frameHash(*scene.rasterizer);
     };
-    for (uint32_t flags : {0u, uint32_t{BillboardFlag::kAdditive}})
-        for (int32_t size : {3, 30, 64, 256, 900})
-            for (int32_t depth : {64, 260, 700, 5000})
-                for (auto [x, y] : {std::pair{120, 160}, {-20, 5}, {235, 318}, {7, -40}})
-                    EXPECT_EQ(render(glow.get(), size, depth, x, y, flags),
-                              render(plain.get(), size, depth, x, y, flags))
-                        << "flags " << flags << " size " << size << " depth " << depth << " at "
-                        << x << ", " << y;
+    const uint32_t stretched = BillboardFlag::kStretched;
+    const uint32_t modes[] = {0u, BillboardFlag::kAdditive, stretched,
+                              stretched | BillboardFlag::kAdditive,
+                              stretched | BillboardFlag::kDither};
+    // Windows inside the row, the whole row, and ones that wrap or run backwards.
+    const Window windows[] = {{0, 32}, {5, 20}, {20, 31}, {10, 60}, {30, 2}};
+    for (uint32_t flags : modes)
+        for (const Window& w : windows)
+            for (int32_t size : {3, 64, 256, 900})
+                for (int32_t depth : {64, 260, 5000})
+                    for (auto [x, y] : {std::pair{120, 160}, {-20, 5}, {235, 318}, {7, -40}})
+                        EXPECT_EQ(render(glow.get(), size, depth, x, y, flags, w),
+                                  render(plain.get(), size, depth, x, y, flags, w))
+                            << "flags " << flags << " window " << w.u0 << ".." << w.u1 << " size "
+                            << size << " depth " << depth << " at " << x << ", " << y;
 }

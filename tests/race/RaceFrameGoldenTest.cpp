@@ -77,17 +77,17 @@ void effectsRun(RaceScene& r, Game& g, int32_t mode) {
 TEST(RaceFrameGolden, LookedAtFrames) {
     const Shot shots[] = {
         {"city0-trackside", 0, false, 0, 100, nullptr, 16140136100603445404u},
-        {"city0-rev", 0, true, 3, 100, chase, 12495179032642460662u},
-        {"city1", 1, false, 5, 100, chase, 1294659676630620601u},
-        {"city2", 2, false, 8, 100, chase, 18379848890008120088u},
-        {"city3", 3, false, 2, 100, chase, 18150414943523819708u},
-        {"city3-rev", 3, true, 6, 100, chase, 14363137410846667400u},
-        {"city4", 4, false, 10, 100, chase, 11843160507833853165u},
-        {"city5", 5, false, 12, 100, chase, 3308474269320469567u},
-        {"flyby-early", 1, false, 4, 12, nullptr, 6407015766009632172u},
-        {"flyby-late", 1, false, 4, 44, nullptr, 6724517394381336106u},
+        {"city0-rev", 0, true, 3, 100, chase, 677755541828472245u},
+        {"city1", 1, false, 5, 100, chase, 12700834277179828969u},
+        {"city2", 2, false, 8, 100, chase, 2029099802941056411u},
+        {"city3", 3, false, 2, 100, chase, 326743649039242221u},
+        {"city3-rev", 3, true, 6, 100, chase, 14850323457772080580u},
+        {"city4", 4, false, 10, 100, chase, 389265017277083932u},
+        {"city5", 5, false, 12, 100, chase, 5274651858257865188u},
+        {"flyby-early", 1, false, 4, 12, nullptr, 16076001289990327452u},
+        {"flyby-late", 1, false, 4, 44, nullptr, 13150078074374814647u},
         {"cockpit", 1, false, 7, 100, [](RaceScene& r, Game&) { view(r, kCameraCockpit); },
-         4190582671567690123u},
+         12605207370267542811u},
         {"night-lights", 2, false, 1, 100,
          [](RaceScene& r, Game&) {
              r.playerLightsOn = 1;
@@ -105,9 +105,9 @@ TEST(RaceFrameGolden, LookedAtFrames) {
              p.flags |= kCarNitro;
              view(r, kCameraChaseFar);
          },
-         4220869980628089370u},
+         2885798956659438292u},
         {"car-effects", 2, false, 0, 100,
-         [](RaceScene& r, Game& g) { effectsRun(r, g, kCameraChaseNear); }, 13706878455776746056u},
+         [](RaceScene& r, Game& g) { effectsRun(r, g, kCameraChaseNear); }, 16157551974688608501u},
         {"car-effects-side", 3, false, 4, 100,
          [](RaceScene& r, Game& g) { effectsRun(r, g, kCameraTrackside); }, 11086553720781432037u},
         {"bike-crash", 4, false, 10, 100,
@@ -121,7 +121,7 @@ TEST(RaceFrameGolden, LookedAtFrames) {
              }
              view(r, kCameraChaseMiddle);
          },
-         6752424958850986543u},
+         15256386043036816740u},
         {"city2-racing", 2, false, 8, 560, nullptr, 2500760630800487136u, true},
         {"city5-racing-bike", 5, true, 11, 480, nullptr, 9122463754052805753u, true},
     };

@@ -18,13 +18,18 @@ namespace {
 struct Expected {
     int width, height;
     bool mirrored;
+    int litPart = 8;  // at least 1/litPart of the texels are lit
 };
 
 const std::map<std::string, Expected> kSprites = {
-    {"textures\\light.rle", {32, 32, true}},      {"textures\\stop.rle", {32, 32, true}},
-    {"textures\\gyro.rle", {32, 32, true}},       {"textures\\green.rle", {32, 32, true}},
-    {"textures\\spotlight.rle", {32, 64, false}}, {"textures\\nitro.rle", {64, 64, false}},
-    {"textures\\cash500.rle", {64, 64, false}},   {"textures\\cash1000.rle", {64, 64, false}},
+    {"textures\\light.rle", {32, 32, true}},
+    {"textures\\stop.rle", {32, 32, true}},
+    {"textures\\gyro.rle", {32, 32, true}},
+    {"textures\\green.rle", {64, 64, true, 20}},  // the lamps: a small glow in a large sprite
+    {"textures\\spotlight.rle", {32, 64, false}},
+    {"textures\\nitro.rle", {64, 64, false}},
+    {"textures\\cash500.rle", {64, 64, false}},
+    {"textures\\cash1000.rle", {64, 64, false}},
 };
 
 }  // namespace
@@ -53,7 +58,7 @@ TEST(SpriteTextures, EveryTrackSpriteDecodesWithAGlowOnATransparentBackground) {
         size_t lit = 0;
         for (int i = 0; i < t.width * t.height; ++i) lit += t.pixels[i] != 0;
         const size_t total = static_cast<size_t>(t.width) * t.height;
-        EXPECT_GT(lit, total / 8) << file.path;
+        EXPECT_GT(lit, total / e.litPart) << file.path;
         EXPECT_LT(lit, total) << file.path;
         EXPECT_EQ(t.texel(0, 0), 0) << file.path;  // corners stay dark
         bool middleLit = false;  // the middle row crosses the glow, the beam or the label

@@ -14,12 +14,14 @@ namespace {
 constexpr int kSupersample = 4;
 
 // A round glow: a hot core fading through the colour into black. Vertically
-// symmetric, so it is stored as a mirrored square.
-std::vector<uint8_t> glow(int side, const Rgba& core, const Rgba& halo, float streak) {
+// symmetric, so it is stored as a mirrored square. extent: the glow's radius as a
+// part of the sprite's half side.
+std::vector<uint8_t> glow(int side, const Rgba& core, const Rgba& halo, float streak,
+                          float extent = 1.0f) {
     const int big = side * kSupersample;
     Canvas c(big, big, Rgba{0, 0, 0, 1});
     const Point centre{big / 2.0f, big / 2.0f};
-    const float radius = big / 2.0f;
+    const float radius = big / 2.0f * extent;
     for (int y = 0; y < big; ++y) {
         for (int x = 0; x < big; ++x) {
             const float dx = (x + 0.5f - centre.x) / radius, dy = (y + 0.5f - centre.y) / radius;
@@ -84,7 +86,10 @@ KORVANE_GENERATOR(trackSpriteTextures) {
     out.add("textures\\light.rle", glow(32, Rgba::rgb(255, 255, 240), Rgba::rgb(255, 220, 150), 1));
     out.add("textures\\stop.rle", glow(32, Rgba::rgb(255, 200, 180), Rgba::rgb(255, 30, 20), 0.5f));
     out.add("textures\\gyro.rle", glow(32, Rgba::rgb(220, 235, 255), Rgba::rgb(40, 90, 255), 1));
-    out.add("textures\\green.rle", glow(32, Rgba::rgb(230, 255, 220), Rgba::rgb(60, 255, 90), 0));
+    // The street lamps' heads: a small bright lamp with a tight halo (their sprites
+    // are large, so the glow fills only the middle of the texture).
+    out.add("textures\\green.rle",
+            glow(64, Rgba::rgb(250, 255, 235), Rgba::rgb(120, 200, 130), 0, 0.3f));
     out.add("textures\\spotlight.rle", beam(32, 64));
     out.add("textures\\nitro.rle",
             pickup("N2O", Rgba::rgb(40, 150, 255), Rgba::rgb(200, 240, 255), 19));
