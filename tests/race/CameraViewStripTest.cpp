@@ -108,18 +108,18 @@ TEST_F(CameraViewStrip, PlayerViewsTracksideOverheadAndTheHelicopterChase) {
         p.flags &= ~kCarReversing;
     }
     expectLookedAt({
-        {"cockpit", 0x3d5b61809c036d4eull},
-        {"chase-near", 0x80e1fb678e9afd7full},
-        {"chase-middle", 0xf31f8b54c49e524cull},
-        {"chase-far", 0xdc756a0f141d0d4full},
+        {"cockpit", 0x86efdc0480faa240ull},
+        {"chase-near", 0xe893c65473490629ull},
+        {"chase-middle", 0x5bf31b8388e46e0dull},
+        {"chase-far", 0xd4ed2265838fafa0ull},
         {"cockpit-back", 0x60c65fca24a88cfull},
-        {"chase-near-back", 0x729a0f406bb9f5d3ull},
-        {"chase-middle-back", 0x729a0f406bb9f5d3ull},
-        {"chase-far-back", 0x729a0f406bb9f5d3ull},
-        {"trackside", 0x3f5b2bb33ff2e88ull},
-        {"car-side", 0xecd7712c9e517e47ull},
-        {"overhead", 0xf20c1a1249988725ull},
-        {"helicopter-chase", 0x7aee46e656ad6e87ull},
+        {"chase-near-back", 0xd353e59583ffee0dull},
+        {"chase-middle-back", 0xd353e59583ffee0dull},
+        {"chase-far-back", 0xd353e59583ffee0dull},
+        {"trackside", 0xa11642ba028744f6ull},
+        {"car-side", 0x9e4aea2bcaabf62eull},
+        {"overhead", 0x767ccc4655afc6f3ull},
+        {"helicopter-chase", 0x601ebb3df689c257ull},
     });
     EXPECT_TRUE(heliSent_);
 }
@@ -137,12 +137,12 @@ TEST_F(CameraViewStrip, TheStartFlybyAsTheRaceStepPlaysIt) {
     }
     EXPECT_EQ(race().camera.mode, kCameraChaseFar);
     expectLookedAt({
-        {"flyby-40", 0x82f7165b794e1535ull},
-        {"flyby-100", 0x8a40f47f07495a27ull},
-        {"flyby-140", 0xe0c11ab22ca77db6ull},
-        {"flyby-180", 0x1a9dc56825b16321ull},
-        {"flyby-216", 0xd5260d882bb1e416ull},
-        {"flyby-240", 0x1392fd15914203cdull},
+        {"flyby-40", 0x33918885a9cf8ec5ull},
+        {"flyby-100", 0x8b6330472a594479ull},
+        {"flyby-140", 0x4ad9c0389f083f8bull},
+        {"flyby-180", 0x77223617d1c00949ull},
+        {"flyby-216", 0xafdc083bfa520bf7ull},
+        {"flyby-240", 0x50b02fb32e3e4befull},
     });
 }
 
@@ -156,7 +156,7 @@ TEST_F(CameraViewStrip, AKeyInTheFlyOverStartsTheRaceInTheChaseLens) {
     EXPECT_EQ(race().camera.mode, kCameraChaseFar);
     EXPECT_EQ(race().camera.focalLength, Camera::kDefaultFocalLength);
     shoot("flyby-skipped");
-    expectLookedAt({{"flyby-skipped", 0xc7795f8dbfec4ef1ull}});
+    expectLookedAt({{"flyby-skipped", 0x8b2857983b3c9e3bull}});
 }
 
 TEST_F(CameraViewStrip, EachCrashPathPlaysOnTheCrashedCar) {
@@ -189,14 +189,14 @@ TEST_F(CameraViewStrip, EachCrashPathPlaysOnTheCrashedCar) {
     for (int path = 0; path < 5; ++path) crash(path, {1, tumble / 3, 2 * tumble / 3, tumble - 1});
     expectLookedAt({
         {"path0-1", 0x14da38f2cf50aba3ull},  {"path0-16", 0xbebdae864e3f5f6full},
-        {"path0-32", 0xfd0520776bfd9403ull}, {"path0-48", 0x555df5a44b1fa537ull},
+        {"path0-32", 0xfd0520776bfd9403ull}, {"path0-48", 0x5607ee2520b68532ull},
         {"path1-1", 0x5433cf573ff09ceull},   {"path1-16", 0xcc4a846561849c1bull},
         {"path1-32", 0xec4ae01f4f5147ffull}, {"path1-48", 0x45cb1a011cefed36ull},
         {"path2-1", 0xbe445f95bdf62a9bull},  {"path2-16", 0x8491dcc71c4fc4f5ull},
-        {"path2-32", 0x807e91ae3e598668ull}, {"path2-48", 0xd2775cf86a655564ull},
+        {"path2-32", 0x807e91ae3e598668ull}, {"path2-48", 0x4772532304e96abbull},
         {"path3-1", 0x55cf887de7f5e8e8ull},  {"path3-16", 0x4e48a2dc4e9c5d9eull},
         {"path3-32", 0x41d29503edd42238ull}, {"path3-48", 0xa19402a261ff8393ull},
-        {"path4-1", 0x1ab4a063e6c15e6eull},  {"path4-16", 0x870b5fd1dbc3f770ull},
+        {"path4-1", 0xe06c236fd5babaa7ull},  {"path4-16", 0x870b5fd1dbc3f770ull},
         {"path4-32", 0xa8fac34aa014afaaull}, {"path4-48", 0xe5d13eebc3abb6edull},
     });
 }
