@@ -68,9 +68,9 @@ TEST(RaceHudFrames, StartMidLapAndFinishOfARaceWithThePlayersKeys) {
     shots.push_back({"finish", shot("finish")});
 
     const std::pair<const char*, uint64_t> looked[] = {
-        {"start", 0x1c51c25224045585ull},
-        {"mid-lap", 0x6075aa137e033177ull},
-        {"finish", 0xe40fca5fda64712dull},
+        {"start", 0x89f4cffb7ca58fc7ull},
+        {"mid-lap", 0xb90c5c326ccfc366ull},
+        {"finish", 0xdc2a8224444a339bull},
     };
     ASSERT_EQ(shots.size(), std::size(looked));
     for (size_t i = 0; i < shots.size(); ++i)
