@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include "gfx/PixelBlock.h"
 
 #include "gfx/RasterMath.h"
 #include "gfx/Texture.h"
@@ -115,26 +116,14 @@ Rasterizer::Rasterizer(int width, int height)
 }
 
 void Rasterizer::clear(uint16_t colour) {
-    const size_t n = static_cast<size_t>(width_) * height_;
-    // A colour of two equal bytes (black above all, every race frame's clear) is a
-    // byte fill: several times fewer instructions than the word loop.
-    if ((colour >> 8) == (colour & 0xFF)) {
-        std::memset(colourBuffer, colour & 0xFF, n * sizeof(uint16_t));
-        return;
-    }
-    // Any other colour (the garage's key and room colours): a short run, then the
-    // filled part copied onto the rest in doubling blocks.
-    size_t filled = std::min<size_t>(n, 64);
-    std::fill_n(colourBuffer, filled, colour);
-    while (filled < n) {
-        const size_t chunk = std::min(filled, n - filled);
-        std::memcpy(colourBuffer + filled, colourBuffer, chunk * sizeof(uint16_t));
-        filled += chunk;
-    }
+    fillPixels(colourBuffer, static_cast<size_t>(width_) * height_, colour);
 }
 
 void Rasterizer::clearShadowMarks() {
-    std::memset(shadowMarks_.get(), 0, static_cast<size_t>(width_) * height_);
+    // Most frames draw no shadow that uses the marks: nothing to clear then.
+    if (!shadowMarksUsed_) return;
+    fillBytes(shadowMarks_.get(), static_cast<size_t>(width_) * height_, 0);
+    shadowMarksUsed_ = false;
 }
 
 bool Rasterizer::bindTexture(const Texture* texture, TexelSource& out) {

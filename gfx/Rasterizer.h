@@ -126,4 +126,5 @@ class Rasterizer {
     int height_;
     std::unique_ptr<uint16_t[]> storage_;
     std::unique_ptr<uint8_t[]> shadowMarks_;
+    bool shadowMarksUsed_ = false;  // a mark was set since the last clear
 };

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "gfx/Matrix34.h"
+#include "gfx/PixelBlock.h"
 #include "gfx/Rasterizer.h"
 #include "gfx/RenderQueue.h"
 #include "gfx/Sky.h"
@@ -15,10 +16,9 @@ int64_t shiftDown(int64_t v, int n) {
 }
 
 void fillRows(uint16_t* buffer, int width, int from, int to, uint16_t colour) {
-    for (int y = from; y < to; ++y) {
-        uint16_t* row = buffer + static_cast<size_t>(y) * width;
-        for (int x = 0; x < width; ++x) row[x] = colour;
-    }
+    if (to > from)
+        fillPixels(buffer + static_cast<size_t>(from) * width,
+                   static_cast<size_t>(to - from) * width, colour);
 }
 
 }  // namespace
@@ -64,8 +64,8 @@ void drawSkyPanorama(const Texture* sky, RenderQueue& queue, Rasterizer& rasteri
             const uint16_t* src = texels + static_cast<size_t>(texRow) * sw;
             uint16_t* dst = buffer + static_cast<size_t>(y) * w;
             const int run = sw - first < w ? sw - first : w;
-            std::memcpy(dst, src + first, static_cast<size_t>(run) * 2);
-            if (run < w) std::memcpy(dst + run, src, static_cast<size_t>(w - run) * 2);
+            copyPixels(dst, src + first, static_cast<size_t>(run));
+            if (run < w) copyPixels(dst + run, src, static_cast<size_t>(w - run));
         }
         if (fillGround) fillRows(buffer, w, bandEnd, h, ground);
         return;

@@ -144,6 +144,7 @@ void Rasterizer::spanShadowReference(int row, const SpanEdge& left, int64_t end)
     uint16_t* p = target + rowStart;
     uint8_t* marks = shadowMarks_.get() + rowStart;
     const bool everyPixel = t.widthMask == 15;
+    if (!everyPixel) shadowMarksUsed_ = true;
     for (int64_t x = start; x < end; ++x, u += du, v += dv) {
         const uint32_t strength = t.texels[t.index(u, v)] & 15;
         if (everyPixel) {

@@ -8,6 +8,7 @@
 #include "app/Game.h"
 #include "app/LanguageTexts.h"
 #include "core/KeyState.h"
+#include "gfx/PixelBlock.h"
 #include "gfx/Rasterizer.h"
 #include "gfx/RenderQueue.h"
 #include "gfx/Scene.h"
@@ -128,8 +129,7 @@ void RaceScene::render(Scene* scene, Game& g) {
     if (presentPopup(g)) {
         // An open pop-up drew the screen from its own picture.
     } else if (whole && g.platform->backBuffer) {
-        std::memcpy(g.platform->backBuffer, r->colourBuffer,
-                    static_cast<size_t>(w) * h * sizeof(uint16_t));
+        copyPixels(g.platform->backBuffer, r->colourBuffer, static_cast<size_t>(w) * h);
     }
     recordFrame(scene, g);
     if (g.attractRace) g.drawTitleMenu();
