@@ -59,6 +59,7 @@ std::vector<uint8_t> beam(int w, int h) {
     c.noise(0x5107u, 10.0f * kSupersample, 0.15f, 2);
     Canvas small = c.downsample(kSupersample);
     small.clearDark(1.5f / 32);
+    small.flipVertical();  // a stretched sprite shows its last row at the top
     return writeRleTexels(small.toTexels(), w, h);
 }
 
