@@ -23,27 +23,31 @@ std::vector<Profile> profiles() {
         m.roadTexture = "tk_road4";
         for (Side* s : {&m.left, &m.right}) {
             s->band = 30, s->pavement = 170, s->outer = 420;
-            s->bandRise = s->wallRise = s->outerRise = 6;
+            s->bandRise = s->wallRise = 6;
+            // The shop fronts never leave a gap, so the ground behind them and the
+            // towers' feet are never seen from the road: the towers stand on the
+            // outer edge raised to the shops' height, and that strip is not drawn.
+            s->outerRise = 448;
             s->bandTexture = "tk_kerb";
             s->pavementTexture = "tk_sidewalk";
-            s->outerTexture = "tk_sidewalk";
             s->walls = {{"tk_shops_a", 480},
                         {"tk_shops_b", 448},
                         {"tk_shops_c", 512},
                         {"tk_shops_a", 480},
                         {"tk_shops_d", 448}};
-            s->backWalls = {{"tk_tower_a", 3200},
-                            {"tk_tower_b", 2560},
-                            {"tk_tower_c", 2880},
-                            {"tk_tower_a", 2240},
-                            {"tk_tower_b", 3520}};
-            s->stretched = {"tk_sign_a", RoadsidePlacement::kAdditive, 0, 520, 16, 47, 2, 0};
+            // A gap between the towers now and then shows the skyline beyond.
+            s->backWalls = {{"tk_tower_a", 2752},
+                            {"tk_tower_b", 2112},
+                            {"tk_tower_c", 2432},
+                            {nullptr, 0},
+                            {"tk_tower_b", 3072}};
+            s->stretched = {"tk_sign_a", RoadsidePlacement::kAdditive, 0, 520, 16, 47, 3, 0};
             s->billboard = {"tk_glow_white", RoadsidePlacement::kAdditive, 96, 0, 0, 63, 3, 1};
         }
         m.right.stretched.texture = "tk_sign_b";
         m.right.stretched.phase = 1;
         m.right.backWalls = {
-            {"tk_tower_c", 2880}, {"tk_tower_a", 3520}, {"tk_tower_b", 2560}, {"tk_tower_c", 2240}};
+            {"tk_tower_c", 2432}, {"tk_tower_a", 3072}, {"tk_tower_b", 2112}, {nullptr, 0}};
     }
     {
         Profile& b = p[kBack];
@@ -51,14 +55,14 @@ std::vector<Profile> profiles() {
         b.roadTexture = "tk_road2";
         for (Side* s : {&b.left, &b.right}) {
             s->band = 20, s->pavement = 70, s->outer = 300;
-            s->bandRise = s->wallRise = s->outerRise = 4;
+            s->bandRise = s->wallRise = 4;
+            s->outerRise = 320;  // hidden behind the alley fronts, as on the main street
             s->bandTexture = "tk_gutter";
             s->pavementTexture = "tk_sidewalk";
-            s->outerTexture = "tk_sidewalk";
             s->walls = {
                 {"tk_alley_a", 384}, {"tk_alley_b", 352}, {"tk_alley_a", 416}, {"tk_shops_d", 448}};
-            s->backWalls = {{"tk_tower_b", 1920}, {nullptr, 0}, {"tk_tower_c", 2240}};
-            s->billboard = {"tk_lantern", RoadsidePlacement::kAdditive, 160, 0, 0, 63, 2, 0};
+            s->backWalls = {{"tk_tower_b", 1600}, {nullptr, 0}, {"tk_tower_c", 1920}, {nullptr, 0}};
+            s->billboard = {"tk_lantern", RoadsidePlacement::kAdditive, 160, 0, 0, 63, 3, 0};
             s->stretched = {"tk_sign_c", RoadsidePlacement::kAdditive, 0, 360, 16, 47, 3, 1};
         }
         b.right.billboard.phase = 1;
@@ -103,9 +107,9 @@ std::vector<Piece> pieces() {
     return {
         {440, 0, 0, kMain, 18},          // the start: the main street; closes the ring
         {45, 90, 0, kMain, 14},          //
-        {180, 0, 0, kBack, 15},          //
+        {180, 0, 0, kBack, 11},          //
         {32, -90, 0, kBack, 11},         //
-        {140, 0, 0, kBack, 15},          //
+        {140, 0, 0, kBack, 11},          //
         {38, 90, 0, kBack, 13},          //
         {260, 0, 20, kRamp, 20, true},   // up onto the expressway
         {250, 60, 22, kExpressway, 20},  //
