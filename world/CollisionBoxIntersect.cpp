@@ -110,10 +110,10 @@ inline int32_t sideFrom(int64_t dotA, int64_t dotB, bool kPositive, bool same) {
            (towards(dotB) ? CollisionBox::kSidePlusB : CollisionBox::kSideMinusB);
 }
 
-int32_t intersectAlong(const CollisionBox& a, const CollisionBox& b, const Vec3& aA, const Vec3& aB,
-                       const Vec3& bA, const Vec3& bB, const Motion& m, int32_t shareA,
-                       int32_t shareB, Vec3& pushA, Vec3& pushB, Vec3& contactPoint, int32_t& sideA,
-                       int32_t& sideB, Vec3& normal) {
+__attribute__((always_inline)) inline int32_t intersectAlong(
+    const CollisionBox& a, const CollisionBox& b, const Vec3& aA, const Vec3& aB, const Vec3& bA,
+    const Vec3& bB, const Motion& m, int32_t shareA, int32_t shareB, Vec3& pushA, Vec3& pushB,
+    Vec3& contactPoint, int32_t& sideA, int32_t& sideB, Vec3& normal) {
     const int64_t aha = a.halfA, ahb = a.halfB, bha = b.halfA, bhb = b.halfB;
     const int64_t a1b1 = groundDot(aA, bA), a1b2 = groundDot(aA, bB);
     int64_t k;
@@ -161,10 +161,19 @@ int32_t intersectAlong(const CollisionBox& a, const CollisionBox& b, const Vec3&
     }
     const int64_t kA = (k * heldShare(shareA)) >> kFracShift;
     const int64_t kB = (k * heldShare(shareB)) >> kFracShift;
-    pushA.set(saturate32((n->x * kA) >> kFracShift), saturate32((n->y * kA) >> kFracShift),
-              saturate32((n->z * kA) >> kFracShift));
-    pushB.set(saturate32((-(n->x * kB)) >> kFracShift), saturate32((-(n->y * kB)) >> kFracShift),
-              saturate32((-(n->z * kB)) >> kFracShift));
+    constexpr int64_t kSmallPush = int64_t{1} << 27;
+    if (k < kSmallPush && k > -kSmallPush) {
+        // Components below 2^15 times shares of a push below 2^27: 32 bits hold them.
+        auto part = [](int64_t v) { return static_cast<int32_t>(v >> kFracShift); };
+        pushA.set(part(n->x * kA), part(n->y * kA), part(n->z * kA));
+        pushB.set(part(-(n->x * kB)), part(-(n->y * kB)), part(-(n->z * kB)));
+    } else {
+        pushA.set(saturate32((n->x * kA) >> kFracShift), saturate32((n->y * kA) >> kFracShift),
+                  saturate32((n->z * kA) >> kFracShift));
+        pushB.set(saturate32((-(n->x * kB)) >> kFracShift),
+                  saturate32((-(n->y * kB)) >> kFracShift),
+                  saturate32((-(n->z * kB)) >> kFracShift));
+    }
     if (kPositive)
         normal = *n;
     else
