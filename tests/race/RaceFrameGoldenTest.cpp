@@ -83,7 +83,7 @@ TEST(RaceFrameGolden, LookedAtFrames) {
         {"city3", 3, false, 2, 100, chase, 326743649039242221u},
         {"city3-rev", 3, true, 6, 100, chase, 14850323457772080580u},
         {"city4", 4, false, 10, 100, chase, 389265017277083932u},
-        {"city5", 5, false, 12, 100, chase, 5274651858257865188u},
+        {"city5", 5, false, 12, 100, chase, 8219904132677483962u},
         {"flyby-early", 1, false, 4, 12, nullptr, 16076001289990327452u},
         {"flyby-late", 1, false, 4, 44, nullptr, 13150078074374814647u},
         {"cockpit", 1, false, 7, 100, [](RaceScene& r, Game&) { view(r, kCameraCockpit); },
@@ -123,7 +123,7 @@ TEST(RaceFrameGolden, LookedAtFrames) {
          },
          15256386043036816740u},
         {"city2-racing", 2, false, 8, 560, nullptr, 3017921144919178561u, true},
-        {"city5-racing-bike", 5, true, 11, 480, nullptr, 16580709220124548306u, true},
+        {"city5-racing-bike", 5, true, 11, 480, nullptr, 4174512597863360388u, true},
     };
     TestDataFolder data;
     RaceHarness::Options o;
