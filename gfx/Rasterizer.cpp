@@ -185,19 +185,18 @@ void Rasterizer::drawTriangle(const Face& face, uint32_t flags) {
 }
 
 bool Rasterizer::sortTriangle(const Face& face, Corner sorted[3]) const {
-    Corner k[3];
-    for (int i = 0; i < 3; ++i) {
-        const Vertex* v = face.corners[i].vertex;
-        if (!v) return false;
-        k[i] = {v->screenX, v->screenY, face.corners[i].u, face.corners[i].v, v->depth};
-    }
-    const int64_t minX = std::min({k[0].x, k[1].x, k[2].x});
-    const int64_t maxX = std::max({k[0].x, k[1].x, k[2].x});
-    if (maxX < 0 || minX >= width_) return false;
+    const Vertex* v0 = face.corners[0].vertex;
+    const Vertex* v1 = face.corners[1].vertex;
+    const Vertex* v2 = face.corners[2].vertex;
+    if (!v0 || !v1 || !v2) return false;
+    const int32_t x0 = v0->screenX, x1 = v1->screenX, x2 = v2->screenX;
+    if (std::max({x0, x1, x2}) < 0 || std::min({x0, x1, x2}) >= width_) return false;
+    // The order by screen y, ties kept in corner order; only the sorted corners are built.
+    const int32_t y0 = v0->screenY, y1 = v1->screenY, y2 = v2->screenY;
     int order[3];
-    if (k[1].y < k[0].y) {
-        if (k[2].y < k[0].y) {
-            if (k[1].y < k[2].y) {
+    if (y1 < y0) {
+        if (y2 < y0) {
+            if (y1 < y2) {
                 order[0] = 1, order[1] = 2, order[2] = 0;
             } else {
                 order[0] = 2, order[1] = 1, order[2] = 0;
@@ -205,15 +204,20 @@ bool Rasterizer::sortTriangle(const Face& face, Corner sorted[3]) const {
         } else {
             order[0] = 1, order[1] = 0, order[2] = 2;
         }
-    } else if (k[2].y >= k[1].y) {
+    } else if (y2 >= y1) {
         order[0] = 0, order[1] = 1, order[2] = 2;
-    } else if (k[2].y < k[0].y) {
+    } else if (y2 < y0) {
         order[0] = 2, order[1] = 0, order[2] = 1;
     } else {
         order[0] = 0, order[1] = 2, order[2] = 1;
     }
-    for (int i = 0; i < 3; ++i) sorted[i] = k[order[i]];
-    if (sorted[0].y >= height_ || sorted[2].y < 0 || sorted[0].y == sorted[2].y) return false;
+    const int32_t top = face.corners[order[0]].vertex->screenY;
+    const int32_t bottom = face.corners[order[2]].vertex->screenY;
+    if (top >= height_ || bottom < 0 || top == bottom) return false;
+    for (int i = 0; i < 3; ++i) {
+        const FaceCorner& c = face.corners[order[i]];
+        sorted[i] = {c.vertex->screenX, c.vertex->screenY, c.u, c.v, c.vertex->depth};
+    }
     return true;
 }
 
