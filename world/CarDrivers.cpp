@@ -359,13 +359,17 @@ void Car::matchPlayerSpeed(const Track& track, const RaceCarList& cars) {
     const int64_t u =
         std::min<int64_t>((((r * k) >> kFracShift) * (ep + 2048)) >> kFracShift, kFracOne);
     const int64_t w2 = (u * h) >> kFracShift;
-    auto pull = [w2](int32_t desired, int32_t pv) {
-        return saturate32(floorShift(
-            (kFracOne - w2) * desired + w2 * (int64_t{pv} + 2 * int64_t{desired}), kFracShift));
+    // P's pace along this car's own way: P's velocity itself would pull a car on
+    // the other leg of a hairpin backwards into the wall.
+    const int64_t own = length3DSafe(desiredVelocity);
+    if (own == 0) return;
+    const int64_t pace = length3DSafe(p.velocity);
+    auto pull = [w2, own, pace](int32_t desired) {
+        const int64_t pv = desired * pace / own;
+        return saturate32(
+            floorShift((kFracOne - w2) * desired + w2 * (pv + 2 * int64_t{desired}), kFracShift));
     };
-    desiredVelocity.set(pull(desiredVelocity.x, p.velocity.x),
-                        pull(desiredVelocity.y, p.velocity.y),
-                        pull(desiredVelocity.z, p.velocity.z));
+    desiredVelocity.set(pull(desiredVelocity.x), pull(desiredVelocity.y), pull(desiredVelocity.z));
     capLength3D(desiredVelocity, topSpeedWithNitro());
 }
 

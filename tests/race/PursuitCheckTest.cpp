@@ -107,6 +107,10 @@ TEST(PursuitCheck, APatrolCarGivesUpOnAPlayerBoostingAway) {
     p.onWantedLevelUp(4);
     Car* cop = r.active(kPolicePatrolCar);
     ASSERT_NE(cop, nullptr);
+    // The field parked, so that the boosting car meets nothing on its way but the
+    // patrol car (a crash would end in a bust instead).
+    for (int i = 1; i < RaceCarList::kRacerSlots; ++i)
+        if (r.race().racers[i]) r.race().racers[i]->flags |= kCarParkRequest;
     r.h.host().postKey(true, host::VkUp);
     const int gone = r.stepUntil(1200, [&] {
         // Boosting at level 2 all along.

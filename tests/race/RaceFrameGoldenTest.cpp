@@ -122,8 +122,8 @@ TEST(RaceFrameGolden, LookedAtFrames) {
              view(r, kCameraChaseMiddle);
          },
          15256386043036816740u},
-        {"city2-racing", 2, false, 8, 560, nullptr, 3017921144919178561u, true},
-        {"city5-racing-bike", 5, true, 11, 480, nullptr, 4174512597863360388u, true},
+        {"city2-racing", 2, false, 8, 560, nullptr, 2907891648616620445u, true},
+        {"city5-racing-bike", 5, true, 11, 480, nullptr, 13803557776683647146u, true},
     };
     TestDataFolder data;
     RaceHarness::Options o;

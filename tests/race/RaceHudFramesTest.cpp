@@ -69,8 +69,8 @@ TEST(RaceHudFrames, StartMidLapAndFinishOfARaceWithThePlayersKeys) {
 
     const std::pair<const char*, uint64_t> looked[] = {
         {"start", 0x89f4cffb7ca58fc7ull},
-        {"mid-lap", 0xb90c5c326ccfc366ull},
-        {"finish", 0xdc2a8224444a339bull},
+        {"mid-lap", 0x2a942d0b238bb9c2ull},
+        {"finish", 0xcba16484621b7bb2ull},
     };
     ASSERT_EQ(shots.size(), std::size(looked));
     for (size_t i = 0; i < shots.size(); ++i)

@@ -437,6 +437,17 @@ TEST(MatchPlayerSpeed, SlowsAheadPullsFromBehindAndRests) {
     behind.match();
     EXPECT_EQ(behind.a->desiredVelocity, Vec3(0, 0, behind.a->topSpeedWithNitro()));
 
+    // The player's car on the other leg of a hairpin, travelling the other way in
+    // the world: its pace pulls, its direction does not turn the car round.
+    for (const Vec3& v : {Vec3(0, 0, -60), Vec3(60, 0, 0)}) {
+        Pull hairpin;
+        hairpin.p.velocity = v;
+        placeAhead(hairpin.r, *hairpin.a, -1000);
+        hairpin.match();
+        EXPECT_EQ(hairpin.a->desiredVelocity, Vec3(0, 0, hairpin.a->topSpeedWithNitro()))
+            << v.x << " " << v.z;
+    }
+
     // After 400 steps of pulling it rests for 80.
     Pull rest;
     placeAhead(rest.r, *rest.a, -1000);

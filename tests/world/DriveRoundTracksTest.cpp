@@ -191,7 +191,7 @@ TEST(DriveRoundTracksDigest, TheSameDriveTwiceIsTheSameBitForBit) {
     }
     EXPECT_EQ(hashes[0], hashes[1]);
     // Kept from a run of the normal build: the sanitizer build must agree.
-    constexpr uint64_t kDigest = 4206831171150854376ull;
+    constexpr uint64_t kDigest = 2351365481665077027ull;
     if (kDigest != 0) {
         EXPECT_EQ(hashes[0], kDigest);
     }
