@@ -5,7 +5,9 @@
 // race's order for the cars in each step (contacts cleared, the drive, the motion).
 // A scripted driver makes input bits the way the race makes them from keys. The
 // caller keeps a TestDataFolder alive while cars and track load. Test and bench
-// support; the contacts and computer drivers extend it.
+// support; the contacts and computer drivers extend it. raceStep is the running
+// race's order with traffic and every contact (race/RaceSceneStep.cpp's racing
+// block without the race rules).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -20,6 +22,7 @@
 #include "world/RaceEvents.h"
 #include "world/RaceView.h"
 #include "world/Track.h"
+#include "world/TrafficCar.h"
 
 namespace drive {
 
@@ -27,8 +30,9 @@ constexpr uint32_t kStepTime = 16000;  // 62.5 ms in frame-time units (1/256 ms)
 
 class DriveRace : public RaceView {
   public:
-    // City 0..5, forward or reversed; traffic off.
-    DriveRace(int city, bool reverse) : track_(std::make_unique<Track>(city, 8, 0, reverse)) {
+    // City 0..5, forward or reversed; traffic off unless asked for.
+    DriveRace(int city, bool reverse, bool traffic = false)
+        : track_(std::make_unique<Track>(city, 8, traffic ? 1 : 0, reverse)) {
         buildEasingTables();
         setActive(this);
     }
@@ -85,11 +89,84 @@ class DriveRace : public RaceView {
         clock_ += kStepTime;
     }
 
+    // A driver's answer for a car the computer drives (Car::driveAi).
+    static constexpr int32_t kComputerDriven = -1;
+
+    // One step in the running race's order: the traffic placed from the player's
+    // segment - 2 (a forward camera at the player's car), every car's controls in
+    // list order, the contact state cleared (traffic cars first), car and traffic
+    // contacts (resolved quietly behind the player's car), the objects of that
+    // camera's window, the motion; then the traffic clock moves on.
+    void raceStep(const std::function<int32_t(Car&)>& driver) {
+        Track& t = *track_;
+        Car* player = nullptr;
+        for (int i = 0; i < cars_.size() && !player; ++i)
+            if (Car* c = cars_.at(i))
+                if (c->isPlayerCar()) player = c;
+        if (!player) return;
+        Car& p = *player;
+        const int32_t at = t.wrapSegment(p.segment);
+        t.placeTraffic(t.wrapSegment(int64_t{at} - 2), trafficClock_, prevTrafficClock_);
+
+        for (int i = 0; i < cars_.size(); ++i) {
+            Car* c = cars_.at(i);
+            if (!c) continue;
+            if (c != &p && (c->flags & kCarParkRequest)) {
+                c->flags |= kCarInactive;
+                continue;
+            }
+            const int32_t bits = driver(*c);
+            if (bits == kComputerDriven)
+                c->driveAi(t, cars_);
+            else
+                c->update(bits, t, cars_);
+        }
+
+        const SegmentWindow window = t.segmentWindow(at, false);
+        for (auto& traffic : t.trafficCars)
+            if (traffic) traffic->beginContactStep();
+        for (int i = 0; i < cars_.size(); ++i)
+            if (Car* c = cars_.at(i))
+                if (c->canBeHit()) c->beginContactStep();
+
+        Vec3 ahead;
+        p.forwardVector(ahead);
+        for (int i = 0; i < cars_.size(); ++i) {
+            Car* a = cars_.at(i);
+            if (!a || !a->canBeHit()) continue;
+            const int64_t dot = (int64_t{a->position.x} - p.position.x) * ahead.x +
+                                (int64_t{a->position.y} - p.position.y) * ahead.y +
+                                (int64_t{a->position.z} - p.position.z) * ahead.z;
+            const bool seen = a == &p || dot > 0;
+            for (int j = i + 1; j < cars_.size(); ++j) {
+                Car* b = cars_.at(j);
+                if (b && b->canBeHit()) a->collideWithCar(*b, seen);
+            }
+            if (t.trafficEnabled) a->collideWithTraffic(t, seen);
+        }
+        t.collideObjects(cars_, window.objectFrom, window.objectTo);
+
+        for (int i = 0; i < cars_.size(); ++i) {
+            Car* c = cars_.at(i);
+            if (!c) continue;
+            if (c != &p && (c->flags & kCarParkRequest))
+                c->flags |= kCarInactive;
+            else if (c == &p || !(c->flags & kCarInactive))
+                c->stepMotion(t);
+        }
+        clock_ += kStepTime;
+        ++steps_;
+        prevTrafficClock_ = trafficClock_;
+        trafficClock_ = static_cast<int32_t>(static_cast<uint32_t>(trafficClock_) + 256u);
+    }
+    int32_t trafficClock() const { return trafficClock_; }
+
     // --- RaceView
     Track* raceTrack() const override { return track_.get(); }
     const RaceCarList* raceCars() const override { return &cars_; }
     uint32_t frameTime() const override { return clock_; }
     RaceEvents* raceEvents() const override { return const_cast<RaceEvents*>(&events_); }
+    int32_t raceStepCount() const override { return steps_; }
 
   private:
     std::unique_ptr<Track> track_;
@@ -97,6 +174,8 @@ class DriveRace : public RaceView {
     RaceCarList cars_{racers_, RaceCarList::kRacerSlots, nullptr, 0};
     RaceEvents events_;
     uint32_t clock_ = 0x10000;
+    int32_t steps_ = 0;
+    int32_t trafficClock_ = 0, prevTrafficClock_ = 0;
 };
 
 // The scripted driver of one car: full throttle; steers at the lane ahead; brakes
