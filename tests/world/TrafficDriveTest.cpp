@@ -238,3 +238,97 @@ INSTANTIATE_TEST_SUITE_P(Cities, TrafficDrive, ::testing::Range(0, kTracks),
                          });
 
 }  // namespace
+
+namespace {
+
+// A full field of computer drivers, through traffic and each other as in a race,
+// and the same field on the same track without traffic.
+struct FieldCar {
+    int64_t distance = 0, best = 0;  // segments along the track
+    int32_t lastProgress = 0;
+    int32_t longestStall = 0, stallSegment = -1;
+    int32_t crashes = 0;
+    bool crashing = false;
+};
+
+constexpr int kFieldCars = 8;
+constexpr int32_t kFieldSteps = 3200;
+constexpr int32_t kFieldStall = 320;  // steps: 20 s without new ground outside a crash
+
+// Drives the field of track k; segments is the track's length.
+void driveField(int k, bool traffic, FieldCar (&run)[kFieldCars], int32_t& segments) {
+    drive::DriveRace race(k / 2, k % 2 == 1, traffic);
+    ASSERT_TRUE(race.loaded());
+    Track& t = race.track();
+    Car* cars[kFieldCars] = {};
+    for (int slot = 0; slot < kFieldCars; ++slot) {
+        const vehicle::Handling& h = vehicle::handlingTable()[(slot + k) % 9];
+        cars[slot] = race.addCar(slot, h.model, h.file);
+        ASSERT_NE(cars[slot], nullptr);
+    }
+    const int32_t n = segments = t.segmentCount;
+    int32_t at[kFieldCars];
+    for (int i = 0; i < kFieldCars; ++i) at[i] = t.wrapSegment(cars[i]->segment);
+    for (int32_t step = 0; step < kFieldSteps; ++step) {
+        race.raceStep([](Car&) { return drive::DriveRace::kComputerDriven; });
+        for (int i = 0; i < kFieldCars; ++i) {
+            const Car& c = *cars[i];
+            FieldCar& r = run[i];
+            // Segments moved along the track, backwards counting against.
+            const int32_t s = t.wrapSegment(c.segment);
+            int32_t d = t.wrapSegment(int64_t{s} - at[i]);
+            if (d > n / 2) d -= n;
+            at[i] = s;
+            r.distance += d;
+            if (r.distance > r.best || c.isCrashing()) r.lastProgress = step;
+            r.best = std::max(r.best, r.distance);
+            if (step - r.lastProgress > r.longestStall) {
+                r.longestStall = step - r.lastProgress;
+                r.stallSegment = s;
+            }
+            if (c.isCrashing() && !r.crashing) ++r.crashes;
+            r.crashing = c.isCrashing();
+        }
+    }
+}
+
+class TrafficField : public ::testing::TestWithParam<int> {};
+
+// Each gets round a lap at least, no opponent stands for 20 s outside a crash, and
+// the field keeps half its pace without traffic. (The player's car, under the
+// computer here as after its finish, is only reported.)
+TEST_P(TrafficField, ComputerDriversGetRoundThroughTraffic) {
+    const int k = GetParam();
+    TestDataFolder data;
+    FieldCar with[kFieldCars], without[kFieldCars];
+    int32_t n = 0;
+    ASSERT_NO_FATAL_FAILURE(driveField(k, true, with, n));
+    ASSERT_NO_FATAL_FAILURE(driveField(k, false, without, n));
+    int64_t withSum = 0, withoutSum = 0;
+    std::string line;
+    for (int i = 0; i < kFieldCars; ++i) {
+        const FieldCar &a = with[i], &b = without[i];
+        withSum += a.distance;
+        withoutSum += b.distance;
+        EXPECT_GE(a.distance, n) << trackName(k) << " car " << i;
+        if (i > 0) {
+            EXPECT_LE(a.longestStall, kFieldStall)
+                << trackName(k) << " car " << i << " stood at segment " << a.stallSegment;
+        }
+        char buf[96];
+        std::snprintf(buf, sizeof buf, " [%d %lld/%lld c%d/%d s%d@%d/%d]", i,
+                      static_cast<long long>(a.distance), static_cast<long long>(b.distance),
+                      a.crashes, b.crashes, a.longestStall, a.stallSegment, b.longestStall);
+        line += buf;
+    }
+    EXPECT_GE(withSum * 2, withoutSum) << trackName(k);
+    report(k, "segments with/without traffic, crashes, longest stall:" + line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cities, TrafficField, ::testing::Range(0, kTracks),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             return "city" + std::to_string(i.param / 2) +
+                                    (i.param % 2 ? "Reversed" : "Forward");
+                         });
+
+}  // namespace
