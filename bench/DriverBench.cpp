@@ -7,10 +7,10 @@
 // the instructions per call in korvaneMeasured*.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "bench/BenchDataFolder.h"
 #include "core/ArchiveIndex.h"
 #include "platform/HostFiles.h"
 #include "world/Car.h"
@@ -96,10 +96,6 @@ struct BenchRace : RaceView {
     bool ready() const { return track->loaded() && racers[7] && pursuers[4]; }
 };
 
-void iterations(benchmark::internal::Benchmark* b) {
-    if (const char* n = std::getenv("KORVANE_BENCH_ITERATIONS")) b->Iterations(std::atoi(n));
-}
-
 }  // namespace
 
 extern "C" __attribute__((noinline)) int32_t korvaneMeasuredDecision(Car& c, BenchRace& r) {
@@ -130,7 +126,7 @@ static void DriverDecision(benchmark::State& state) {
         benchmark::DoNotOptimize(korvaneMeasuredDecision(c, r));
     }
 }
-BENCHMARK(DriverDecision)->Apply(iterations);
+BENCHMARK(DriverDecision)->Apply(benchIterationsFromEnv);
 
 static void MatchPlayerSpeed(benchmark::State& state) {
     BenchRace r;
@@ -148,7 +144,7 @@ static void MatchPlayerSpeed(benchmark::State& state) {
         benchmark::DoNotOptimize(c.desiredVelocity);
     }
 }
-BENCHMARK(MatchPlayerSpeed)->Apply(iterations);
+BENCHMARK(MatchPlayerSpeed)->Apply(benchIterationsFromEnv);
 
 void pursuitSteps(benchmark::State& state, int32_t unit) {
     BenchRace r;
@@ -173,9 +169,9 @@ void pursuitSteps(benchmark::State& state, int32_t unit) {
 static void PursuitGround(benchmark::State& state) {
     pursuitSteps(state, kPolicePatrolCar);
 }
-BENCHMARK(PursuitGround)->Apply(iterations);
+BENCHMARK(PursuitGround)->Apply(benchIterationsFromEnv);
 
 static void PursuitHelicopter(benchmark::State& state) {
     pursuitSteps(state, kPoliceHelicopter);
 }
-BENCHMARK(PursuitHelicopter)->Apply(iterations);
+BENCHMARK(PursuitHelicopter)->Apply(benchIterationsFromEnv);

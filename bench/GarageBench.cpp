@@ -6,15 +6,12 @@
 // (the room and car passes, the band copy, the keyed blend, the globe per disc
 // pixel).
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "app/Game.h"
+#include "bench/BenchDataFolder.h"
 #include "frontend/EarthGlobe.h"
 #include "frontend/FrontEndMenu.h"
 #include "frontend/FrontEndScreen.h"
@@ -28,26 +25,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// The built archives linked into a folder of the benchmark's own (the game's save
-// does not land in build/data).
-struct DataCopy {
-    std::string path;
-    DataCopy() {
-        std::string pattern = (fs::temp_directory_path() / "korvane-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) return;
-        path = pattern;
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator(fs::path(KORVANE_BINARY_DIR) / "data", ec))
-            fs::create_symlink(e.path(), fs::path(path) / e.path().filename(), ec);
-    }
-    ~DataCopy() {
-        std::error_code ec;
-        if (!path.empty()) fs::remove_all(path, ec);
-    }
-};
-
 void press(RaceHarness& h, uint32_t vk) {
     h.host().postKey(true, vk);
     h.tick();
@@ -57,7 +34,7 @@ void press(RaceHarness& h, uint32_t vk) {
 
 // The garage as the title's Career action opens it, with the heaviest built car.
 struct Garage {
-    DataCopy data;
+    BenchDataFolder data;
     std::unique_ptr<RaceHarness> harness;
     FrontEndScreen* screen = nullptr;
     bool open() {
@@ -96,7 +73,7 @@ struct Garage {
 };
 
 void iterations(benchmark::internal::Benchmark* b) {
-    if (const char* n = std::getenv("KORVANE_BENCH_ITERATIONS")) b->Iterations(std::atoi(n));
+    benchIterationsFromEnv(b);
     b->Unit(benchmark::kMicrosecond);
 }
 

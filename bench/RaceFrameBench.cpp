@@ -4,46 +4,19 @@
 // bench/callgrind-race-frame.sh counts the instructions inside RaceScene::render
 // per frame and splits them into the 3D frame (Track::drawScene) and the rest.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <string>
 
 #include "app/Game.h"
+#include "bench/BenchDataFolder.h"
 #include "race/Camera.h"
 #include "race/RaceScene.h"
 #include "tests/race/harness/RaceHarness.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// The built archives linked into a folder of the benchmark's own, so the game's
-// save file does not land in build/data.
-struct DataCopy {
-    std::string path;
-    DataCopy() {
-        std::string pattern = (fs::temp_directory_path() / "korvane-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) return;
-        path = pattern;
-        const fs::path built = fs::path(KORVANE_BINARY_DIR) / "data";
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator(built, ec))
-            fs::create_symlink(e.path(), fs::path(path) / e.path().filename(), ec);
-    }
-    ~DataCopy() {
-        std::error_code ec;
-        if (!path.empty()) fs::remove_all(path, ec);
-    }
-};
-
 constexpr int kStartSteps = 200;  // past the fly-by and the countdown
 
 void iterations(benchmark::internal::Benchmark* b) {
-    if (const char* n = std::getenv("KORVANE_BENCH_ITERATIONS")) b->Iterations(std::atoi(n));
+    benchIterationsFromEnv(b);
     b->DenseRange(0, 5);
     b->Unit(benchmark::kMicrosecond);
 }
@@ -51,7 +24,7 @@ void iterations(benchmark::internal::Benchmark* b) {
 }  // namespace
 
 static void RaceFrame(benchmark::State& state) {
-    DataCopy data;
+    BenchDataFolder data;
     RaceHarness::Options o;
     o.dataFolder = data.path;
     o.tickMs = 63;  // one simulation step and one frame per tick

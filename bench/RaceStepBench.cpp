@@ -4,39 +4,14 @@
 // and the cop car). One tick per iteration, each one step and one frame;
 // bench/callgrind-drivers.sh counts the instructions inside RaceScene::step.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <string>
 
 #include "app/Game.h"
+#include "bench/BenchDataFolder.h"
 #include "race/RaceScene.h"
 #include "tests/race/harness/RaceHarness.h"
 #include "world/Car.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-// The built archives linked into a folder of the benchmark's own, so the game's
-// save file does not land in build/data.
-struct StepDataCopy {
-    std::string path;
-    StepDataCopy() {
-        std::string pattern = (fs::temp_directory_path() / "korvane-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) return;
-        path = pattern;
-        const fs::path built = fs::path(KORVANE_BINARY_DIR) / "data";
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator(built, ec))
-            fs::create_symlink(e.path(), fs::path(path) / e.path().filename(), ec);
-    }
-    ~StepDataCopy() {
-        std::error_code ec;
-        if (!path.empty()) fs::remove_all(path, ec);
-    }
-};
 
 int activePursuers(const RaceScene& race) {
     int n = 0;
@@ -48,7 +23,7 @@ int activePursuers(const RaceScene& race) {
 }  // namespace
 
 static void DriversRaceStep(benchmark::State& state) {
-    StepDataCopy data;
+    BenchDataFolder data;
     RaceHarness::Options o;
     o.dataFolder = data.path;
     o.tickMs = 63;  // one simulation step and one frame per tick
@@ -77,8 +52,4 @@ static void DriversRaceStep(benchmark::State& state) {
     state.counters["pursuers"] = activePursuers(race);
     state.SetItemsProcessed(state.iterations());  // steps
 }
-BENCHMARK(DriversRaceStep)
-    ->Unit(benchmark::kMicrosecond)
-    ->Apply([](benchmark::internal::Benchmark* b) {
-        if (const char* n = std::getenv("KORVANE_BENCH_ITERATIONS")) b->Iterations(std::atoi(n));
-    });
+BENCHMARK(DriversRaceStep)->Unit(benchmark::kMicrosecond)->Apply(benchIterationsFromEnv);
