@@ -8,13 +8,9 @@
 #   bench/callgrind-garage.sh [path/to/korvane_bench]   (default: build/korvane_bench)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bench=${1:-build/korvane_bench}
+source bench/callgrind-common.sh
 frames=${KORVANE_CALLGRIND_ITERATIONS:-20}
-command -v valgrind >/dev/null || { echo "valgrind is not installed (apt-get install valgrind)" >&2; exit 1; }
-[ -x "$bench" ] || { echo "no benchmark binary at $bench: build it first" >&2; exit 1; }
 
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
 # run <tag> <filter> <measured function>: the callgrind file of the run
 run() {
     KORVANE_BENCH_ITERATIONS=$frames valgrind --tool=callgrind --collect-atstart=no \

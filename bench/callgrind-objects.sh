@@ -6,13 +6,9 @@
 #   bench/callgrind-objects.sh [path/to/korvane_bench]   (default: build/korvane_bench)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bench=${1:-build/korvane_bench}
+source bench/callgrind-common.sh
 calls=${KORVANE_CALLGRIND_ITERATIONS:-20}
-command -v valgrind >/dev/null || { echo "valgrind is not installed (apt-get install valgrind)" >&2; exit 1; }
-[ -x "$bench" ] || { echo "no benchmark binary at $bench: build it first" >&2; exit 1; }
 
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
 for city in 0 1 2 3 4 5; do
     KORVANE_BENCH_ITERATIONS=$calls valgrind --tool=callgrind --collect-atstart=no \
         --toggle-collect=korvaneMeasuredTrackObjects --dump-after=korvaneMeasuredTrackObjects \

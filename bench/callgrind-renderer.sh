@@ -7,14 +7,10 @@
 #   bench/callgrind-renderer.sh [path/to/korvane_bench]   (default: build/korvane_bench)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bench=${1:-build/korvane_bench}
+source bench/callgrind-common.sh
 iterations=${KORVANE_CALLGRIND_ITERATIONS:-20}
-command -v valgrind >/dev/null || { echo "valgrind is not installed (apt-get install valgrind)" >&2; exit 1; }
-[ -x "$bench" ] || { echo "no benchmark binary at $bench: build it first" >&2; exit 1; }
 
 rows=320
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
 
 count() {  # benchmark name -> instructions counted inside the measured functions
     KORVANE_BENCH_ITERATIONS=$iterations valgrind --tool=callgrind --toggle-collect='korvaneMeasured*' \

@@ -7,13 +7,9 @@
 #   bench/callgrind-scene.sh [path/to/korvane_bench]   (default: build/korvane_bench)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bench=${1:-build/korvane_bench}
+source bench/callgrind-common.sh
 frames=${KORVANE_CALLGRIND_ITERATIONS:-150}
-command -v valgrind >/dev/null || { echo "valgrind is not installed (apt-get install valgrind)" >&2; exit 1; }
-[ -x "$bench" ] || { echo "no benchmark binary at $bench: build it first" >&2; exit 1; }
 
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
 KORVANE_BENCH_ITERATIONS=$frames valgrind --tool=callgrind --toggle-collect='korvaneMeasured*' \
     --callgrind-out-file="$out/cg" "$bench" --benchmark_filter='^SceneFrame(/iterations:[0-9]+)?$' \
     >"$out/log" 2>&1

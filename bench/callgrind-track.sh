@@ -9,13 +9,9 @@
 #   bench/callgrind-track.sh [path/to/korvane_bench]   (default: build/korvane_bench)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bench=${1:-build/korvane_bench}
+source bench/callgrind-common.sh
 frames=${KORVANE_CALLGRIND_ITERATIONS:-160}
-command -v valgrind >/dev/null || { echo "valgrind is not installed (apt-get install valgrind)" >&2; exit 1; }
-[ -x "$bench" ] || { echo "no benchmark binary at $bench: build it first" >&2; exit 1; }
 
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
 # measure <label> <function> <benchmark filter>
 measure() {
     local label=$1 fn=$2 filter=$3 tag
