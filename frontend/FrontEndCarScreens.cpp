@@ -8,6 +8,7 @@
 #include "core/Platform.h"
 #include "frontend/FrontEndMenu.h"
 #include "frontend/FrontEndScreen.h"
+#include "frontend/FrontEndText.h"
 #include "frontend/GarageView.h"
 #include "frontend/SharedMenu.h"
 #include "gfx/Font.h"
@@ -48,10 +49,6 @@ constexpr Companion kCompanions[kCompanionCount] = {
 constexpr int8_t kVinylCounts[9] = {1, 4, 0, 0, 4, 0, 0, 4, 3};
 constexpr int8_t kWheelCounts[9] = {1, 3, 3, 0, 3, 2, 3, 3, 2};
 constexpr uint16_t kGreen4444 = 0x00F0, kRed4444 = 0x0F00;
-
-bool blinkOn(uint32_t t) {
-    return (t & 0x38000) < 0x30000;
-}
 
 int cityText(int city) {
     return city >= 0 && city < 5 ? 1263 + city : 1269;

@@ -11,6 +11,7 @@
 #include "frontend/EarthGlobe.h"
 #include "frontend/FrontEndMenu.h"
 #include "frontend/FrontEndScreen.h"
+#include "frontend/FrontEndText.h"
 #include "frontend/GarageView.h"
 #include "gfx/Font.h"
 #include "gfx/FontRegistry.h"
@@ -38,9 +39,6 @@ int clampCity(int c) {
 int clampRace(int r) {
     return std::clamp(r, 0, kEventsPerCity - 1);
 }
-bool blinkOn(uint32_t t) {
-    return (t & 0x38000) < 0x30000;
-}
 uint32_t msOf(uint32_t tick) {
     return tick >> 8;
 }
@@ -53,13 +51,6 @@ std::string upperLines(const char* text) {
         if (c == ' ') c = '\n';
         s.push_back(c);
     }
-    return s;
-}
-
-std::string upperAscii(const char* text) {
-    std::string s = text ? text : "";
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return s;
 }
 

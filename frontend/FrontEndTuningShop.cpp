@@ -11,6 +11,7 @@
 #include "core/KeyState.h"
 #include "frontend/FrontEndMenu.h"
 #include "frontend/FrontEndScreen.h"
+#include "frontend/FrontEndText.h"
 #include "frontend/GarageView.h"
 #include "frontend/SharedMenu.h"
 #include "gfx/FixedMath.h"
@@ -29,17 +30,6 @@ constexpr int kPaintCategory = 0, kStartCategory = 16;
 constexpr int kVisibleRows = 4;
 constexpr uint16_t kBoxBorder = 0x0F0F;
 constexpr int32_t kInkWhite = 0xFFFF, kInkYellow = 0xFFE0, kInkOutline = 0xF000;  // ARGB4444
-
-bool blinkOn(uint32_t t) {
-    return (t & 0x38000) < 0x30000;
-}
-
-std::string upperAscii(const char* text) {
-    std::string s = text ? text : "";
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
 
 }  // namespace
 
