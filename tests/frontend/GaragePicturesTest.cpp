@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,16 +11,9 @@
 #include "tests/frontend/GarageTestSupport.h"
 
 using garagetest::GarageGame;
-using garagetest::hash565;
+using garagetest::Shot;
 
 namespace {
-
-struct Shot {
-    const char* name;
-    int language;
-    std::function<void(GarageGame&)> setUp;
-    int frames;  // drawn after the set-up, the last one kept
-};
 
 void toPreset(GarageGame& g, int preset) {
     g.view().camera.moveTo(preset, 1);
@@ -115,13 +107,7 @@ TEST(GaragePictures, PresetsAndCarScreens) {
             g.step();
             px = g.frame();
         }
-        GarageGame::writePng(s.name, px);
-        const auto it = golden.find(s.name);
-        if (it == golden.end()) {
-            ADD_FAILURE() << s.name << " " << std::hex << hash565(px);
-            continue;
-        }
-        EXPECT_EQ(hash565(px), it->second) << s.name << " " << std::hex << hash565(px);
+        garagetest::expectGolden(s.name, px, golden);
     }
 }
 

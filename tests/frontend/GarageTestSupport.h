@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -114,6 +116,28 @@ inline uint64_t hash565(const std::vector<uint16_t>& px) {
         h = (h ^ (p >> 8)) * 1099511628211ull;
     }
     return h;
+}
+
+// One golden frame of a table: a new garage in the language, the set-up, then the
+// frames drawn (the last one kept).
+struct Shot {
+    const char* name;
+    int language;
+    std::function<void(GarageGame&)> setUp;
+    int frames;
+};
+
+// Writes the frame's PNG and checks its hash against the looked-at table; a name
+// missing from the table fails with the hash to take.
+inline void expectGolden(const std::string& name, const std::vector<uint16_t>& px,
+                         const std::map<std::string, uint64_t>& golden) {
+    GarageGame::writePng(name, px);
+    const auto it = golden.find(name);
+    if (it == golden.end()) {
+        ADD_FAILURE() << name << " " << std::hex << hash565(px);
+        return;
+    }
+    EXPECT_EQ(hash565(px), it->second) << name << " " << std::hex << hash565(px);
 }
 
 }  // namespace garagetest

@@ -2,7 +2,6 @@
 // pictures a person looked at; the PNGs go to the temporary folder).
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,16 +11,9 @@
 #include "world/TuningConfig.h"
 
 using garagetest::GarageGame;
-using garagetest::hash565;
+using garagetest::Shot;
 
 namespace {
-
-struct Shot {
-    const char* name;
-    int language;
-    std::function<void(GarageGame&)> setUp;
-    int frames;
-};
 
 void midCareer(GarageGame& g, int level = 10, int32_t cash = 12000) {
     // A frame time in the shown phase of the blinking markers.
@@ -173,13 +165,7 @@ TEST(SelectPictures, CitiesRacesAndTheTuningShop) {
             if (i) g.step();
             px = g.frame();
         }
-        GarageGame::writePng(s.name, px);
-        const auto it = golden.find(s.name);
-        if (it == golden.end()) {
-            ADD_FAILURE() << s.name << " " << std::hex << hash565(px);
-            continue;
-        }
-        EXPECT_EQ(hash565(px), it->second) << s.name << " " << std::hex << hash565(px);
+        garagetest::expectGolden(s.name, px, golden);
     }
 }
 
