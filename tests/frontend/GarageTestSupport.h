@@ -25,6 +25,7 @@
 #include "gfx/Scene.h"
 #include "gfx/Surface.h"
 #include "sound/WavFormat.h"
+#include "tests/gfx/PixelHash.h"
 #include "tests/gfx/TestPng.h"
 #include "tests/support/TestDataFolder.h"
 
@@ -110,12 +111,7 @@ class GarageGame {
 };
 
 inline uint64_t hash565(const std::vector<uint16_t>& px) {
-    uint64_t h = 1469598103934665603ull;
-    for (uint16_t p : px) {
-        h = (h ^ (p & 0xFF)) * 1099511628211ull;
-        h = (h ^ (p >> 8)) * 1099511628211ull;
-    }
-    return h;
+    return pixelHash565(px);
 }
 
 // One golden frame of a table: a new garage in the language, the set-up, then the

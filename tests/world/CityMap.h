@@ -93,23 +93,35 @@ inline uint16_t firstTexel(const Texture* t, uint16_t otherwise) {
     return t && t->pixels ? t->pixels[0] : otherwise;
 }
 
+// Where the map of a track `size` pixels on its longer side puts a world point.
+struct Placement {
+    double minX = 1e18, maxX = -1e18, minZ = 1e18, maxZ = -1e18, scale = 0;
+    double x(double worldX) const { return 20 + (worldX - minX) * scale; }
+    double y(double worldZ) const { return 20 + (worldZ - minZ) * scale; }
+};
+
+inline Placement placement(const Track& t, int size = 1024) {
+    Placement at;
+    for (int j = 0; j < t.segmentCount; ++j)
+        for (int p = 0; p < 9; ++p) {
+            const Vec3& v = t.segments[j].points[p];
+            at.minX = std::min(at.minX, double(v.x)), at.maxX = std::max(at.maxX, double(v.x));
+            at.minZ = std::min(at.minZ, double(v.z)), at.maxZ = std::max(at.maxZ, double(v.z));
+        }
+    const double margin = 400;
+    at.scale = (size - 2 * margin / 40) / std::max(at.maxX - at.minX, at.maxZ - at.minZ);
+    return at;
+}
+
 // The map of the track, `size` pixels on its longer side.
 inline Image draw(const Track& t, int size = 1024) {
     const int n = t.segmentCount;
-    double minX = 1e18, maxX = -1e18, minZ = 1e18, maxZ = -1e18;
-    for (int j = 0; j < n; ++j)
-        for (int p = 0; p < 9; ++p) {
-            const Vec3& v = t.segments[j].points[p];
-            minX = std::min(minX, double(v.x)), maxX = std::max(maxX, double(v.x));
-            minZ = std::min(minZ, double(v.z)), maxZ = std::max(maxZ, double(v.z));
-        }
-    const double margin = 400;
-    const double scale = (size - 2 * margin / 40) / std::max(maxX - minX, maxZ - minZ);
-    const int w = static_cast<int>((maxX - minX) * scale) + 40,
-              h = static_cast<int>((maxZ - minZ) * scale) + 40;
+    const Placement at = placement(t, size);
+    const int w = static_cast<int>((at.maxX - at.minX) * at.scale) + 40,
+              h = static_cast<int>((at.maxZ - at.minZ) * at.scale) + 40;
     Image img(w, h, 0x18E3);
-    auto X = [&](double x) { return 20 + (x - minX) * scale; };
-    auto Y = [&](double z) { return 20 + (z - minZ) * scale; };
+    auto X = [&](double x) { return at.x(x); };
+    auto Y = [&](double z) { return at.y(z); };
     auto pt = [&](int j, int p) -> const Vec3& { return t.segments[((j % n) + n) % n].points[p]; };
     for (int j = 0; j < n; ++j) {
         const SegmentType& look = t.segmentTypes[t.segments[j].type];

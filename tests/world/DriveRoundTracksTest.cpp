@@ -86,6 +86,8 @@ uint16_t speedColour(int32_t speed) {
     return static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
 }
 
+// From the usual FNV-1a offset basis, unlike tests/gfx/PixelHash.h: the kept trace
+// hashes were taken with it.
 uint64_t pixelHash(const std::vector<uint16_t>& px) {
     uint64_t h = 0xcbf29ce484222325ull;
     for (uint16_t p : px) {
@@ -98,21 +100,11 @@ uint64_t pixelHash(const std::vector<uint16_t>& px) {
 // The plan of track t with a driven line over it, in the map's own placing.
 citymap::Image drawTrace(const Track& t, const Trace& trace) {
     citymap::Image img = citymap::draw(t, 1024);
-    const int n = t.segmentCount;
-    double minX = 1e18, maxX = -1e18, minZ = 1e18, maxZ = -1e18;
-    for (int j = 0; j < n; ++j)
-        for (int p = 0; p < 9; ++p) {
-            const Vec3& v = t.segments[j].points[p];
-            minX = std::min(minX, double(v.x)), maxX = std::max(maxX, double(v.x));
-            minZ = std::min(minZ, double(v.z)), maxZ = std::max(maxZ, double(v.z));
-        }
-    const double scale = (1024 - 2 * 400.0 / 40) / std::max(maxX - minX, maxZ - minZ);
-    auto X = [&](double x) { return 20 + (x - minX) * scale; };
-    auto Y = [&](double z) { return 20 + (z - minZ) * scale; };
+    const citymap::Placement at = citymap::placement(t, 1024);
     for (size_t i = 1; i < trace.points.size(); ++i) {
         const Vec3 &a = trace.points[i - 1], &b = trace.points[i];
         if (std::abs(a.x - b.x) + std::abs(a.z - b.z) > 2000) continue;  // put back on the road
-        img.line(X(a.x), Y(a.z), X(b.x), Y(b.z), speedColour(trace.speeds[i]), 1);
+        img.line(at.x(a.x), at.y(a.z), at.x(b.x), at.y(b.z), speedColour(trace.speeds[i]), 1);
     }
     return img;
 }

@@ -10,6 +10,7 @@
 
 #include "gfx/Rasterizer.h"
 #include "gfx/Scene.h"
+#include "tests/gfx/PixelHash.h"
 #include "tests/gfx/TestPng.h"
 #include "tests/race/RaceTestData.h"
 #include "tests/world/TrafficView.h"
@@ -83,15 +84,6 @@ void crop(const Rasterizer& r, std::vector<uint16_t>& sheet, int sheetW, int cel
             sheet[size_t(oy + y) * sheetW + ox + x] = px[(kCropY + y) * r.width() + kCropX + x];
 }
 
-uint64_t hashOf(const std::vector<uint16_t>& px) {
-    uint64_t h = 1469598103934665603u;
-    for (uint16_t p : px) {
-        h = (h ^ (p & 0xff)) * 1099511628211u;
-        h = (h ^ (p >> 8)) * 1099511628211u;
-    }
-    return h;
-}
-
 std::string buildPath(const char* name) {
     return std::string(KORVANE_BINARY_DIR) + "/" + name;
 }
@@ -128,7 +120,7 @@ TEST(TrafficGolden, EveryVehicleByDayAndAtNight) {
             }
         }
         testpng::write565(buildPath(s.file), sheet.data(), sheetW, sheetH, 2);
-        EXPECT_EQ(hashOf(sheet), s.hash) << s.file;
+        EXPECT_EQ(pixelHash565(sheet), s.hash) << s.file;
     }
 }
 
@@ -154,7 +146,7 @@ TEST(TrafficGolden, ATumbleOnTheRoadPlainAndMirrored) {
     }
     testpng::write565(buildPath("traffic-crash.png"), sheet.data(), kColumns * kCropW, 2 * kCropH,
                       2);
-    EXPECT_EQ(hashOf(sheet), 4257092856358641698u);
+    EXPECT_EQ(pixelHash565(sheet), 4257092856358641698u);
 }
 
 }  // namespace
