@@ -34,8 +34,11 @@ inline void pose(const Track& t, const Camera& c, Vec3& at, int32_t& heading) {
     heading = (heading + (c.backward ? 0 : kHalfTurn)) & kAngleMask;
 }
 
-// Submits and draws one frame into the scene's colour buffer.
-inline void drawFrame(Scene& scene, Track& t, const Camera& c) {
+// One frame into the scene's colour buffer round what `between(window, at)`
+// submits: the camera, the cleared buffer and the sky before it, the road strips
+// and the flush after.
+template <class Between>
+void drawFrameWith(Scene& scene, Track& t, const Camera& c, Between between) {
     Vec3 at;
     int32_t heading = 0;
     pose(t, c, at, heading);
@@ -43,7 +46,17 @@ inline void drawFrame(Scene& scene, Track& t, const Camera& c) {
     scene.beginFrame(at, c.pitch, heading, 0);
     scene.drawSky(t.sky ? t.sky->texture : nullptr, true);
     const SegmentWindow w = t.segmentWindow(c.segment, c.backward);
+    between(w, at);
+    scene.queue->submitTrack(t.stripView(), w.stripFrom, w.stripTo, at, scene.rasterizer.get(),
+                             &scene, c.backward);
+    scene.flush();
+}
+
+// The object meshes of the window, each at its place.
+inline void submitObjectMeshes(Scene& scene, const Track& t, const SegmentWindow& w) {
     RenderQueue& q = *scene.queue;
+    Texture* textures[128];
+    for (int k = 0; k < 128; ++k) textures[k] = t.objectTextures[k].get();
     for (int32_t i = 0; i < t.objectCount; ++i) {
         const TrackObject& o = t.objects[i];
         if (o.removed()) continue;
@@ -53,14 +66,15 @@ inline void drawFrame(Scene& scene, Track& t, const Camera& c) {
         }
         q.pushMatrix();
         q.top().translateLocal(o.x, o.y, o.z);
-        Texture* textures[128];
-        for (int k = 0; k < 128; ++k) textures[k] = t.objectTextures[k].get();
         o.submitMesh(scene, textures);
         q.popMatrix();
     }
-    q.submitTrack(t.stripView(), w.stripFrom, w.stripTo, at, scene.rasterizer.get(), &scene,
-                  c.backward);
-    scene.flush();
+}
+
+// Submits and draws one frame into the scene's colour buffer.
+inline void drawFrame(Scene& scene, Track& t, const Camera& c) {
+    drawFrameWith(scene, t, c,
+                  [&](const SegmentWindow& w, const Vec3&) { submitObjectMeshes(scene, t, w); });
 }
 
 }  // namespace trackview

@@ -26,18 +26,10 @@ TrackObject* find(Track& t, const std::function<bool(const TrackObject&)>& wante
 
 // The objects' frame as the race draws it: sky, objects, road, flush.
 void drawObjectsFrame(Scene& scene, Track& t, const trackview::Camera& c, const Car* car) {
-    Vec3 at;
-    int32_t heading = 0;
-    trackview::pose(t, c, at, heading);
-    scene.rasterizer->clear(0);
-    scene.beginFrame(at, c.pitch, heading, 0);
-    scene.drawSky(t.sky ? t.sky->texture : nullptr, true);
-    const SegmentWindow w = t.segmentWindow(c.segment, c.backward);
-    t.objectBillboardCount = 0;
-    t.drawObjects(scene, at, car, w.objectFrom, w.objectTo);
-    scene.queue->submitTrack(t.stripView(), w.stripFrom, w.stripTo, at, scene.rasterizer.get(),
-                             &scene, c.backward);
-    scene.flush();
+    trackview::drawFrameWith(scene, t, c, [&](const SegmentWindow& w, const Vec3& at) {
+        t.objectBillboardCount = 0;
+        t.drawObjects(scene, at, car, w.objectFrom, w.objectTo);
+    });
 }
 
 bool usesSlot(const TrackObject& o, int32_t slot) {

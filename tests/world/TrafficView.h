@@ -9,33 +9,11 @@ namespace trafficview {
 
 inline void drawFrame(Scene& scene, Track& t, const trackview::Camera& c, const Car* player,
                       bool animate = false) {
-    Vec3 at;
-    int32_t heading = 0;
-    trackview::pose(t, c, at, heading);
-    scene.rasterizer->clear(0);
-    scene.beginFrame(at, c.pitch, heading, 0);
-    scene.drawSky(t.sky ? t.sky->texture : nullptr, true);
-    const SegmentWindow w = t.segmentWindow(c.segment, c.backward);
-    RenderQueue& q = *scene.queue;
-    Texture* textures[128];
-    for (int k = 0; k < 128; ++k) textures[k] = t.objectTextures[k].get();
-    for (int32_t i = 0; i < t.objectCount; ++i) {
-        const TrackObject& o = t.objects[i];
-        if (o.removed()) continue;
-        if (o.segment != TrackObject::kEverySegment &&
-            !segmentInWindow(o.segment, w.objectFrom, w.objectTo)) {
-            continue;
-        }
-        q.pushMatrix();
-        q.top().translateLocal(o.x, o.y, o.z);
-        o.submitMesh(scene, textures);
-        q.popMatrix();
-    }
-    t.objectBillboardCount = 0;
-    t.drawTraffic(scene, w.trafficFrom, w.trafficTo, player, animate, nullptr);
-    q.submitTrack(t.stripView(), w.stripFrom, w.stripTo, at, scene.rasterizer.get(), &scene,
-                  c.backward);
-    scene.flush();
+    trackview::drawFrameWith(scene, t, c, [&](const SegmentWindow& w, const Vec3&) {
+        trackview::submitObjectMeshes(scene, t, w);
+        t.objectBillboardCount = 0;
+        t.drawTraffic(scene, w.trafficFrom, w.trafficTo, player, animate, nullptr);
+    });
 }
 
 }  // namespace trafficview
