@@ -55,6 +55,15 @@ RaceHarness::~RaceHarness() {
     }
 }
 
+int RaceHarness::shutDown() {
+    if (!running_) return -1;
+    running_ = false;
+    const int code = shellShutdown();
+    host::setCurrent(nullptr);
+    host::setAudioBackend(previousBackend_);
+    return code;
+}
+
 Game* RaceHarness::game() const {
     return running_ ? gPlatform.game : nullptr;
 }

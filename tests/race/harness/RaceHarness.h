@@ -78,6 +78,9 @@ class RaceHarness {
     // that runs); true once the new race runs.
     bool loadRace(const RaceChoice& choice, int maxTicks = 2000);
 
+    // The shell's shut-down after the program quit; its exit code.
+    int shutDown();
+
     // One tick: due keys, the clock moved on, one pass of the main loop, the
     // sound device played up to the new time, the record folded.
     void tick();

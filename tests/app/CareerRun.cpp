@@ -1,0 +1,342 @@
+#include "tests/app/CareerRun.h"
+
+#include <algorithm>
+#include <ostream>
+
+#include "app/Game.h"
+#include "app/Profile.h"
+#include "core/Platform.h"
+#include "frontend/FrontEndMenu.h"
+#include "frontend/FrontEndScreen.h"
+#include "frontend/ProgressScreen.h"
+#include "frontend/RootFrame.h"
+#include "frontend/SharedMenu.h"
+#include "platform/Host.h"
+#include "race/RaceScene.h"
+#include "tests/app/CareerDriver.h"
+#include "tests/gfx/TestPng.h"
+#include "world/Car.h"
+
+namespace {
+
+const char* const kGarageScreens[] = {"race set-up", "tuning shop",     "car select",
+                                      "car colour",  "city select",     "companion select",
+                                      "race select", "new car showcase"};
+
+// Ticks a screen is given before its picture (the garage camera's moves take 10 frames).
+int settleTicks(const std::string& name) {
+    if (name == "race" || name == "logo" || name == "sound question" || name == "loading" ||
+        name == "loading tip" || name == "fly-by" || name == "front end")
+        return 1;
+    if (name == "results rows") return 5 * ProgressScreen::kRowFrames;
+    if (name == "results level panel" || name == "results closing panel") return 40;
+    return 24;
+}
+
+}  // namespace
+
+std::ostream& operator<<(std::ostream& out, const CareerRace& r) {
+    return out << "{" << r.city << ", " << r.event << ", " << (r.won ? "won" : "lost") << ", place "
+               << r.place << ", " << r.raceCash << ", level " << r.level << "}";
+}
+
+CareerRun::CareerRun(const std::string& pictureName)
+    : harness_([this] {
+          RaceHarness::Options o;
+          o.dataFolder = data_.path();
+          return o;
+      }()),
+      pictureName_(pictureName) {}
+
+CareerRun::~CareerRun() = default;
+
+Game& CareerRun::game() const {
+    return *harness_.game();
+}
+
+FrontEndMenu* CareerRun::garageMenu() const {
+    Game* g = harness_.game();
+    if (!g || g->state != kStateMenu || !g->rootFrame) return nullptr;
+    auto* page = dynamic_cast<FrontEndScreen*>(g->rootFrame->topPage());
+    return page ? page->menu.get() : nullptr;
+}
+
+std::string CareerRun::screen() const {
+    Game* g = harness_.game();
+    if (!g) return "none";
+    switch (g->state) {
+        case kStateSoundQuestion:
+            return "sound question";
+        case kStateLoading:
+            return g->loadingWaitsForKey() ? "loading tip" : "loading";
+        case kStateMenu: {
+            const FrontEndMenu* m = garageMenu();
+            if (!m || m->screen < 0 || m->screen > 7) return "front end";
+            return kGarageScreens[m->screen];
+        }
+        case kStateProgress: {
+            const ProgressScreen* p = g->progressScreen.get();
+            if (!p) return "results";
+            return p->phase == 0   ? "results rows"
+                   : p->phase == 1 ? "results level panel"
+                                   : "results closing panel";
+        }
+        case kStateRace: {
+            const RaceScene* r = harness_.race();
+            if (!r) return "race loading";
+            if (g->attractRace) return g->titleMenuCoversRace() ? "title" : "attract race";
+            if (r->endMenu) return "lost-race question";
+            if (r->overlay) return "pause menu";
+            if (r->introFlyby) return "fly-by";
+            if (r->raceSteps < RaceScene::kRunningStep) return "countdown";
+            return r->raceOver ? "race end" : "race";
+        }
+        case kStateShowLogo:
+            return "logo";
+        default:
+            return "";  // the steps between screens
+    }
+}
+
+void CareerRun::note() {
+    const std::string now = screen();
+    if (now.empty()) return;
+    if (screens_.empty() || screens_.back() != now) {
+        if (!pending_.empty()) pictured_.erase(pending_);  // left before it settled
+        pending_.clear();
+        screens_.push_back(now);
+        if (pictured_.insert(now).second) {
+            pending_ = now;
+            pendingTicks_ = settleTicks(now);
+            pendingFrame_ = harness_.host().framesPresented();
+        }
+    }
+    // A frame drawn after the screen began, once the screen has settled.
+    if (!pending_.empty() && --pendingTicks_ <= 0 &&
+        harness_.host().framesPresented() > pendingFrame_)
+        takePicture();
+}
+
+void CareerRun::takePicture() {
+    if (pending_.empty()) return;
+    {
+        const auto& frames = harness_.host().frames();
+        if (!frames.empty()) {
+            std::string file = pending_;
+            std::replace(file.begin(), file.end(), ' ', '-');
+            char prefix[16];
+            std::snprintf(prefix, sizeof prefix, "-%02zu-", shots_.size() + 1);
+            testpng::write565(
+                ::testing::TempDir() + "korvane-career-" + pictureName_ + prefix + file + ".png",
+                frames.back().data(), kScreenWidth, kScreenHeight, 1);
+            shots_.push_back({pending_, frames.back()});
+        }
+        pending_.clear();
+    }
+}
+
+void CareerRun::tick() {
+    harness_.tick();
+    note();
+}
+
+bool CareerRun::runUntil(const std::function<bool()>& done, int maxTicks) {
+    for (int i = 0; i < maxTicks; ++i) {
+        if (done()) return true;
+        if (gPlatform.quitRequested) return false;
+        tick();
+    }
+    return done();
+}
+
+void CareerRun::runFor(int ms) {
+    for (int t = 0; t < ms; t += 16) tick();
+}
+
+bool CareerRun::waitForScreen(const std::string& name, int maxTicks) {
+    return runUntil([&] { return screen() == name; }, maxTicks);
+}
+
+void CareerRun::press(uint32_t vk, int settle) {
+    // The screen's picture as the player sees it before the key.
+    runUntil([&] { return pending_.empty(); }, 200);
+    // In a race held longer than a step (62.5 ms), which reads the keys.
+    const int hold = game().state == kStateRace ? 5 : 2;
+    harness_.host().postKey(true, vk);
+    for (int i = 0; i < hold; ++i) tick();
+    harness_.host().postKey(false, vk);
+    for (int i = 0; i < settle; ++i) tick();
+}
+
+bool CareerRun::startToTitle() {
+    if (!harness_.launch()) return false;
+    note();
+    // The harness answers the sound question (sound on).
+    return waitForScreen("title", 20000);
+}
+
+bool CareerRun::chooseCareer() {
+    runFor(1000);  // the title as a player reads it
+    SharedMenu* menu = AppContext::sharedMenu();
+    for (int i = 0; i < 8 && menu && menu->rootSelection != 1; ++i) press(host::VkDown);  // Career
+    press(host::VkSpace);  // confirm: the item blinks, then the garage loads
+    return waitForScreen("city select", 4000);
+}
+
+bool CareerRun::chooseRaceAndStart(int city, int event) {
+    FrontEndMenu* m = garageMenu();
+    if (!m || m->screen != FrontEndMenu::kCitySelect) return false;
+    for (int i = 0; i < 12 && game().raceCity != city; ++i) press(host::VkRight);
+    if (game().raceCity != city) return false;
+    press(host::VkReturn);
+    if (!waitForScreen("race select", 200)) return false;
+    for (int i = 0; i < 8 && game().raceEvent != event; ++i) press(host::VkRight);
+    if (game().raceEvent != event) return false;
+    press(host::VkReturn);
+    if (!waitForScreen("car select", 200)) return false;
+    press(host::VkReturn);
+    if (!waitForScreen("car colour", 200)) return false;
+    press(host::VkReturn);
+    if (!waitForScreen("race set-up", 200)) return false;
+    raceCity_ = city;
+    raceEvent_ = event;
+    cashAtStart = game().profile.cash;
+    // The difficulty the player would choose in the options: the easiest.
+    game().profile.aiEntry = kEasiest;
+    driveWith(careerDriver());
+    press(host::VkReturn);  // item 0: start
+    // The harness presses a key on the loading screen's tip.
+    return waitForScreen("fly-by", 20000);
+}
+
+void CareerRun::driveWith(RaceHarness::Driver driver) {
+    // Never in the attract race behind the title menu.
+    harness_.setDriver([driver](const RaceScene& r, const Game& g) {
+        return g.attractRace ? std::vector<uint32_t>() : driver(r, g);
+    });
+}
+
+bool CareerRun::driveRace(int maxTicks) {
+    const bool ended = runUntil(
+        [&] {
+            if (const RaceScene* race = harness_.race())
+                if (!game().attractRace && race->playerCar())
+                    lastPlace = race->playerCar()->racePosition;
+            const std::string s = screen();
+            return s == "results rows" || s == "lost-race question";
+        },
+        maxTicks);
+    harness_.setDriver(nullptr);  // the question and the results take the keys of the run
+    return ended;
+}
+
+bool CareerRun::takeResults() {
+    ProgressScreen* p = game().progressScreen.get();
+    if (!p) return false;
+    CareerRace r;
+    r.city = raceCity_;
+    r.event = raceEvent_;
+    r.won = true;
+    r.place = lastPlace;
+    r.raceCash = p->raceCash;
+    r.level = game().profile.careerLevel;
+    // Booked as the screen opened.
+    r.cashGain = int64_t{game().profile.cash} - cashAtStart;
+    for (int i = 0; i < p->rowCount && i < ProgressScreen::kRowRoom; ++i)
+        r.rowsSum += p->rows[i].amount;
+    // The rows count up; select shows them all, a second select opens the level panel.
+    runUntil(
+        [&] {
+            return game().progressScreen && game().progressScreen->phase == 0 &&
+                   pictured_.count("results rows") && pending_.empty();
+        },
+        2000);
+    press(host::VkDelete);
+    press(host::VkDelete);
+    if (!waitForScreen("results level panel", 200)) return false;
+    runUntil([&] { return pending_.empty(); }, 200);
+    press(host::VkDelete);
+    if (screen() == "results closing panel") {
+        runUntil([&] { return pending_.empty(); }, 200);
+        press(host::VkDelete);
+    }
+    trace.push_back(r);
+    return runUntil([&] { return garageMenu() != nullptr; }, 4000);
+}
+
+bool CareerRun::answerLostRace(bool retry) {
+    if (screen() != "lost-race question") return false;
+    CareerRace r;
+    r.city = raceCity_;
+    r.event = raceEvent_;
+    r.place = lastPlace;
+    r.level = game().profile.careerLevel;
+    trace.push_back(r);
+    const int made = harness_.racesMade();
+    if (!retry) press(host::VkDown);  // give up, under retry
+    press(host::VkReturn);
+    if (retry)
+        return runUntil([&] { return harness_.racesMade() > made && screen() == "fly-by"; }, 20000);
+    return runUntil([&] { return garageMenu() != nullptr || screen() == "title"; }, 20000);
+}
+
+bool CareerRun::leaveGarage() {
+    FrontEndMenu* m = garageMenu();
+    if (!m) return false;
+    for (int i = 0; i < 8 && garageMenu() && garageMenu()->screen != FrontEndMenu::kCitySelect; ++i)
+        press(host::VkPageDown);
+    press(host::VkPageDown);  // back from the city select leaves the front end
+    return waitForScreen("title", 20000);
+}
+
+bool CareerRun::quickRaceFromTitle() {
+    runFor(1000);
+    SharedMenu* menu = AppContext::sharedMenu();
+    for (int i = 0; i < 8 && menu && menu->rootSelection != 0; ++i) press(host::VkUp);
+    press(host::VkSpace);  // the first item: the last race again
+    const int made = harness_.racesMade();
+    driveWith(careerDriver());
+    return runUntil([&] { return harness_.racesMade() > made && screen() == "fly-by"; }, 20000);
+}
+
+int CareerRun::exitFromTitle() {
+    if (screen() != "title") return -1;
+    runFor(1000);
+    press(host::VkPageDown);  // back: the exit page
+    press(host::VkDelete);    // yes
+    runUntil([] { return gPlatform.quitRequested != 0; }, 200);
+    if (!gPlatform.quitRequested) return -1;
+    return harness_.shutDown();
+}
+
+bool CareerRun::launchWithProfile(const std::function<void(Profile&)>& edit) {
+    if (!harness_.launch()) return false;
+    // The configuration is read, the profile not yet: the save is written now.
+    if (!runUntil([&] { return game().state == kStateLoadProfile; }, 2000)) return false;
+    Profile p;
+    p.initDefaults(game().carCatalogue());
+    edit(p);
+    return p.writeBlock() && p.writeFile("user.dat");
+}
+
+void CareerRun::writeContactSheet() const {
+    // Half-size frames, six to a row.
+    constexpr int kW = kScreenWidth / 2, kH = kScreenHeight / 2, kColumns = 6, kGap = 4;
+    const int n = static_cast<int>(shots_.size());
+    if (n == 0) return;
+    const int rows = (n + kColumns - 1) / kColumns;
+    const int W = kColumns * (kW + kGap) + kGap, H = rows * (kH + kGap) + kGap;
+    std::vector<uint16_t> sheet(static_cast<size_t>(W) * H, 0x4208);
+    for (int i = 0; i < n; ++i) {
+        const int ox = kGap + (i % kColumns) * (kW + kGap),
+                  oy = kGap + (i / kColumns) * (kH + kGap);
+        const std::vector<uint16_t>& f = shots_[i].pixels;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                sheet[static_cast<size_t>(oy + y) * W + ox + x] =
+                    f[static_cast<size_t>(2 * y) * kScreenWidth + 2 * x];
+    }
+    testpng::write565(
+        ::testing::TempDir() + "korvane-career-" + pictureName_ + "-contact-sheet.png",
+        sheet.data(), W, H, 1);
+}

@@ -1,0 +1,159 @@
+// The whole career played headless through the real menus over the built data set:
+// the first start, the title, Career, the garage's screens, the races driven with the
+// player's keys at the easiest difficulty, their results or the lost-race question,
+// the way back to the garage and out to the title; and the last race of a career near
+// its end to the closing panel. The runs assert the career's state (the trace of its
+// races, the screens in order, the cash booked, the save), never frame hashes; their
+// pictures and a contact sheet go to the temporary folder for a person.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/Game.h"
+#include "app/Profile.h"
+#include "frontend/FrontEndMenu.h"
+#include "race/EventTable.h"
+#include "tests/app/CareerDriver.h"
+#include "tests/app/CareerRun.h"
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+using Screens = std::vector<std::string>;
+
+const Screens kFirstStart = {"logo",       "front end",   "loading",     "sound question",
+                             "title",      "city select", "race select", "car select",
+                             "car colour", "race set-up", "loading tip", "fly-by",
+                             "countdown",  "race",        "race end"};
+
+Screens operator+(Screens a, const Screens& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// The save on disk read back as the game reads it.
+void expectSavedCareer(CareerRun& run) {
+    Profile saved;
+    ASSERT_EQ(saved.readFileState("user.dat"), SaveFileState::Good);
+    saved.parseBlock(run.game().carCatalogue());
+    const Profile& p = run.game().profile;
+    EXPECT_EQ(saved.cash, p.cash);
+    EXPECT_EQ(saved.careerLevel, p.careerLevel);
+    for (int c = 0; c < Profile::kCityCount; ++c)
+        for (int e = 0; e < Profile::kEventCount; ++e) {
+            EXPECT_EQ(saved.bestPlace[c][e], p.bestPlace[c][e]) << c << " " << e;
+            EXPECT_EQ(saved.bestPrize[c][e], p.bestPrize[c][e]) << c << " " << e;
+        }
+}
+
+// Every won race booked exactly its rows, and the level is the one its cash reaches.
+void expectBookedAsShown(const CareerRun& run) {
+    for (const CareerRace& r : run.trace) {
+        if (!r.won) continue;
+        EXPECT_EQ(r.rowsSum, r.raceCash) << r;
+        EXPECT_EQ(r.cashGain, r.raceCash) << r;
+    }
+    const Game& g = run.game();
+    EXPECT_EQ(g.profile.careerLevel, std::max(0, careerLevelForCash(g, g.profile.cash)));
+}
+
+// The first race of a new career, at the easiest difficulty, is lost: the field of the
+// first city's circuit stays ahead of the player's keys (told to the drivers' owners).
+const CareerRace kFirstRace = {0, 0, false, 5, 0, 0};
+
+TEST(CareerRun, FirstStartThroughTheMenusToTheFirstRaceAndBackToTheGarage) {
+    CareerRun run("first-race");
+    ASSERT_TRUE(run.startToTitle());
+    ASSERT_TRUE(run.chooseCareer());
+    EXPECT_EQ(run.game().profile.cash, 0);
+    EXPECT_EQ(run.game().profile.careerLevel, 0);
+    ASSERT_TRUE(run.chooseRaceAndStart(0, 0));
+    EXPECT_EQ(run.game().raceType, kRaceCircuit);
+    EXPECT_EQ(run.game().profile.aiEntry, CareerRun::kEasiest);
+    ASSERT_TRUE(run.driveRace());
+    ASSERT_TRUE(run.answerLostRace(false));
+    EXPECT_EQ(run.screen(), "city select");
+    run.writeContactSheet();
+
+    EXPECT_EQ(run.screens(), (kFirstStart + Screens{"lost-race question", "city select"}));
+    EXPECT_EQ(run.trace, std::vector<CareerRace>{kFirstRace});
+    EXPECT_EQ(run.game().profile.cash, 0);
+    expectBookedAsShown(run);
+    expectSavedCareer(run);
+}
+
+TEST(CareerRun, TheCareersRacesTheRetriedRaceAndTheExitFromTheTitle) {
+    if (kSanitized) GTEST_SKIP() << "the sanitizer build runs the first race only";
+    CareerRun run("career");
+    ASSERT_TRUE(run.startToTitle());
+    ASSERT_TRUE(run.chooseCareer());
+    ASSERT_TRUE(run.chooseRaceAndStart(0, 0));
+    ASSERT_TRUE(run.driveRace());
+    // Retried once, then left.
+    ASSERT_TRUE(run.answerLostRace(true));
+    run.driveWith(careerDriver());
+    ASSERT_TRUE(run.driveRace());
+    ASSERT_TRUE(run.answerLostRace(false));
+    ASSERT_TRUE(run.leaveGarage());
+    run.writeContactSheet();
+
+    EXPECT_EQ(run.screens(),
+              (kFirstStart + Screens{"lost-race question", "loading", "fly-by", "countdown", "race",
+                                     "race end", "lost-race question", "city select", "loading",
+                                     "title"}));
+    EXPECT_EQ(run.trace, (std::vector<CareerRace>{kFirstRace, {0, 0, false, 4, 0, 0}}));
+    expectBookedAsShown(run);
+    expectSavedCareer(run);
+    EXPECT_EQ(run.exitFromTitle(), 0);
+}
+
+// A career near its end, written with the profile writer before the game loads it:
+// level 25, every race gold but the first city's duel, cash a little below the last
+// threshold. The duel won gives level 26 and the closing panel at 100 %.
+TEST(CareerRun, LastRaceOfTheCareerWonToTheClosingPanel) {
+    CareerRun run("career-end");
+    ASSERT_TRUE(run.launchWithProfile([&](Profile& p) {
+        for (auto& city : p.bestPlace)
+            for (uint8_t& place : city) place = 1;
+        p.bestPlace[0][3] = 0;
+        p.careerLevel = 25;
+        p.cash = run.game().careerThresholds[kCareerLevelCount - 1] - 1000;
+        p.aiEntry = CareerRun::kEasiest;
+    }));
+    ASSERT_TRUE(run.startToTitle());
+    EXPECT_LT(run.game().completionPercent(), 100);
+    ASSERT_TRUE(run.chooseCareer());
+    const int32_t cashBefore = run.game().profile.cash;
+    ASSERT_TRUE(run.chooseRaceAndStart(0, 3));
+    EXPECT_EQ(run.game().raceType, kRaceDuel);
+    ASSERT_TRUE(run.driveRace());
+    ASSERT_EQ(run.screen(), "results rows");
+    ASSERT_TRUE(run.takeResults());
+    run.writeContactSheet();
+
+    EXPECT_EQ(run.screens(), (kFirstStart + Screens{"results rows", "results level panel",
+                                                    "results closing panel", "city select"}));
+    ASSERT_EQ(run.trace.size(), 1u);
+    const CareerRace& r = run.trace[0];
+    EXPECT_EQ(r, (CareerRace{0, 3, true, 1, r.raceCash, 26}));
+    EXPECT_GT(r.raceCash, 1000);
+    EXPECT_EQ(run.game().profile.cash, cashBefore + r.raceCash);
+    EXPECT_EQ(run.game().profile.bestPlace[0][3], 1);
+    EXPECT_EQ(run.game().completionPercent(), 100);
+    expectBookedAsShown(run);
+    expectSavedCareer(run);
+}
+
+}  // namespace
