@@ -41,11 +41,8 @@ std::ostream& operator<<(std::ostream& out, const CareerRace& r) {
 }
 
 CareerRun::CareerRun(const std::string& pictureName)
-    : harness_([this] {
-          RaceHarness::Options o;
-          o.dataFolder = data_.path();
-          return o;
-      }()),
+    : walk_(data_, "career-walk-" + pictureName),
+      harness_(walk_.harness()),
       pictureName_(pictureName) {}
 
 CareerRun::~CareerRun() = default;
@@ -179,24 +176,30 @@ bool CareerRun::chooseCareer() {
     runFor(1000);  // the title as a player reads it
     SharedMenu* menu = AppContext::sharedMenu();
     for (int i = 0; i < 8 && menu && menu->rootSelection != 1; ++i) press(host::VkDown);  // Career
-    press(host::VkSpace);  // confirm: the item blinks, then the garage loads
+    press(GarageWalk::kConfirm);  // the item blinks, then the garage loads
     return waitForScreen("city select", 4000);
 }
 
 bool CareerRun::chooseRaceAndStart(int city, int event) {
     FrontEndMenu* m = garageMenu();
     if (!m || m->screen != FrontEndMenu::kCitySelect) return false;
-    for (int i = 0; i < 12 && game().raceCity != city; ++i) press(host::VkRight);
-    if (game().raceCity != city) return false;
-    press(host::VkReturn);
+    // The globe turned to the city and the race card chosen as the garage walk does.
+    const bool turned = walk_.toCity(city);
+    note();
+    if (!turned) return false;
+    press(GarageWalk::kConfirm);
     if (!waitForScreen("race select", 200)) return false;
-    for (int i = 0; i < 8 && game().raceEvent != event; ++i) press(host::VkRight);
-    if (game().raceEvent != event) return false;
-    press(host::VkReturn);
+    const bool chosen = walk_.toRace(event);
+    note();
+    if (!chosen) return false;
+    runFor(500);  // the track map as a player looks at it
+    press(GarageWalk::kConfirm);
+    // A duel asks for the stake: the one the list offers.
+    if (screen() == "race select") press(GarageWalk::kConfirm);
     if (!waitForScreen("car select", 200)) return false;
-    press(host::VkReturn);
+    press(GarageWalk::kConfirm);
     if (!waitForScreen("car colour", 200)) return false;
-    press(host::VkReturn);
+    press(GarageWalk::kConfirm);
     if (!waitForScreen("race set-up", 200)) return false;
     raceCity_ = city;
     raceEvent_ = event;
@@ -204,7 +207,7 @@ bool CareerRun::chooseRaceAndStart(int city, int event) {
     // The difficulty the player would choose in the options: the easiest.
     game().profile.aiEntry = kEasiest;
     driveWith(careerDriver());
-    press(host::VkReturn);  // item 0: start
+    press(GarageWalk::kConfirm);  // item 0: start
     // The harness presses a key on the loading screen's tip.
     return waitForScreen("fly-by", 20000);
 }

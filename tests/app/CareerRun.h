@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/frontend/GarageWalk.h"
 #include "tests/race/harness/RaceHarness.h"
 #include "tests/support/TestDataFolder.h"
 
@@ -66,8 +67,9 @@ class CareerRun {
     // race; then Career from the title.
     bool startToTitle();
     bool chooseCareer();
-    // From the city select: city and race chosen with left/right, the current car and
-    // paint confirmed, the race set-up's start, the loading screen's tip and a key.
+    // From the city select: the globe turned to the city and the race card chosen (the
+    // garage walk's steps), a duel's first stake, the current car and paint confirmed,
+    // the race set-up's start, the loading screen's tip and a key.
     bool chooseRaceAndStart(int city, int event);
     // Runs the race to its end with the driver given (none: no key at all); true when
     // it ended on the results or the lost-race question.
@@ -106,7 +108,8 @@ class CareerRun {
     void takePicture();
 
     TestDataFolder data_;
-    RaceHarness harness_;
+    GarageWalk walk_;
+    RaceHarness& harness_;
     std::string pictureName_;
     std::vector<std::string> screens_;
     std::set<std::string> pictured_;

@@ -136,8 +136,9 @@ TEST(CareerRun, LastRaceOfTheCareerWonToTheClosingPanel) {
     EXPECT_LT(run.game().completionPercent(), 100);
     ASSERT_TRUE(run.chooseCareer());
     const int32_t cashBefore = run.game().profile.cash;
-    ASSERT_TRUE(run.chooseRaceAndStart(0, 3));
+    ASSERT_TRUE(run.chooseRaceAndStart(0, 3)) << run.screen();
     EXPECT_EQ(run.game().raceType, kRaceDuel);
+    EXPECT_GT(run.game().raceStake, 0);
     ASSERT_TRUE(run.driveRace());
     ASSERT_EQ(run.screen(), "results rows");
     ASSERT_TRUE(run.takeResults());
