@@ -229,7 +229,9 @@ bool CareerRun::driveRace(int maxTicks) {
             return s == "results rows" || s == "lost-race question";
         },
         maxTicks);
-    harness_.setDriver(nullptr);  // the question and the results take the keys of the run
+    // Keys the driver held are let go; the question and the results take the run's keys.
+    harness_.setDriver([](const RaceScene&, const Game&) { return std::vector<uint32_t>(); });
+    runFor(200);  // the next steps let them go
     return ended;
 }
 

@@ -71,7 +71,7 @@ void expectBookedAsShown(const CareerRun& run) {
 
 // The first race of a new career, at the easiest difficulty, is lost: the field of the
 // first city's circuit stays ahead of the player's keys (told to the drivers' owners).
-const CareerRace kFirstRace = {0, 0, false, 5, 0, 0};
+const CareerRace kFirstRace = {0, 0, false, 6, 0, 0};
 
 TEST(CareerRun, FirstStartThroughTheMenusToTheFirstRaceAndBackToTheGarage) {
     CareerRun run("first-race");
@@ -83,7 +83,7 @@ TEST(CareerRun, FirstStartThroughTheMenusToTheFirstRaceAndBackToTheGarage) {
     EXPECT_EQ(run.game().raceType, kRaceCircuit);
     EXPECT_EQ(run.game().profile.aiEntry, CareerRun::kEasiest);
     ASSERT_TRUE(run.driveRace());
-    ASSERT_TRUE(run.answerLostRace(false));
+    ASSERT_TRUE(run.answerLostRace(false)) << run.screen() << " place " << run.lastPlace;
     EXPECT_EQ(run.screen(), "city select");
     run.writeContactSheet();
 
@@ -94,7 +94,7 @@ TEST(CareerRun, FirstStartThroughTheMenusToTheFirstRaceAndBackToTheGarage) {
     expectSavedCareer(run);
 }
 
-TEST(CareerRun, TheCareersRacesTheRetriedRaceAndTheExitFromTheTitle) {
+TEST(CareerRun, TheCareersRacesTheRetriedRaceTheQuickRaceAndTheExit) {
     if (kSanitized) GTEST_SKIP() << "the sanitizer build runs the first race only";
     CareerRun run("career");
     ASSERT_TRUE(run.startToTitle());
@@ -107,13 +107,21 @@ TEST(CareerRun, TheCareersRacesTheRetriedRaceAndTheExitFromTheTitle) {
     ASSERT_TRUE(run.driveRace());
     ASSERT_TRUE(run.answerLostRace(false));
     ASSERT_TRUE(run.leaveGarage());
+    // The title's quick race: the last race again, lost, left.
+    ASSERT_TRUE(run.quickRaceFromTitle());
+    ASSERT_TRUE(run.driveRace());
+    ASSERT_TRUE(run.answerLostRace(false)) << run.screen();
+    EXPECT_EQ(run.screen(), "title");
     run.writeContactSheet();
 
-    EXPECT_EQ(run.screens(),
-              (kFirstStart + Screens{"lost-race question", "loading", "fly-by", "countdown", "race",
-                                     "race end", "lost-race question", "city select", "loading",
-                                     "title"}));
-    EXPECT_EQ(run.trace, (std::vector<CareerRace>{kFirstRace, {0, 0, false, 4, 0, 0}}));
+    EXPECT_EQ(
+        run.screens(),
+        (kFirstStart + Screens{"lost-race question", "loading", "fly-by", "countdown", "race",
+                               "race end", "lost-race question", "city select", "loading", "title",
+                               "loading tip", "fly-by", "countdown", "race", "race end",
+                               "lost-race question", "front end", "loading", "title"}));
+    EXPECT_EQ(run.trace, (std::vector<CareerRace>{
+                             kFirstRace, {0, 0, false, 8, 0, 0}, {0, 0, false, 8, 0, 0}}));
     expectBookedAsShown(run);
     expectSavedCareer(run);
     EXPECT_EQ(run.exitFromTitle(), 0);
