@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/Game.h"
-#include "bench/BenchDataFolder.h"
+#include "bench/BenchRace.h"
 #include "race/Camera.h"
 #include "race/RaceScene.h"
 #include "tests/race/harness/RaceHarness.h"
@@ -24,22 +24,11 @@ void iterations(benchmark::internal::Benchmark* b) {
 }  // namespace
 
 static void RaceFrame(benchmark::State& state) {
-    BenchDataFolder data;
-    RaceHarness::Options o;
-    o.dataFolder = data.path;
-    o.tickMs = 63;  // one simulation step and one frame per tick
-    o.soundOn = false;
-    RaceHarness h(o);
-    if (data.path.empty() || !h.startUp()) {
-        state.SkipWithError("no race: build the data set first");
-        return;
-    }
     RaceHarness::RaceChoice c;
     c.city = static_cast<int>(state.range(0));
-    if (!h.loadRace(c) || !h.runSteps(kStartSteps)) {
-        state.SkipWithError("the race did not load");
-        return;
-    }
+    BenchRace bench;
+    if (!bench.start(state, c, kStartSteps)) return;
+    RaceHarness& h = *bench.harness;
     h.race()->setCameraViewMode(kCameraChaseFar);
     h.race()->camera.focalLength = Camera::kDefaultFocalLength;
     h.runSteps(4);

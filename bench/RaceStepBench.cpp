@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/Game.h"
-#include "bench/BenchDataFolder.h"
+#include "bench/BenchRace.h"
 #include "race/RaceScene.h"
 #include "tests/race/harness/RaceHarness.h"
 #include "world/Car.h"
@@ -23,22 +23,11 @@ int activePursuers(const RaceScene& race) {
 }  // namespace
 
 static void DriversRaceStep(benchmark::State& state) {
-    BenchDataFolder data;
-    RaceHarness::Options o;
-    o.dataFolder = data.path;
-    o.tickMs = 63;  // one simulation step and one frame per tick
-    o.soundOn = false;
-    RaceHarness h(o);
-    if (data.path.empty() || !h.startUp()) {
-        state.SkipWithError("no race: build the data set first");
-        return;
-    }
     RaceHarness::RaceChoice c;
     c.laps = 9;
-    if (!h.loadRace(c) || !h.runSteps(200)) {
-        state.SkipWithError("the race did not load");
-        return;
-    }
+    BenchRace bench;
+    if (!bench.start(state, c, 200)) return;
+    RaceHarness& h = *bench.harness;
     h.game()->frameRecorderOn = 0;
     RaceScene& race = *h.race();
     for (auto _ : state) {
