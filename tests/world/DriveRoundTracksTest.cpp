@@ -1,5 +1,5 @@
 // Every catalogue vehicle driven by the scripted driver round every built city,
-// both ways, through the real driving model and motion step; the spec-sheet top
+// both ways, through the real driving model and motion step; the car sheets' top
 // speeds and 0-100 km/h times on a long flat straight; the same drive twice gives
 // the same state bit for bit. Lap times go to drive-laps.txt in the build folder,
 // the driven lines (coloured by speed) over each track's plan to drive-*.png.
@@ -184,13 +184,11 @@ TEST(DriveRoundTracksDigest, TheSameDriveTwiceIsTheSameBitForBit) {
     EXPECT_EQ(hashes[0], hashes[1]);
     // Kept from a run of the normal build: the sanitizer build must agree.
     constexpr uint64_t kDigest = 2351365481665077027ull;
-    if (kDigest != 0) {
-        EXPECT_EQ(hashes[0], kDigest);
-    }
+    EXPECT_EQ(hashes[0], kDigest);
     std::printf("drive digest %llu\n", static_cast<unsigned long long>(hashes[0]));
 }
 
-TEST(DriveSpecSheets, TopSpeedsAndZeroTo100OnAFlatStraight) {
+TEST(DriveCarSheets, TopSpeedsAndZeroTo100OnAFlatStraight) {
     TestDataFolder data;
     FakeRace race;
     buildEasingTables();
