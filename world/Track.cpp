@@ -215,6 +215,8 @@ void Track::makePools() {
 void Track::discardSegments() {
     segments.reset();
     segmentCount = 0;
+    segmentLines.reset();
+    segmentLineCount = 0;
 }
 
 bool Track::load(int trackNumber, bool reverse) {
@@ -530,6 +532,7 @@ bool Track::buildSegmentGeometry() {
         }
         s.slopeInverse = t;
     }
+    storeLineLengths();
     return true;
 }
 

@@ -187,6 +187,12 @@ class Track {
     // the points; false (nothing kept) when two centre points or two points of a
     // line 1..7 are nearer than 16 units or too far apart to measure.
     bool buildSegmentGeometry();
+    // Keeps the line lengths of the points as they stand (buildSegmentGeometry calls
+    // it; a test that builds or moves points by hand calls one of the two after).
+    void storeLineLengths();
+    // Whether the kept line lengths are those of the points (tests; debug builds
+    // check the lines a query reads).
+    bool lineLengthsCurrent() const;
     // What the strip renderer reads.
     TrackStripView stripView();
     // Puts frame i (0..3) of animated texture a into its slot; a missing frame
@@ -248,6 +254,15 @@ class Track {
     int32_t playerCarIndex = 0;
     int32_t segmentCount = 0;
     std::unique_ptr<TrackSegment[]> segments;
+    // The table root of the ground length of every line of every segment (line k of
+    // segment j from point k of section j - 1 to point k of section j; 1 for a
+    // degenerate line), read by the geometry queries in place of a root a call.
+    // Segment points change only through buildSegmentGeometry or storeLineLengths.
+    struct SegmentLines {
+        int32_t length[kSectionPoints];
+    };
+    std::unique_ptr<SegmentLines[]> segmentLines;
+    int32_t segmentLineCount = 0;  // segmentCount when the lengths were kept
     uint8_t driftZoneCount = 0;
     std::unique_ptr<DriftZone[]> driftZones;
     std::unique_ptr<Vertex[]> stripVertices;      // kStripVertexCount

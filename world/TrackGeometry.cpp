@@ -7,6 +7,7 @@
 // A point's side value for it is positive toward point 0: lines 1, 2, 3 are passed
 // by s, lines 5, 6, 7 by -s.
 #include <algorithm>
+#include <cassert>
 
 #include "world/Track.h"
 #include "world/WorldObject.h"
@@ -34,7 +35,16 @@ inline int64_t lineLength(uint64_t sum) {
     return root == 0 ? 1 : root;
 }
 
-inline Line lineOf(const TrackSegment& previous, const TrackSegment& current, int k) {
+inline int32_t measuredLength(const TrackSegment& previous, const TrackSegment& current, int k) {
+    const Vec3& a = previous.points[k];
+    const Vec3& b = current.points[k];
+    return static_cast<int32_t>(
+        lineLength(square(int64_t{b.x} - a.x) + square(int64_t{b.z} - a.z)));
+}
+
+// Line k with its length as kept on the track.
+inline Line lineOf(const TrackSegment& previous, const TrackSegment& current, int k,
+                   int32_t length) {
     const Vec3& a = previous.points[k];
     const Vec3& b = current.points[k];
     Line l;
@@ -42,18 +52,37 @@ inline Line lineOf(const TrackSegment& previous, const TrackSegment& current, in
     l.z = a.z;
     l.dx = int64_t{b.x} - a.x;
     l.dz = int64_t{b.z} - a.z;
-    l.length = lineLength(square(l.dx) + square(l.dz));
+    l.length = length;
     return l;
 }
+
+// Line k measured now (sections that need not be neighbours).
+inline Line lineOf(const TrackSegment& previous, const TrackSegment& current, int k) {
+    return lineOf(previous, current, k, measuredLength(previous, current, k));
+}
+
+#ifndef NDEBUG
+// Whether the kept lengths of segment j are those of its points: a stale length
+// would give other answers than the points do.
+bool linesHold(const Track& t, int32_t j) {
+    if (t.segmentLineCount != t.segmentCount || !t.segmentLines) return false;
+    const TrackSegment& c = t.segments[j];
+    const TrackSegment& p = t.segments[j == 0 ? t.segmentCount - 1 : j - 1];
+    for (int k = 0; k < kSectionPoints; ++k) {
+        if (t.segmentLines[j].length[k] != measuredLength(p, c, k)) return false;
+    }
+    return true;
+}
+#endif
 
 // The signed distance of (x, z) from the line, positive toward point 0.
 inline int64_t sideOf(const Line& l, int64_t x, int64_t z) {
     return (l.dx * (z - l.z) - l.dz * (x - l.x)) / l.length;
 }
 
-inline int64_t sideOf(const TrackSegment& previous, const TrackSegment& current, int k, int64_t x,
-                      int64_t z) {
-    return sideOf(lineOf(previous, current, k), x, z);
+inline int64_t sideOf(const TrackSegment& previous, const TrackSegment& current, int k,
+                      const int32_t* lengths, int64_t x, int64_t z) {
+    return sideOf(lineOf(previous, current, k, lengths[k]), x, z);
 }
 
 inline int64_t clampFraction(int64_t f) {
@@ -252,12 +281,42 @@ void Track::clampToRoad(Vec3& p, int32_t margin, int32_t clearance, int32_t star
 
 int32_t Track::laneIndex(int32_t segment, const Vec3& p) const {
     if (segmentCount <= 0) return 0;
-    const TrackSegment& cs = segments[wrapSegment(segment)];
-    const TrackSegment& ps = segments[wrapSegment(int64_t{segment} - 1)];
+    assert(segmentLineCount == segmentCount);
+    if (segmentLineCount != segmentCount) return 0;
+    const int32_t j = wrapSegment(segment);
+    assert(linesHold(*this, j));
+    const TrackSegment& cs = segments[j];
+    const TrackSegment& ps = segments[j == 0 ? segmentCount - 1 : j - 1];
+    const int32_t* lengths = segmentLines[j].length;
     for (int k = 0; k < kSectionPoints; ++k) {
-        if (sideOf(lineOf(ps, cs, k), p.x, p.z) > 0) return k;
+        if (sideOf(ps, cs, k, lengths, p.x, p.z) > 0) return k;
     }
     return kSectionPoints;
+}
+
+void Track::storeLineLengths() {
+    const int32_t n = segments ? segmentCount : 0;
+    segmentLines.reset(n > 0 ? new SegmentLines[n] : nullptr);
+    segmentLineCount = n;
+    for (int32_t j = 0; j < n; ++j) {
+        const TrackSegment& c = segments[j];
+        const TrackSegment& p = segments[j == 0 ? n - 1 : j - 1];
+        for (int k = 0; k < kSectionPoints; ++k)
+            segmentLines[j].length[k] = measuredLength(p, c, k);
+    }
+}
+
+bool Track::lineLengthsCurrent() const {
+    if (segmentCount <= 0) return true;
+    if (segmentLineCount != segmentCount || !segments || !segmentLines) return false;
+    for (int32_t j = 0; j < segmentCount; ++j) {
+        const TrackSegment& c = segments[j];
+        const TrackSegment& p = segments[j == 0 ? segmentCount - 1 : j - 1];
+        for (int k = 0; k < kSectionPoints; ++k) {
+            if (segmentLines[j].length[k] != measuredLength(p, c, k)) return false;
+        }
+    }
+    return true;
 }
 
 namespace {
@@ -272,33 +331,34 @@ void wallContact(WorldObject& o, const Line& l, int32_t sign) {
 
 }  // namespace
 
-void WorldObject::pushOffBorder(const TrackSegment& current, const TrackSegment& previous) {
+void WorldObject::pushOffBorder(const TrackSegment& current, const TrackSegment& previous,
+                                const int32_t* lengths) {
     const int64_t h = halfWidth();
     const int64_t x = position.x, z = position.z;
     int32_t zone = kOnRoad, side = 0, depth = 0;
     // Each test that fires overwrites the side and zone of the earlier ones.
-    int64_t e = sideOf(previous, current, 3, x, z) + h;
+    int64_t e = sideOf(previous, current, 3, lengths, x, z) + h;
     if (e > 0) {
         depth = static_cast<int32_t>(e / 16 < 16 ? e / 16 : 16);
         side = 1;
         zone = kPastRoadEdge;
     }
-    e = h - sideOf(previous, current, 5, x, z);
+    e = h - sideOf(previous, current, 5, lengths, x, z);
     if (e > 0) {
         depth = static_cast<int32_t>(e / 16 < 16 ? e / 16 : 16);
         side = -1;
         zone = kPastRoadEdge;
     }
-    if (sideOf(previous, current, 2, x, z) + h > 0) {
+    if (sideOf(previous, current, 2, lengths, x, z) + h > 0) {
         side = 1;
         zone = kPastBandEdge;
     }
-    if (h - sideOf(previous, current, 6, x, z) > 0) {
+    if (h - sideOf(previous, current, 6, lengths, x, z) > 0) {
         side = -1;
         zone = kPastBandEdge;
     }
     // At a wall: back by exactly the overlap, and the push of the wall on the object.
-    const Line l1 = lineOf(previous, current, 1);
+    const Line l1 = lineOf(previous, current, 1, lengths[1]);
     e = sideOf(l1, position.x, position.z) + h;
     if (e > 0) {
         side = 1;
@@ -306,7 +366,7 @@ void WorldObject::pushOffBorder(const TrackSegment& current, const TrackSegment&
         wallContact(*this, l1, 1);
         zone = kAtWall;
     }
-    const Line l7 = lineOf(previous, current, 7);
+    const Line l7 = lineOf(previous, current, 7, lengths[7]);
     e = h - sideOf(l7, position.x, position.z);
     if (e > 0) {
         side = -1;
@@ -322,11 +382,14 @@ void WorldObject::pushOffBorder(const TrackSegment& current, const TrackSegment&
 int32_t WorldObject::collideWithTrackBorders(const Track& track) {
     const int32_t n = track.segmentCount;
     if (n <= 0) return roadHeight;
+    assert(track.segmentLineCount == n);  // storeLineLengths after the points were set
+    if (track.segmentLineCount != n) return roadHeight;
     const TrackSegment* seg = track.segments.get();
     segment = segmentOf(seg, n, track.wrapSegment(segment), position);
+    assert(linesHold(track, segment));
     const TrackSegment& c = seg[segment];
     const TrackSegment& p = seg[segment == 0 ? n - 1 : segment - 1];
-    pushOffBorder(c, p);
+    pushOffBorder(c, p, track.segmentLines[segment].length);
     const Vec3& p7 = p.points[7];
     const Vec3& p1 = p.points[1];
     const Vec3& p4 = p.points[kCentrePoint];

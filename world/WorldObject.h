@@ -113,8 +113,10 @@ class WorldObject {
     // Per step: finds the segment, pushes the object off the walls, sets the zone
     // bits, sides and fractions and the road height, which it returns.
     int32_t collideWithTrackBorders(const Track& track);
-    // The zone test and the wall pushes between sections previous and current.
-    void pushOffBorder(const TrackSegment& current, const TrackSegment& previous);
+    // The zone test and the wall pushes between sections previous and current;
+    // lengths are the kept lengths of the nine lines between them (Track::segmentLines).
+    void pushOffBorder(const TrackSegment& current, const TrackSegment& previous,
+                       const int32_t* lengths);
 
     // --- crash tumbles
     // Picks and starts a tumble (partner null for a crash into no one) unless one runs.

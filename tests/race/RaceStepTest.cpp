@@ -372,6 +372,7 @@ void setRoadWidth(RaceScene& r, int32_t width) {
     TrackSegment& s = r.track->segments[r.playerCar()->segment];
     s.points[7] = s.points[1];
     s.points[7].x += width;
+    r.track->storeLineLengths();
 }
 
 TEST_F(RaceStep, SlowMotionRequestsByCrashRoadWidthAndAllowance) {

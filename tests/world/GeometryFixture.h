@@ -6,6 +6,7 @@
 // from section 3, and both are banked (a tenth of the offset across). Test helper.
 #include <memory>
 
+#include "tests/world/HandRing.h"
 #include "world/Track.h"
 
 namespace geometryfixture {
@@ -23,27 +24,31 @@ inline int32_t turnBefore(int i) {
 
 // The ring, moved by shift (x and z) as a whole.
 inline std::unique_ptr<Track> ring(const Vec3& shift = Vec3()) {
-    auto t = std::make_unique<Track>();
-    t->segmentCount = kSegments;
-    t->segments.reset(new TrackSegment[kSegments]);
+    // Section s's centre and the angle its section line runs at.
+    Vec3 centre[kSegments];
+    int32_t angle[kSegments];
     int64_t x = 0, z = 0;
     int32_t heading = 0;
     for (int s = 0; s < kSegments; ++s) {
         // The section line halves the turn; (cos a, -sin a) points to the left.
-        const int32_t a = heading + turnBefore(s + 1) / 2;
-        for (int p = 0; p < 9; ++p) {
-            Vec3& v = t->segments[s].points[p];
-            v.x = static_cast<int32_t>(shift.x + x + (int64_t{kAcross[p]} * fixCos(a)) / kUnit);
-            v.z = static_cast<int32_t>(shift.z + z - (int64_t{kAcross[p]} * fixSin(a)) / kUnit);
-            v.y = 0;
-            if (s == kSloped - 1) v.y = kAcross[p] / 10;
-            if (s == kSloped) v.y = 64 + kAcross[p] / 10;
-        }
+        angle[s] = heading + turnBefore(s + 1) / 2;
+        centre[s] = Vec3(static_cast<int32_t>(x), 0, static_cast<int32_t>(z));
         heading += turnBefore(s + 1);
         x += (int64_t{kStretch} * fixSin(heading)) / kUnit;
         z += (int64_t{kStretch} * fixCos(heading)) / kUnit;
     }
-    return t;
+    return handring::make(kSegments, [&](int32_t s, int p) {
+        const int32_t a = angle[s];
+        Vec3 v;
+        v.x = static_cast<int32_t>(shift.x + int64_t{centre[s].x} +
+                                   (int64_t{kAcross[p]} * fixCos(a)) / kUnit);
+        v.z = static_cast<int32_t>(shift.z + int64_t{centre[s].z} -
+                                   (int64_t{kAcross[p]} * fixSin(a)) / kUnit);
+        v.y = 0;
+        if (s == kSloped - 1) v.y = kAcross[p] / 10;
+        if (s == kSloped) v.y = 64 + kAcross[p] / 10;
+        return v;
+    });
 }
 
 // The point at fraction f (0..4096) of the way from section s - 1 to section s,

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/world/GeometryFixture.h"
+#include "tests/world/HandRing.h"
 #include "tests/world/TestWorldObject.h"
 #include "tests/world/TrackFixture.h"
 #include "world/Track.h"
@@ -31,16 +32,10 @@ std::unique_ptr<Track> fan() {
         {10, 0},   {10, 3},   {10, 6},  {10, 10}, {6, 10},  {3, 10},   {0, 10},   {-3, 10},
         {-6, 10},  {-10, 10}, {-10, 6}, {-10, 3}, {-10, 0}, {-10, -3}, {-10, -6}, {-10, -10},
         {-6, -10}, {-3, -10}, {0, -10}, {3, -10}, {6, -10}, {10, -10}, {10, -6},  {10, -3}};
-    auto t = std::make_unique<Track>();
-    t->segmentCount = 24;
-    t->segments.reset(new TrackSegment[24]);
-    for (int s = 0; s < 24; ++s) {
-        for (int p = 0; p < 9; ++p) {
-            const int32_t r = 100 + 10 * p;  // point 0 nearest the middle
-            t->segments[s].points[p] = Vec3(kRays[s][0] * r, 0, kRays[s][1] * r);
-        }
-    }
-    return t;
+    return handring::make(24, [](int32_t s, int p) {
+        const int32_t r = 100 + 10 * p;  // point 0 nearest the middle
+        return Vec3(kRays[s][0] * r, 0, kRays[s][1] * r);
+    });
 }
 
 }  // namespace
@@ -274,6 +269,43 @@ TEST(TrackGeometry, SameAnswersWithEverythingAtTheCoordinateLimits) {
         t->keepInsideBorders(eye, INT32_MAX, 3, 2, n);
         t->laneIndex(-5, p);
     }
+}
+
+TEST(TrackGeometry, KeptLineLengthsFollowThePoints) {
+    trackfixture::DataFolder data(trackfixture::files(false));
+    ASSERT_TRUE(data.ok());
+    const Track loaded(0, 8, 0, false);
+    ASSERT_TRUE(loaded.loaded());
+    EXPECT_TRUE(loaded.lineLengthsCurrent());
+    EXPECT_TRUE(Track().lineLengthsCurrent());
+
+    const auto t = geometryfixture::ring();
+    EXPECT_TRUE(t->lineLengthsCurrent());
+    TestWorldObject o;
+    put(o, straightPoint(4, kMid, 0), 40);
+    o.segment = 4;
+    const int32_t height = o.collideWithTrackBorders(*t);
+    // A wall point moved behind the track's back leaves its lines' lengths stale;
+    // a debug build stops at the next query that reads them.
+    t->segments[4].points[7].x += 200;
+    EXPECT_FALSE(t->lineLengthsCurrent());
+    EXPECT_DEBUG_DEATH(o.collideWithTrackBorders(*t), "linesHold");
+    EXPECT_DEBUG_DEATH(t->laneIndex(5, straightPoint(5, kMid, 0)), "linesHold");
+    t->storeLineLengths();
+    EXPECT_TRUE(t->lineLengthsCurrent());
+    Vec3 back = t->segments[4].points[7];
+    back.x -= 200;
+    handring::movePoint(*t, 4, 7, back);
+    EXPECT_TRUE(t->lineLengthsCurrent());
+    put(o, straightPoint(4, kMid, 0), 40);
+    o.segment = 4;
+    EXPECT_EQ(o.collideWithTrackBorders(*t), height);
+    // Segments added without keeping their lengths: stale as a whole.
+    auto bare = std::make_unique<Track>();
+    bare->segmentCount = 3;
+    bare->segments.reset(new TrackSegment[3]);
+    EXPECT_FALSE(bare->lineLengthsCurrent());
+    EXPECT_DEBUG_DEATH(o.collideWithTrackBorders(*bare), "segmentLineCount");
 }
 
 TEST(TrackGeometry, BorderPassOverTheLoadedFixtureCircuit) {
