@@ -13,7 +13,6 @@
 #include "frontend/SharedMenu.h"
 #include "platform/Host.h"
 #include "race/RaceScene.h"
-#include "tests/app/CareerDriver.h"
 #include "tests/gfx/TestPng.h"
 #include "world/Car.h"
 
@@ -206,7 +205,7 @@ bool CareerRun::chooseRaceAndStart(int city, int event) {
     cashAtStart = game().profile.cash;
     // The difficulty the player would choose in the options: the easiest.
     game().profile.aiEntry = kEasiest;
-    driveWith(careerDriver());
+    driveWith(racingDriver(driving));
     press(GarageWalk::kConfirm);  // item 0: start
     // The harness presses a key on the loading screen's tip.
     return waitForScreen("fly-by", 20000);
@@ -285,6 +284,28 @@ bool CareerRun::answerLostRace(bool retry) {
     return runUntil([&] { return garageMenu() != nullptr || screen() == "title"; }, 20000);
 }
 
+bool CareerRun::passShowcase() {
+    for (int i = 0; i < 16 && screen() == "new car showcase"; ++i) {
+        runFor(500);  // the car turns on its stand as a player looks at it
+        shownCars.push_back(game().raceCar);
+        press(GarageWalk::kConfirm);
+    }
+    return waitForScreen("city select", 200);
+}
+
+bool CareerRun::raceUntilWon(int city, int event, int maxTries) {
+    if (screen() == "new car showcase" && !passShowcase()) return false;
+    if (!chooseRaceAndStart(city, event)) return false;
+    for (int tries = 1;; ++tries) {
+        if (!driveRace()) return false;
+        if (screen() == "results rows") return takeResults();
+        const bool retry = tries < maxTries;
+        if (!answerLostRace(retry)) return false;
+        if (!retry) return false;
+        driveWith(racingDriver(driving));  // a fresh driver for the new start
+    }
+}
+
 bool CareerRun::leaveGarage() {
     FrontEndMenu* m = garageMenu();
     if (!m) return false;
@@ -300,7 +321,7 @@ bool CareerRun::quickRaceFromTitle() {
     for (int i = 0; i < 8 && menu && menu->rootSelection != 0; ++i) press(host::VkUp);
     press(host::VkSpace);  // the first item: the last race again
     const int made = harness_.racesMade();
-    driveWith(careerDriver());
+    driveWith(racingDriver(driving));
     return runUntil([&] { return harness_.racesMade() > made && screen() == "fly-by"; }, 20000);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The whole career played headless: the real program over the built data set in the
 // race harness, walked through the real menus with scripted keys, its races driven
-// by the harness's lap driver with the player's keys. It keeps the screens in the
+// by the harness's racing driver with the player's keys. It keeps the screens in the
 // order they appeared, a trace line per race, a picture of each screen the first
 // time it shows and a contact sheet of them all.
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 
 #include "tests/frontend/GarageWalk.h"
 #include "tests/race/harness/RaceHarness.h"
+#include "tests/race/harness/RacingDriver.h"
 #include "tests/support/TestDataFolder.h"
 
 class FrontEndMenu;
@@ -74,14 +75,24 @@ class CareerRun {
     // Runs the race to its end with the driver given (none: no key at all); true when
     // it ended on the results or the lost-race question.
     bool driveRace(int maxTicks = 400000);
-    // The race's keys: the career driver (chooseRaceAndStart's); none after a race's end.
+    // The race's keys: the racing driver (chooseRaceAndStart's); none after a race's end.
     void driveWith(RaceHarness::Driver driver);
     // The lost-race question answered (the race goes in the trace as lost): retry waits
     // for the race again, give up for the garage.
     bool answerLostRace(bool retry);
     // Back through the garage's screens and out of the front end to the title.
     bool leaveGarage();
-    // The title's quick race: the last race again, driven by the career driver.
+    // The showcase of newly won cars, each looked at and confirmed, to the city select;
+    // the models shown (the game's race car while each shows) go to `shownCars`.
+    bool passShowcase();
+    std::vector<int> shownCars;
+    // A race as a player takes it on: chosen and started from the city select, driven by
+    // the racing driver, retried from the lost-race question until it is won or the
+    // tries are used up (then given up, back to the garage). True when it was won and
+    // its results were taken back to the garage.
+    bool raceUntilWon(int city, int event, int maxTries = kMaxTries);
+    static constexpr int kMaxTries = 5;
+    // The title's quick race: the last race again, driven by the racing driver.
     bool quickRaceFromTitle();
     // The exit page's yes; the program's exit code (-1 when it did not quit).
     int exitFromTitle();
@@ -95,6 +106,8 @@ class CareerRun {
 
     const std::vector<std::string>& screens() const { return screens_; }
     std::vector<CareerRace> trace;
+    // How the racing driver drives the run's races.
+    RacingDriverOptions driving;
     // The player's place when the last race ended.
     int lastPlace = 0;
     // The profile's cash when the race was started.

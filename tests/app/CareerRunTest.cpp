@@ -14,7 +14,6 @@
 #include "app/Profile.h"
 #include "frontend/FrontEndMenu.h"
 #include "race/EventTable.h"
-#include "tests/app/CareerDriver.h"
 #include "tests/app/CareerRun.h"
 
 namespace {
@@ -69,9 +68,10 @@ void expectBookedAsShown(const CareerRun& run) {
     EXPECT_EQ(g.profile.careerLevel, std::max(0, careerLevelForCash(g, g.profile.cash)));
 }
 
-// The first race of a new career, at the easiest difficulty, is lost: the field of the
-// first city's circuit stays ahead of the player's keys (told to the drivers' owners).
-const CareerRace kFirstRace = {0, 0, false, 6, 0, 0};
+// The first race of a new career, at the easiest difficulty, is lost on its first try:
+// the field of the first city's circuit rides with the player's car and most of it
+// stays ahead (places 1 to 3 win).
+const CareerRace kFirstRace = {0, 0, false, 7, 0, 0};
 
 TEST(CareerRun, FirstStartThroughTheMenusToTheFirstRaceAndBackToTheGarage) {
     CareerRun run("first-race");
@@ -94,34 +94,41 @@ TEST(CareerRun, FirstStartThroughTheMenusToTheFirstRaceAndBackToTheGarage) {
     expectSavedCareer(run);
 }
 
-TEST(CareerRun, TheCareersRacesTheRetriedRaceTheQuickRaceAndTheExit) {
+// The career's first race as a player takes it: the first city's circuit lost,
+// retried from the question and won (cars won and shown in the showcase, a level that
+// opens a new city); out of the garage to the title, its quick race (the last race
+// again) and the exit.
+TEST(CareerRun, TheFirstCircuitRetriedUntilWonTheShowcaseTheNewCityTheQuickRaceAndTheExit) {
     if (kSanitized) GTEST_SKIP() << "the sanitizer build runs the first race only";
     CareerRun run("career");
     ASSERT_TRUE(run.startToTitle());
     ASSERT_TRUE(run.chooseCareer());
-    ASSERT_TRUE(run.chooseRaceAndStart(0, 0));
-    ASSERT_TRUE(run.driveRace());
-    // Retried once, then left.
-    ASSERT_TRUE(run.answerLostRace(true));
-    run.driveWith(careerDriver());
-    ASSERT_TRUE(run.driveRace());
-    ASSERT_TRUE(run.answerLostRace(false));
+    EXPECT_FALSE(run.garageMenu()->isCityOpen(3));
+    ASSERT_TRUE(run.raceUntilWon(0, 0)) << run.screen();
+    EXPECT_EQ(run.screen(), "new car showcase");
+    ASSERT_TRUE(run.passShowcase());
+    EXPECT_FALSE(run.shownCars.empty());
+    EXPECT_TRUE(run.garageMenu()->isCityOpen(3));
     ASSERT_TRUE(run.leaveGarage());
-    // The title's quick race: the last race again, lost, left.
+    // The title's quick race: the last race again.
     ASSERT_TRUE(run.quickRaceFromTitle());
     ASSERT_TRUE(run.driveRace());
-    ASSERT_TRUE(run.answerLostRace(false)) << run.screen();
-    EXPECT_EQ(run.screen(), "title");
+    if (run.screen() == "results rows")
+        ASSERT_TRUE(run.takeResults());
+    else
+        ASSERT_TRUE(run.answerLostRace(false)) << run.screen();
     run.writeContactSheet();
 
-    EXPECT_EQ(
-        run.screens(),
-        (kFirstStart + Screens{"lost-race question", "loading", "fly-by", "countdown", "race",
-                               "race end", "lost-race question", "city select", "loading", "title",
-                               "loading tip", "fly-by", "countdown", "race", "race end",
-                               "lost-race question", "front end", "loading", "title"}));
+    const Screens race = {"loading", "fly-by", "countdown", "race", "race end"};
+    EXPECT_EQ(run.screens(),
+              (kFirstStart + Screens{"lost-race question"} + race +
+               Screens{"results rows", "results level panel", "new car showcase", "city select",
+                       "loading", "title", "loading tip", "fly-by", "countdown", "race", "race end",
+                       "lost-race question", "front end", "loading", "title"}));
+    // Won in first place with ten takedowns: two cars won, level 5; the quick race lost.
     EXPECT_EQ(run.trace, (std::vector<CareerRace>{
-                             kFirstRace, {0, 0, false, 8, 0, 0}, {0, 0, false, 8, 0, 0}}));
+                             kFirstRace, {0, 0, true, 1, 43795, 5}, {0, 0, false, 7, 0, 5}}));
+    EXPECT_EQ(run.shownCars, (std::vector<int>{3, 9}));
     expectBookedAsShown(run);
     expectSavedCareer(run);
     EXPECT_EQ(run.exitFromTitle(), 0);
@@ -144,12 +151,9 @@ TEST(CareerRun, LastRaceOfTheCareerWonToTheClosingPanel) {
     EXPECT_LT(run.game().completionPercent(), 100);
     ASSERT_TRUE(run.chooseCareer());
     const int32_t cashBefore = run.game().profile.cash;
-    ASSERT_TRUE(run.chooseRaceAndStart(0, 3)) << run.screen();
+    ASSERT_TRUE(run.raceUntilWon(0, 3)) << run.screen();
     EXPECT_EQ(run.game().raceType, kRaceDuel);
     EXPECT_GT(run.game().raceStake, 0);
-    ASSERT_TRUE(run.driveRace());
-    ASSERT_EQ(run.screen(), "results rows");
-    ASSERT_TRUE(run.takeResults());
     run.writeContactSheet();
 
     EXPECT_EQ(run.screens(), (kFirstStart + Screens{"results rows", "results level panel",
