@@ -49,9 +49,19 @@ void Rasterizer::projectPoint(int32_t x, int32_t y, int32_t z, Vertex& out, int3
 void Rasterizer::projectPointShifted(int32_t x, int32_t y, int32_t z, Vertex& out, int32_t focal,
                                      int shift) const {
     const int64_t depth = -int64_t{z};
-    const Wide scale = Wide{1} << shift;
-    const Wide k = (Wide{focal} * recip22At(depth * (int64_t{1} << shift))) >> 6;
+    // Both factors are 32-bit: the scale fits 64 bits.
+    const int64_t k64 = (int64_t{focal} * recip22At(depth * (int64_t{1} << shift))) >> 6;
     out.depth = saturate32(depth);
+    // With |k| < 2^25 a coordinate (31 bits) times 2^shift (at most 2^7) times k fits
+    // 63 bits: the usual case, without 128.
+    if (shift <= 7 && k64 < (int64_t{1} << 25) && k64 > -(int64_t{1} << 25)) {
+        const int64_t s = int64_t{1} << shift;
+        out.screenX = clampScreen64(width_ / 2 + ((int64_t{x} * s * k64 + 0x8000) >> 16));
+        out.screenY = clampScreen64(height_ / 2 - ((k64 * (int64_t{y} * s) + 0x8000) >> 16));
+        return;
+    }
+    const Wide scale = Wide{1} << shift;
+    const Wide k = k64;
     out.screenX = clampScreen(width_ / 2 + ((Wide{x} * scale * k + 0x8000) >> 16));
     out.screenY = clampScreen(height_ / 2 - ((k * (Wide{y} * scale) + 0x8000) >> 16));
 }

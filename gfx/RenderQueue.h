@@ -4,6 +4,7 @@
 // the view matrix, and 4096 depth buckets drawn from far to near. Vertices are
 // classified against the frustum while they are transformed, so whole faces are
 // rejected with three mask tests before any clipping.
+#include <climits>
 #include <cstdint>
 #include <memory>
 
@@ -70,6 +71,10 @@ class RenderQueue {
     int32_t transformVertexRefs(Vertex* const refs[kVertexRefCount]);
     // Camera position rounded; depth cleared; outcode left as it was.
     void transformNoOutcode(Vertex* vertices, int count);
+    // Camera x, y and z as transformPoints gives them (for every point, in depth or
+    // not), depth cleared, and of the outcode only the near and out-of-depth bits:
+    // for faces drawn without side clipping. Returns the OR of those bits.
+    int32_t transformToCamera(Vertex* vertices, int count);
 
     // True when the camera-space sphere may be visible.
     bool sphereVisible(const Vec3& centre, int32_t radius) const;
@@ -86,8 +91,30 @@ class RenderQueue {
                      bool backward);
     // Files one drawable by its sort key; false when it was dropped.
     bool enqueue(Drawable* drawable);
+    // enqueue for a face, without the call through the drawable (the same key:
+    // minus the smallest camera z of its corners).
+    bool enqueueFace(Face& face) {
+        const Vertex* a = face.corners[0].vertex;
+        const Vertex* b = face.corners[1].vertex;
+        const Vertex* c = face.corners[2].vertex;
+        if (face.filedFrame == frame || !a || !b || !c) return false;
+        int32_t z = a->cameraZ < b->cameraZ ? a->cameraZ : b->cameraZ;
+        if (c->cameraZ < z) z = c->cameraZ;
+        // -z saturated to 32 bits, as Face::sortKey gives it.
+        const int32_t key = z == INT32_MIN ? INT32_MAX : -z;
+        return fileAt(face, bucketFor(key, face.flags));
+    }
     // The bucket a sort key and flags file into; -1 when the drawable is dropped.
-    static int bucketFor(int32_t key, uint32_t flags);
+    static int bucketFor(int32_t key, uint32_t flags) {
+        int32_t bucket = key >> kBucketShift;
+        if (flags & FaceFlag::kNearer) {
+            bucket -= kBucketBias;
+        } else if (flags & FaceFlag::kFarther) {
+            bucket += kBucketBias;
+        }
+        if (bucket < 0) return 0;
+        return bucket >= kBucketCount ? -1 : bucket;
+    }
 
     // The draw paths of Face::draw.
     void drawClipped(const Face& face, Rasterizer& rasterizer, uint32_t flags, bool cull);
@@ -123,6 +150,14 @@ class RenderQueue {
     uint32_t frame = 1;
 
   private:
+    bool fileAt(Drawable& d, int bucket) {
+        if (bucket < 0) return false;
+        d.filedFrame = frame;
+        d.next = buckets[bucket];
+        buckets[bucket] = &d;
+        groups[bucket >> kGroupShift] = 1;
+        return true;
+    }
     void drawPieces(const Face& face, Rasterizer& rasterizer, uint32_t flags);
 };
 

@@ -84,13 +84,14 @@ void NeonGlow::setColour(int32_t k) {
 
 bool NeonGlow::submitQuad(Scene& scene, int q) {
     RenderQueue& rq = *scene.queue;
-    if (rq.transformPoints(quadVertices[q], 6) &
+    // Additive faces are never clipped at the sides: no side outcodes.
+    if (rq.transformToCamera(quadVertices[q], 6) &
         (VertexOutcode::kNear | VertexOutcode::kOutOfDepth))
         return false;
     for (Face& f : quadFaces[q]) {
         f.texture = texture.get();
         f.flags = FaceFlag::kAdditive;
-        rq.enqueue(&f);
+        rq.enqueueFace(f);
     }
     return true;
 }

@@ -75,19 +75,19 @@ void SkidMarks::submit(Scene& scene) {
     if (firstFace == endFace) return;
     RenderQueue& q = *scene.queue;
     // Only the stretch of the ring the live faces use is transformed: from the
-    // oldest vertex a face names up to the newest written.
+    // oldest vertex a face names up to the newest written. A face's first corner is
+    // the oldest of its three (the previous pair's, written first).
     int32_t oldest = 0;
     for (int32_t f = firstFace; f != endFace; f = (f + 1) % kFaceCount) {
-        for (const FaceCorner& c : faces[f].corners) {
-            const int32_t age =
-                (nextVertex - static_cast<int32_t>(c.vertex - vertices.get()) + kVertexCount) %
-                kVertexCount;
-            if (age == 0) {
-                oldest = kVertexCount;  // the vertex at nextVertex: the whole ring
-            } else if (age > oldest) {
-                oldest = age;
-            }
+        const int32_t age =
+            (nextVertex - static_cast<int32_t>(faces[f].corners[0].vertex - vertices.get()) +
+             kVertexCount) %
+            kVertexCount;
+        if (age == 0) {
+            oldest = kVertexCount;  // the vertex at nextVertex: the whole ring
+            break;
         }
+        if (age > oldest) oldest = age;
     }
     const int32_t start = (nextVertex - oldest + kVertexCount) % kVertexCount;
     const int32_t first = std::min(oldest, kVertexCount - start);
@@ -95,6 +95,6 @@ void SkidMarks::submit(Scene& scene) {
     if (oldest > first) q.transformPoints(vertices.get(), oldest - first);
     for (int32_t f = firstFace; f != endFace; f = (f + 1) % kFaceCount) {
         faces[f].flags = FaceFlag::kPerspective;
-        q.enqueue(&faces[f]);
+        q.enqueueFace(faces[f]);
     }
 }

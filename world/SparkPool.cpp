@@ -43,10 +43,17 @@ Vec3 modelPoint(const Mesh& m, int32_t i) {
     return Vec3(v.objectX, v.objectY, v.objectZ);
 }
 
-int32_t cameraZ(const Matrix34& m, const Vec3& p) {
-    const int64_t s =
-        int64_t{p.x} * m.r[0][2] + int64_t{p.y} * m.r[1][2] + int64_t{p.z} * m.r[2][2];
-    return saturate32(int64_t{m.tz} + floorShift(s, kUnitShift));
+// The camera point of p: x and y as Matrix34::transform gives them, z saturated
+// instead of wrapped (a far point must not come back round as a near one).
+Vec3 toCamera(const Matrix34& m, const Vec3& p) {
+    const int64_t x = p.x, y = p.y, z = p.z;
+    auto low32 = [](int64_t s) {
+        return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(s)));
+    };
+    const int64_t sz = x * m.r[0][2] + y * m.r[1][2] + z * m.r[2][2];
+    return Vec3(wrapAdd(m.tx, low32((x * m.r[0][0] + y * m.r[1][0] + z * m.r[2][0]) >> kUnitShift)),
+                wrapAdd(m.ty, low32((x * m.r[0][1] + y * m.r[1][1] + z * m.r[2][1]) >> kUnitShift)),
+                saturate32(int64_t{m.tz} + floorShift(sz, kUnitShift)));
 }
 
 }  // namespace
@@ -217,12 +224,13 @@ void SparkPool::drawBigSpark(BigSpark& s, Scene& scene) {
         s.corners[i].objectZ = at[i].z;
     }
     RenderQueue& q = *scene.queue;
-    if (q.transformPoints(s.corners, 4) & (VertexOutcode::kNear | VertexOutcode::kOutOfDepth))
+    // Additive faces are never clipped at the sides: no side outcodes.
+    if (q.transformToCamera(s.corners, 4) & (VertexOutcode::kNear | VertexOutcode::kOutOfDepth))
         return;
     for (Face& f : s.faces) {
         f.texture = s.texture;
         f.flags = FaceFlag::kAdditive | FaceFlag::kNearer;
-        q.enqueue(&f);
+        q.enqueueFace(f);
     }
 }
 
@@ -235,12 +243,10 @@ void SparkPool::drawSmallSpark(SmallSpark& s, Scene& scene, const Texture* gradi
     const Vec3 head(add32(int64_t{s.position.x} + r.x), add32(int64_t{s.position.y} + r.y - 20),
                     add32(int64_t{s.position.z} + r.z));
     const Matrix34& m = scene.queue->top();
-    const int32_t zt = cameraZ(m, tail), zh = cameraZ(m, head);
+    const Vec3 ct = toCamera(m, tail), ch = toCamera(m, head);
+    const int32_t zt = ct.z, zh = ch.z;
     if (zt < kFarthest || zt > kNearest || zh < kFarthest || zh > kNearest) return;
     Vertex vt, vh;
-    Vec3 ct = m.transform(tail), ch = m.transform(head);
-    ct.z = zt;
-    ch.z = zh;
     scene.project(ct, vt);
     scene.project(ch, vh);
     Spark& sp = s.spark;

@@ -40,7 +40,7 @@ bool SpeedTrail::buildQuad(Scene& scene, Vertex c[4], Face f[2], int32_t a, cons
     for (int i = 0; i < 2; ++i) {
         f[i].texture = texture;
         f[i].flags = FaceFlag::kAdditive | FaceFlag::kNearer;
-        q.enqueue(&f[i]);
+        q.enqueueFace(f[i]);
     }
     return true;
 }

@@ -22,7 +22,8 @@ int32_t rescueFactor(int32_t zmax) {
 }
 
 bool transformWithRescue(RenderQueue& q, Vertex c[4]) {
-    const int32_t codes = q.transformPoints(c, 4);
+    // The quads are additive and never clipped at the sides: no side outcodes.
+    const int32_t codes = q.transformToCamera(c, 4);
     if (!(codes & (VertexOutcode::kNear | VertexOutcode::kOutOfDepth))) return true;
     int32_t zmax = c[0].cameraZ;
     for (int i = 1; i < 4; ++i) zmax = std::max(zmax, c[i].cameraZ);
