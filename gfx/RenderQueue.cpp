@@ -244,29 +244,12 @@ void RenderQueue::transformNoOutcode(Vertex* vertices, int count) {
 }
 
 int32_t RenderQueue::transformToCamera(Vertex* vertices, int count) {
-    const Matrix34 m = top();
-    const int64_t r00 = m.r[0][0], r10 = m.r[1][0], r20 = m.r[2][0];
-    const int64_t r01 = m.r[0][1], r11 = m.r[1][1], r21 = m.r[2][1];
-    const int64_t r02 = m.r[0][2], r12 = m.r[1][2], r22 = m.r[2][2];
-    auto narrow = [](int64_t s) {
-        return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(s >> kUnitShift)));
-    };
     int32_t all = 0;
     for (int i = 0; i < count; ++i) {
         Vertex& v = vertices[i];
-        const int64_t ox = v.objectX, oy = v.objectY, oz = v.objectZ;
-        const int32_t z = wrapAdd(m.tz, narrow(ox * r02 + oy * r12 + oz * r22));
-        v.cameraX = wrapAdd(m.tx, narrow(ox * r00 + oy * r10 + oz * r20));
-        v.cameraY = wrapAdd(m.ty, narrow(ox * r01 + oy * r11 + oz * r21));
-        v.cameraZ = z;
-        v.depth = 0;
-        // As transformPoints: out of depth alone, else near when z >= -63.
-        const bool inDepth = static_cast<uint32_t>(z) - static_cast<uint32_t>(kFarLimit) <=
-                             static_cast<uint32_t>(kBehindLimit - kFarLimit);
-        const int32_t o =
-            inDepth ? (z >= kNearLimit ? VertexOutcode::kNear : 0) : VertexOutcode::kOutOfDepth;
-        v.outcode = o;
-        all |= o;
+        int64_t s[3];
+        columnSums(v.objectX, v.objectY, v.objectZ, s);
+        all |= cameraFromSums(v, s[0], s[1], s[2]);
     }
     return all;
 }

@@ -75,6 +75,32 @@ class RenderQueue {
     // not), depth cleared, and of the outcode only the near and out-of-depth bits:
     // for faces drawn without side clipping. Returns the OR of those bits.
     int32_t transformToCamera(Vertex* vertices, int count);
+    // The sums of products of a point with the top matrix's columns, before the shift
+    // and the translation. Sums add up: points a fixed step apart share them.
+    void columnSums(int64_t x, int64_t y, int64_t z, int64_t s[3]) const {
+        const Matrix34& m = top();
+        for (int c = 0; c < 3; ++c) s[c] = x * m.r[0][c] + y * m.r[1][c] + z * m.r[2][c];
+    }
+    // The camera side of a vertex from its sums, as transformToCamera gives it.
+    int32_t cameraFromSums(Vertex& v, int64_t sx, int64_t sy, int64_t sz) const {
+        const Matrix34& m = top();
+        auto narrow = [](int64_t s) {
+            return static_cast<int32_t>(
+                static_cast<uint32_t>(static_cast<uint64_t>(s >> kUnitShift)));
+        };
+        const int32_t z = wrapAdd(m.tz, narrow(sz));
+        v.cameraX = wrapAdd(m.tx, narrow(sx));
+        v.cameraY = wrapAdd(m.ty, narrow(sy));
+        v.cameraZ = z;
+        v.depth = 0;
+        // As transformPoints: out of depth alone, else near when z >= -63.
+        const bool inDepth = static_cast<uint32_t>(z) - static_cast<uint32_t>(kFarLimit) <=
+                             static_cast<uint32_t>(kBehindLimit - kFarLimit);
+        const int32_t o =
+            inDepth ? (z >= kNearLimit ? VertexOutcode::kNear : 0) : VertexOutcode::kOutOfDepth;
+        v.outcode = o;
+        return o;
+    }
 
     // True when the camera-space sphere may be visible.
     bool sphereVisible(const Vec3& centre, int32_t radius) const;

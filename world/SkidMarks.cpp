@@ -78,7 +78,7 @@ void SkidMarks::submit(Scene& scene) {
     // oldest vertex a face names up to the newest written. A face's first corner is
     // the oldest of its three (the previous pair's, written first).
     int32_t oldest = 0;
-    for (int32_t f = firstFace; f != endFace; f = (f + 1) % kFaceCount) {
+    for (int32_t f = firstFace; f != endFace; f = f + 1 == kFaceCount ? 0 : f + 1) {
         const int32_t age =
             (nextVertex - static_cast<int32_t>(faces[f].corners[0].vertex - vertices.get()) +
              kVertexCount) %
@@ -93,7 +93,7 @@ void SkidMarks::submit(Scene& scene) {
     const int32_t first = std::min(oldest, kVertexCount - start);
     q.transformPoints(&vertices[start], first);
     if (oldest > first) q.transformPoints(vertices.get(), oldest - first);
-    for (int32_t f = firstFace; f != endFace; f = (f + 1) % kFaceCount) {
+    for (int32_t f = firstFace; f != endFace; f = f + 1 == kFaceCount ? 0 : f + 1) {
         faces[f].flags = FaceFlag::kPerspective;
         q.enqueueFace(faces[f]);
     }

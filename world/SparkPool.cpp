@@ -9,6 +9,7 @@
 #include "gfx/Random.h"
 #include "gfx/RenderQueue.h"
 #include "gfx/Scene.h"
+#include "gfx/ScreenProjection.h"
 #include "world/Car.h"
 
 namespace {
@@ -45,7 +46,7 @@ Vec3 modelPoint(const Mesh& m, int32_t i) {
 
 // The camera point of p: x and y as Matrix34::transform gives them, z saturated
 // instead of wrapped (a far point must not come back round as a near one).
-Vec3 toCamera(const Matrix34& m, const Vec3& p) {
+inline __attribute__((always_inline)) Vec3 toCamera(const Matrix34& m, const Vec3& p) {
     const int64_t x = p.x, y = p.y, z = p.z;
     auto low32 = [](int64_t s) {
         return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(s)));
@@ -214,19 +215,33 @@ void SparkPool::update(Car& car) {
 
 void SparkPool::drawBigSpark(BigSpark& s, Scene& scene) {
     if (s.life == 0) return;
-    const Vec3 head = plus(s.position, reach(s.velocity, s.scale));
-    const Vec3 up(0, 1, 0), down(0, -1, 0);
-    const Vec3 at[4] = {plus(s.position, up), plus(head, up), plus(head, down),
-                        plus(s.position, down)};
+    const Vec3& p = s.position;
+    const Vec3 head = plus(p, reach(s.velocity, s.scale));
+    // The corners: a unit above the tail, above the head, below the head, below the tail.
+    const Vec3* ends[4] = {&p, &head, &head, &p};
     for (int i = 0; i < 4; ++i) {
-        s.corners[i].objectX = at[i].x;
-        s.corners[i].objectY = at[i].y;
-        s.corners[i].objectZ = at[i].z;
+        s.corners[i].objectX = ends[i]->x;
+        s.corners[i].objectY = add32(int64_t{ends[i]->y} + (i < 2 ? 1 : -1));
+        s.corners[i].objectZ = ends[i]->z;
     }
     RenderQueue& q = *scene.queue;
-    // Additive faces are never clipped at the sides: no side outcodes.
-    if (q.transformToCamera(s.corners, 4) & (VertexOutcode::kNear | VertexOutcode::kOutOfDepth))
-        return;
+    // Additive faces are never clipped at the sides: no side outcodes. The corners'
+    // sums are the ends' plus or minus the matrix's y row, unless a corner saturated.
+    int32_t codes = 0;
+    if (p.y > INT32_MIN && p.y < INT32_MAX && head.y > INT32_MIN && head.y < INT32_MAX) {
+        const Matrix34& m = q.top();
+        const int64_t ux = m.r[1][0], uy = m.r[1][1], uz = m.r[1][2];
+        int64_t sp[3], sh[3];
+        q.columnSums(p.x, p.y, p.z, sp);
+        q.columnSums(head.x, head.y, head.z, sh);
+        codes = q.cameraFromSums(s.corners[0], sp[0] + ux, sp[1] + uy, sp[2] + uz) |
+                q.cameraFromSums(s.corners[1], sh[0] + ux, sh[1] + uy, sh[2] + uz) |
+                q.cameraFromSums(s.corners[2], sh[0] - ux, sh[1] - uy, sh[2] - uz) |
+                q.cameraFromSums(s.corners[3], sp[0] - ux, sp[1] - uy, sp[2] - uz);
+    } else {
+        codes = q.transformToCamera(s.corners, 4);
+    }
+    if (codes & (VertexOutcode::kNear | VertexOutcode::kOutOfDepth)) return;
     for (Face& f : s.faces) {
         f.texture = s.texture;
         f.flags = FaceFlag::kAdditive | FaceFlag::kNearer;
@@ -247,8 +262,10 @@ void SparkPool::drawSmallSpark(SmallSpark& s, Scene& scene, const Texture* gradi
     const int32_t zt = ct.z, zh = ch.z;
     if (zt < kFarthest || zt > kNearest || zh < kFarthest || zh > kNearest) return;
     Vertex vt, vh;
-    scene.project(ct, vt);
-    scene.project(ch, vh);
+    const Rasterizer& rz = *scene.rasterizer;
+    const int32_t focal = scene.queue->focal;
+    if (!screenprojection::project(rz, ct.x, ct.y, ct.z, vt, focal)) scene.project(ct, vt);
+    if (!screenprojection::project(rz, ch.x, ch.y, ch.z, vh, focal)) scene.project(ch, vh);
     Spark& sp = s.spark;
     sp.p0 = Point2D{vt.screenX, vt.screenY};
     sp.p1 = Point2D{vh.screenX, vh.screenY};

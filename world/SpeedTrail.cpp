@@ -24,9 +24,8 @@ SpeedTrail::~SpeedTrail() = default;
 
 bool SpeedTrail::buildQuad(Scene& scene, Vertex c[4], Face f[2], int32_t a, const Vec3& base,
                            int32_t length) {
-    trailquad::place(c, base, kHalfWidth, length);
     RenderQueue& q = *scene.queue;
-    if (!trailquad::transformWithRescue(q, c)) return false;
+    if (!trailquad::placeInView(q, c, base, kHalfWidth, length)) return false;
     const int32_t W = texture ? 16 * texture->width - 16 : 0;
     const int32_t H = texture ? 16 * texture->height - 16 : 0;
     const int32_t t = W / 4;

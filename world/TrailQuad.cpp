@@ -21,9 +21,10 @@ int32_t rescueFactor(int32_t zmax) {
     return 2 - 64 / zmax;
 }
 
-bool transformWithRescue(RenderQueue& q, Vertex c[4]) {
-    // The quads are additive and never clipped at the sides: no side outcodes.
-    const int32_t codes = q.transformToCamera(c, 4);
+namespace {
+
+// The rescue of corners transformed with the depth bits codes.
+bool rescue(Vertex c[4], int32_t codes) {
     if (!(codes & (VertexOutcode::kNear | VertexOutcode::kOutOfDepth))) return true;
     int32_t zmax = c[0].cameraZ;
     for (int i = 1; i < 4; ++i) zmax = std::max(zmax, c[i].cameraZ);
@@ -37,6 +38,41 @@ bool transformWithRescue(RenderQueue& q, Vertex c[4]) {
         c[i].outcode &= ~(VertexOutcode::kNear | VertexOutcode::kOutOfDepth);
     }
     return true;
+}
+
+}  // namespace
+
+bool transformWithRescue(RenderQueue& q, Vertex c[4]) {
+    // The quads are additive and never clipped at the sides: no side outcodes.
+    return rescue(c, q.transformToCamera(c, 4));
+}
+
+bool placeInView(RenderQueue& q, Vertex c[4], const Vec3& p, int32_t h, int32_t len) {
+    const int64_t x = p.x, z = p.z;
+    // A corner that saturated is not the base plus its step: those take the plain way.
+    if (x + h > INT32_MAX || x + h < INT32_MIN || x - h > INT32_MAX || x - h < INT32_MIN ||
+        z + len > INT32_MAX || z + len < INT32_MIN) {
+        place(c, p, h, len);
+        return transformWithRescue(q, c);
+    }
+    // place's corners, none saturated.
+    const int32_t xs[2] = {static_cast<int32_t>(x + h), static_cast<int32_t>(x - h)};
+    const int32_t zs[2] = {p.z, static_cast<int32_t>(z + len)};
+    for (int i = 0; i < 4; ++i) {
+        c[i].objectX = xs[i >> 1];
+        c[i].objectY = p.y;
+        c[i].objectZ = zs[(i + 1) >> 1 & 1];
+    }
+    int64_t s[3], sh[3], sl[3];
+    q.columnSums(x, p.y, z, s);
+    q.columnSums(h, 0, 0, sh);
+    q.columnSums(0, 0, len, sl);
+    const int32_t codes =
+        q.cameraFromSums(c[0], s[0] + sh[0], s[1] + sh[1], s[2] + sh[2]) |
+        q.cameraFromSums(c[1], s[0] + sh[0] + sl[0], s[1] + sh[1] + sl[1], s[2] + sh[2] + sl[2]) |
+        q.cameraFromSums(c[2], s[0] - sh[0] + sl[0], s[1] - sh[1] + sl[1], s[2] - sh[2] + sl[2]) |
+        q.cameraFromSums(c[3], s[0] - sh[0], s[1] - sh[1], s[2] - sh[2]);
+    return rescue(c, codes);
 }
 
 }  // namespace trailquad

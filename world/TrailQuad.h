@@ -17,5 +17,9 @@ void place(Vertex corners[4], const Vec3& base, int32_t h, int32_t len);
 bool transformWithRescue(RenderQueue& q, Vertex corners[4]);
 // The factor the rescue scales by for the largest camera z (below 0).
 int32_t rescueFactor(int32_t zmax);
+// place and transformWithRescue in one: the corners' camera sides from the base's
+// sums of products and the two steps (the same values a transform of each corner
+// gives).
+bool placeInView(RenderQueue& q, Vertex corners[4], const Vec3& base, int32_t h, int32_t len);
 
 }  // namespace trailquad
