@@ -6,6 +6,7 @@
 #include "gfx/Rasterizer.h"
 #include "gfx/RenderQueue.h"
 #include "gfx/Scene.h"
+#include "gfx/ScreenProjection.h"
 #include "tests/gfx/RasterTestSupport.h"
 
 namespace {
@@ -92,6 +93,37 @@ TEST(Projection, KnownPointsAndPrecisionForms) {
     scene.project(Vec3(100, 50, -260), v);
     EXPECT_EQ(v.screenX, 170);
     EXPECT_EQ(v.screenY, 135);
+}
+
+// The inline usual case gives what the 128-bit forms give, or declines.
+TEST(Projection, InlineFormMatchesTheWideForms) {
+    Rasterizer r;
+    int taken = 0, declined = 0;
+    for (int32_t focal : {260, 460, 1 << 20}) {
+        for (int32_t z : {-1, -63, -64, -127, -255, -256, -511, -512, -4000, -32767, -90000}) {
+            for (int32_t x : {INT32_MIN, -1000000, -701, -1, 0, 1, 333, 1 << 24, INT32_MAX}) {
+                const int32_t y = x == INT32_MIN ? INT32_MAX : -x / 3;
+                Vertex fast, wide;
+                fast.screenX = fast.screenY = fast.depth = 12345;
+                const int shift = screenprojection::shiftForDepth(z);
+                if (shift)
+                    r.projectPointShifted(x, y, z, wide, focal, shift);
+                else
+                    r.projectPointFar(x, y, z, wide, focal);
+                if (!screenprojection::project(r, x, y, z, fast, focal)) {
+                    ++declined;
+                    EXPECT_EQ(fast.screenX, 12345);
+                    continue;
+                }
+                ++taken;
+                EXPECT_EQ(fast.screenX, wide.screenX) << focal << " " << x << " " << z;
+                EXPECT_EQ(fast.screenY, wide.screenY) << focal << " " << x << " " << z;
+                EXPECT_EQ(fast.depth, wide.depth);
+            }
+        }
+    }
+    EXPECT_GT(taken, 150);
+    EXPECT_GT(declined, 0);  // the huge focal length's near points
 }
 
 TEST(FaceClip, EveryCaseOfTheOnePlaneClipper) {

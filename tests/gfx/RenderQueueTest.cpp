@@ -277,3 +277,41 @@ TEST(RenderQueue, CullingOfHugeFacesDoesNotOverflow) {
     EXPECT_NE(bucketOf(*scene.queue, &front), -1);
     EXPECT_EQ(bucketOf(*scene.queue, &back), -1);
 }
+
+// The camera-only transform gives the camera side transformPoints gives and only
+// its depth bits; the sums of products add up to it.
+TEST(RenderQueue, CameraTransformKeepsOnlyTheDepthBits) {
+    RenderQueue q;
+    q.top().translateLocal(40, -30, -900);
+    q.top().rotateY(300);
+    q.top().rotateX(-70);
+    q.top().scale(300);
+    const int32_t points[][3] = {{0, 0, 0},          {500, 20, -300},     {-90000, 7, 3},
+                                 {0, 0, 880},        {0, 0, 850},         {1 << 30, -(1 << 30), 5},
+                                 {-3000, 400, 4000}, {123, -4567, -30000}};
+    for (const auto& p : points) {
+        Vertex full = at(p[0], p[1], p[2]), cam = full, sums = full;
+        full.cameraX = cam.cameraX = 77;
+        q.transformPoints(&full, 1);
+        const int32_t bits = q.transformToCamera(&cam, 1);
+        EXPECT_EQ(cam.cameraZ, full.cameraZ) << p[0] << " " << p[1] << " " << p[2];
+        if (!(full.outcode & VertexOutcode::kOutOfDepth)) {
+            EXPECT_EQ(cam.cameraX, full.cameraX);
+            EXPECT_EQ(cam.cameraY, full.cameraY);
+        }
+        EXPECT_EQ(bits, full.outcode & (VertexOutcode::kNear | VertexOutcode::kOutOfDepth));
+        EXPECT_EQ(cam.outcode, bits);
+        EXPECT_EQ(cam.depth, 0);
+        // A point a step away: its sums are the point's plus the step's.
+        int64_t s[3], step[3];
+        q.columnSums(p[0], p[1], p[2], s);
+        q.columnSums(-5, 9, 11, step);
+        Vertex moved = at(p[0] - 5, p[1] + 9, p[2] + 11);
+        q.transformToCamera(&moved, 1);
+        EXPECT_EQ(q.cameraFromSums(sums, s[0] + step[0], s[1] + step[1], s[2] + step[2]),
+                  moved.outcode);
+        EXPECT_EQ(sums.cameraX, moved.cameraX);
+        EXPECT_EQ(sums.cameraY, moved.cameraY);
+        EXPECT_EQ(sums.cameraZ, moved.cameraZ);
+    }
+}

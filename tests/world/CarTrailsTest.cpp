@@ -118,6 +118,33 @@ TEST(CarTrails, NearRescueScalesAboutTheEyeOrDrops) {
     EXPECT_EQ(effectsfixture::filedCount(*scene.queue), 0);
 }
 
+// The quad from its base's sums and steps is the quad placed and transformed, rescue
+// and saturated corners included.
+TEST(CarTrails, QuadFromSumsIsThePlacedQuadTransformed) {
+    Scene scene;
+    scene.beginFrame(Vec3(30, 120, 400), 40, 300, 10);
+    RenderQueue& q = *scene.queue;
+    const Vec3 bases[] = {Vec3(0, 0, -500), Vec3(17, -5, 60), Vec3(-30, 90, 380),
+                          Vec3(INT32_MAX - 3, 0, -900), Vec3(0, 0, INT32_MAX - 10)};
+    int drawn = 0;
+    for (const Vec3& b : bases) {
+        Vertex want[4], got[4];
+        trailquad::place(want, b, 12, 60);
+        const bool kept = trailquad::transformWithRescue(q, want);
+        drawn += kept;
+        EXPECT_EQ(trailquad::placeInView(q, got, b, 12, 60), kept) << b.x << " " << b.z;
+        for (int i = 0; i < 4 && kept; ++i) {
+            EXPECT_EQ(got[i].objectX, want[i].objectX);
+            EXPECT_EQ(got[i].objectZ, want[i].objectZ);
+            EXPECT_EQ(got[i].cameraX, want[i].cameraX) << i;
+            EXPECT_EQ(got[i].cameraY, want[i].cameraY) << i;
+            EXPECT_EQ(got[i].cameraZ, want[i].cameraZ) << i;
+            EXPECT_EQ(got[i].outcode, want[i].outcode) << i;
+        }
+    }
+    EXPECT_GE(drawn, 2);
+}
+
 TEST(NeonGlow, QuadsOfBothLayouts) {
     NeonGlow n(-40, 40, -100, 100);
     struct Corner {
