@@ -8,6 +8,7 @@
 
 #include "gfx/Rasterizer.h"
 #include "gfx/RenderQueue.h"
+#include "gfx/ScreenProjection.h"
 #include "gfx/Texture.h"
 #include "gfx/TrackStrip.h"
 
@@ -492,7 +493,8 @@ struct StripPass {
         const int32_t cx = wrapAdd(view.tx, low32(sx >> kUnitShift));
         const int32_t cy = wrapAdd(view.ty, low32(sy >> kUnitShift));
         Vertex v;
-        rasterizer.projectPoint(cx, cy, cz, v, queue.focal);
+        if (!screenprojection::project(rasterizer, cx, cy, cz, v, queue.focal))
+            rasterizer.projectPoint(cx, cy, cz, v, queue.focal);
         Billboard& b = queue.billboardPool[sprites];
         b.screenX = v.screenX;
         b.screenY = v.screenY;
