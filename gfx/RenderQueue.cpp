@@ -24,24 +24,32 @@ int32_t rotated(const Matrix34& m, int32_t x, int32_t y, int32_t z, int column, 
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(s >> kUnitShift)));
 }
 
-// p0 . ((p1 - p0) x (p2 - p0)) < 0: the face turns toward the eye. In 64 bits
-// while every coordinate is below 2^20 (the usual case), else in 128.
+// p0 . ((p1 - p0) x (p2 - p0)) < 0: the face turns toward the eye. That product is
+// p0 . (p1 x p2), the determinant of the three corners, taken so. In 64 bits while
+// every coordinate is below 2^20 (the usual case: each term then stays below 2^61),
+// else in 128.
 template <class T>
-T windingOf(const Vertex& a, const Vertex& b, const Vertex& c) {
-    const T x0 = a.cameraX, y0 = a.cameraY, z0 = a.cameraZ;
-    const T ex = T(b.cameraX) - x0, ey = T(b.cameraY) - y0, ez = T(b.cameraZ) - z0;
-    const T fx = T(c.cameraX) - x0, fy = T(c.cameraY) - y0, fz = T(c.cameraZ) - z0;
-    return x0 * (ey * fz - ez * fy) + y0 * (ez * fx - ex * fz) + z0 * (ex * fy - ey * fx);
+inline __attribute__((always_inline)) T windingOf(const Vertex& a, const Vertex& b,
+                                                  const Vertex& c) {
+    const T x1 = b.cameraX, y1 = b.cameraY, z1 = b.cameraZ;
+    const T x2 = c.cameraX, y2 = c.cameraY, z2 = c.cameraZ;
+    return T(a.cameraX) * (y1 * z2 - z1 * y2) + T(a.cameraY) * (z1 * x2 - x1 * z2) +
+           T(a.cameraZ) * (x1 * y2 - y1 * x2);
+}
+
+constexpr uint32_t kSmall = 1u << 20;
+
+// Bits at or above 2 x kSmall once kSmall is added: v is not small. The OR of such
+// sums over many values is below 2 x kSmall only when every value is small.
+inline uint32_t smallBits(int32_t v) {
+    return static_cast<uint32_t>(v) + kSmall;
 }
 
 bool facesEye(const Vertex& a, const Vertex& b, const Vertex& c) {
-    constexpr uint32_t kSmall = 1u << 20;
-    auto small = [](int32_t v) { return static_cast<uint32_t>(v) + kSmall < 2 * kSmall; };
-    if (small(a.cameraX) && small(a.cameraY) && small(a.cameraZ) && small(b.cameraX) &&
-        small(b.cameraY) && small(b.cameraZ) && small(c.cameraX) && small(c.cameraY) &&
-        small(c.cameraZ)) {
-        return windingOf<int64_t>(a, b, c) < 0;
-    }
+    const uint32_t bits = smallBits(a.cameraX) | smallBits(a.cameraY) | smallBits(a.cameraZ) |
+                          smallBits(b.cameraX) | smallBits(b.cameraY) | smallBits(b.cameraZ) |
+                          smallBits(c.cameraX) | smallBits(c.cameraY) | smallBits(c.cameraZ);
+    if (bits < 2 * kSmall) return windingOf<int64_t>(a, b, c) < 0;
     return windingOf<Wide>(a, b, c) < 0;
 }
 
@@ -108,8 +116,12 @@ void RenderQueue::resetStack(const Matrix34& base) {
 }
 
 void RenderQueue::clearBuckets() {
-    std::memset(buckets, 0, sizeof buckets);
-    std::memset(groups, 0, sizeof groups);
+    // Every filing marks its bucket's group: only marked groups hold anything.
+    for (int g = 0; g < kGroupCount; ++g) {
+        if (!groups[g]) continue;
+        std::memset(&buckets[g << kGroupShift], 0, sizeof(Drawable*) << kGroupShift);
+        groups[g] = 0;
+    }
     if (++frame == 0) frame = 1;  // 0 is the stamp of a drawable never filed
 }
 
@@ -273,21 +285,45 @@ void RenderQueue::submitMesh(Vertex* vertices, int count, Face* faces, int faceC
                              Rasterizer* rasterizer, int style, bool doubleSided) {
     (void)rasterizer;
     if (style < 0 || style >= kMeshStyleCount || !faces) return;
-    if (vertices && count > 0) transformPoints(vertices, count);
+    // When every camera coordinate of the mesh's own vertices is small, the winding
+    // of each face is taken in 64 bits without testing its corners one by one (faces
+    // may name other vertices too: those are tested).
+    uint32_t bits = 0;
+    if (vertices && count > 0) {
+        transformPoints(vertices, count);
+        for (int i = 0; i < count; ++i) {
+            const Vertex& v = vertices[i];
+            bits |= smallBits(v.cameraX) | smallBits(v.cameraY) | smallBits(v.cameraZ);
+        }
+    }
+    const uintptr_t first = reinterpret_cast<uintptr_t>(vertices);
+    const uintptr_t size = sizeof(Vertex) * static_cast<uintptr_t>(count > 0 ? count : 0);
+    const bool allSmall = vertices && bits < 2 * kSmall;
+    auto own = [first, size](const Vertex* v) {
+        return reinterpret_cast<uintptr_t>(v) - first < size;
+    };
     const MeshFaceStyle& pair = meshFaceStyles[style];
     for (int i = 0; i < faceCount; ++i) {
         Face& f = faces[i];
         const Vertex* a = f.corners[0].vertex;
         const Vertex* b = f.corners[1].vertex;
         const Vertex* c = f.corners[2].vertex;
-        if (!a || !b || !c) continue;
+        // Corners among the mesh's own vertices are there (not null) and were just
+        // transformed.
+        const bool mine = own(a) && own(b) && own(c);
+        if (!mine && (!a || !b || !c)) continue;
         const int32_t o0 = a->outcode, o1 = b->outcode, o2 = c->outcode;
-        if (((o0 | o1 | o2) & VertexOutcode::kOutOfDepth) || (o0 & o1 & o2)) continue;
-        if (!doubleSided && !facesEye(*a, *b, *c)) continue;
-        uint32_t flags = ((o0 | o1 | o2) & VertexOutcode::kNear) ? pair.nearFlags : pair.flags;
+        const int32_t any = o0 | o1 | o2;
+        if ((any & VertexOutcode::kOutOfDepth) || (o0 & o1 & o2)) continue;
+        if (!doubleSided) {
+            const bool turned =
+                allSmall && mine ? windingOf<int64_t>(*a, *b, *c) < 0 : facesEye(*a, *b, *c);
+            if (!turned) continue;
+        }
+        uint32_t flags = (any & VertexOutcode::kNear) ? pair.nearFlags : pair.flags;
         if (!(f.flags & kKeptShadeBits)) flags &= ~kKeptShadeBits;
         f.flags = flags;
-        enqueue(&f);
+        enqueueFace(f);
     }
 }
 

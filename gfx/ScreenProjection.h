@@ -34,17 +34,24 @@ inline int shiftForDepth(int32_t z) {
 // (out untouched) when the products would pass 64 bits.
 inline bool project(const Rasterizer& r, int32_t x, int32_t y, int32_t z, Vertex& out,
                     int32_t focal) {
-    const int shift = shiftForDepth(z);
     const int64_t depth = -int64_t{z};
-    // Two 32-bit factors: the scale fits 64 bits.
-    const int64_t k = (int64_t{focal} * r.recip22At(depth * (int64_t{1} << shift))) >> 6;
-    // A coordinate (31 bits) times 2^shift times k must fit 63 bits.
-    const int64_t limit = shift ? int64_t{1} << 25 : int64_t{INT32_MAX} + 1;
-    if (k >= limit || k <= -limit) return false;
-    const int64_t s = int64_t{1} << shift;
+    int64_t px = x, py = y, k;
+    if (z < -511) {
+        // The far form. Two 32-bit factors: the scale fits 64 bits, and with |k| within
+        // 31 bits so do the coordinate products.
+        k = (int64_t{focal} * r.recip22At(depth)) >> 6;
+        if (k > INT32_MAX || k < -INT32_MAX) return false;
+    } else {
+        const int shift = shiftForDepth(z);
+        k = (int64_t{focal} * r.recip22At(depth * (int64_t{1} << shift))) >> 6;
+        // A coordinate (31 bits) times 2^shift (at most 2^7) times k must fit 63 bits.
+        if (k >= (int64_t{1} << 25) || k <= -(int64_t{1} << 25)) return false;
+        px *= int64_t{1} << shift;
+        py *= int64_t{1} << shift;
+    }
     out.depth = saturate32(depth);
-    out.screenX = clampScreen(r.width() / 2 + ((int64_t{x} * s * k + 0x8000) >> 16));
-    out.screenY = clampScreen(r.height() / 2 - ((k * (int64_t{y} * s) + 0x8000) >> 16));
+    out.screenX = clampScreen(r.width() / 2 + ((px * k + 0x8000) >> 16));
+    out.screenY = clampScreen(r.height() / 2 - ((k * py + 0x8000) >> 16));
     return true;
 }
 
