@@ -276,6 +276,18 @@ TEST(RenderQueue, CullingOfHugeFacesDoesNotOverflow) {
     scene.queue->submitMesh(v, 3, &back, 1, nullptr, 1, false);
     EXPECT_NE(bucketOf(*scene.queue, &front), -1);
     EXPECT_EQ(bucketOf(*scene.queue, &back), -1);
+    // The same huge corners named by faces of a mesh whose own vertices are all small:
+    // those faces are not taken for small ones.
+    scene.beginFrame(Vec3(), 0, 0, 0);
+    scene.queue->transformPoints(v, 3);
+    Vertex own[] = {at(-10, -10, -200), at(10, -10, -200), at(0, 10, -200)};
+    Face mixed[2];
+    for (int i = 0; i < 3; ++i) {
+        mixed[0].corners[i].vertex = i == 0 ? &own[0] : &v[i];
+        mixed[1].corners[i].vertex = i == 0 ? &own[0] : &v[3 - i];
+    }
+    scene.queue->submitMesh(own, 3, mixed, 2, nullptr, 1, false);
+    EXPECT_NE(bucketOf(*scene.queue, &mixed[0]) == -1, bucketOf(*scene.queue, &mixed[1]) == -1);
 }
 
 // The camera-only transform gives the camera side transformPoints gives and only
