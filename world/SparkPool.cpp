@@ -155,9 +155,6 @@ void SparkPool::emit(const Car& car, const Vec3& d, uint32_t& seed, const MeshOu
     for (int kind = 0; kind < 2; ++kind) {
         const int32_t n = kind == 0 ? ns : nb;
         if (n <= 0) continue;
-        const int64_t spent = int64_t{n} * kStartWorth * spacing;
-        int32_t& most = kind == 0 ? smallSpent : bigSpent;
-        most = static_cast<int32_t>(std::max<int64_t>(most, std::min<int64_t>(spent, INT32_MAX)));
         const int32_t share = (n * 32) / (count - 1);
         int32_t carry = 0;
         int32_t started = 0;
@@ -179,6 +176,12 @@ void SparkPool::emit(const Car& car, const Vec3& d, uint32_t& seed, const MeshOu
             }
             carry &= 31;
         }
+        // Only the sparks that started are charged: a hull whose edges do not divide
+        // the share starts fewer than n, and charging n would hold the budget down
+        // so that it never starts any.
+        const int64_t spent = int64_t{started} * kStartWorth * spacing;
+        int32_t& most = kind == 0 ? smallSpent : bigSpent;
+        most = static_cast<int32_t>(std::max<int64_t>(most, std::min<int64_t>(spent, INT32_MAX)));
     }
 }
 

@@ -143,19 +143,19 @@ TEST(SelectPictures, CitiesRacesAndTheTuningShop) {
          14},
     };
     const std::map<std::string, uint64_t> golden = {
-        {"city-closed", 0x990a3048eb05ee1full},
-        {"city-open", 0x9fd5e8485f88dbddull},
-        {"city-open-rome", 0xf257b67e1d9d7e35ull},
-        {"city-turning", 0x8afc10870599acbbull},
-        {"race-bets", 0xcdce639ba50ac036ull},
-        {"race-locked", 0xc88d6a67e91432a5ull},
-        {"race-no-bet", 0x3dc62383a6a2af94ull},
-        {"race-no-bet-fr", 0x174d29eca7bc2cffull},
-        {"race-open-medal", 0x7294827a2784a1edull},
-        {"tuning-carousel", 0xade560b8d1093d10ull},
-        {"tuning-gliding", 0x73ec4c41d5bcf1cfull},
-        {"tuning-paint-list", 0x58d0c993ea2ae5c5ull},
-        {"tuning-part-list-new", 0x37b2286e4318e546ull},
+        {"city-closed", 0xd6cbd9bad65fd256ull},
+        {"city-open", 0xcc12d355a29e76faull},
+        {"city-open-rome", 0x9decc6760c6de6ffull},
+        {"city-turning", 0xb129a38a900ab96ull},
+        {"race-bets", 0x6d0c62e10d46f308ull},
+        {"race-locked", 0xa43863a37a6e7086ull},
+        {"race-no-bet", 0xfcbb32dcfa372b8eull},
+        {"race-no-bet-fr", 0x703076b76f721975ull},
+        {"race-open-medal", 0xc1c413e67508b3d0ull},
+        {"tuning-carousel", 0x76ba6ccd95d530d7ull},
+        {"tuning-gliding", 0xcdab7bfd48e72f20ull},
+        {"tuning-paint-list", 0x4a806178ee0c19aeull},
+        {"tuning-part-list-new", 0x7050e71ad432a290ull},
     };
     for (const Shot& s : shots) {
         GarageGame g(s.language);

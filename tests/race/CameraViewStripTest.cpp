@@ -108,18 +108,18 @@ TEST_F(CameraViewStrip, PlayerViewsTracksideOverheadAndTheHelicopterChase) {
         p.flags &= ~kCarReversing;
     }
     expectLookedAt({
-        {"cockpit", 0x86efdc0480faa240ull},
-        {"chase-near", 0xe893c65473490629ull},
-        {"chase-middle", 0x5bf31b8388e46e0dull},
-        {"chase-far", 0xd4ed2265838fafa0ull},
+        {"cockpit", 0xb0e45e1e40c02ca9ull},
+        {"chase-near", 0x155dfb8f898c627dull},
+        {"chase-middle", 0xc8acf7d9308d10a1ull},
+        {"chase-far", 0xbadafb6620f030b5ull},
         {"cockpit-back", 0x60c65fca24a88cfull},
-        {"chase-near-back", 0xd353e59583ffee0dull},
-        {"chase-middle-back", 0xd353e59583ffee0dull},
-        {"chase-far-back", 0xd353e59583ffee0dull},
-        {"trackside", 0xa11642ba028744f6ull},
-        {"car-side", 0x9e4aea2bcaabf62eull},
-        {"overhead", 0x767ccc4655afc6f3ull},
-        {"helicopter-chase", 0x601ebb3df689c257ull},
+        {"chase-near-back", 0x3759845e55ee9031ull},
+        {"chase-middle-back", 0x3759845e55ee9031ull},
+        {"chase-far-back", 0x3759845e55ee9031ull},
+        {"trackside", 0x5123261c31c2a213ull},
+        {"car-side", 0x27ce1d619ba2fc0ull},
+        {"overhead", 0xd0b779c75dcb7316ull},
+        {"helicopter-chase", 0x227ee79e064aafafull},
     });
     EXPECT_TRUE(heliSent_);
 }
@@ -137,12 +137,12 @@ TEST_F(CameraViewStrip, TheStartFlybyAsTheRaceStepPlaysIt) {
     }
     EXPECT_EQ(race().camera.mode, kCameraChaseFar);
     expectLookedAt({
-        {"flyby-40", 0x33918885a9cf8ec5ull},
-        {"flyby-100", 0x8b6330472a594479ull},
-        {"flyby-140", 0x4ad9c0389f083f8bull},
-        {"flyby-180", 0x77223617d1c00949ull},
-        {"flyby-216", 0xafdc083bfa520bf7ull},
-        {"flyby-240", 0x50b02fb32e3e4befull},
+        {"flyby-40", 0x142641d9dacb0d27ull},
+        {"flyby-100", 0x8658d6e9c48ad564ull},
+        {"flyby-140", 0xb0c3d314d9463160ull},
+        {"flyby-180", 0x757db215b59a2176ull},
+        {"flyby-216", 0x2e219ec8356f75aaull},
+        {"flyby-240", 0x8cac6527a90ed10ull},
     });
 }
 
@@ -156,7 +156,7 @@ TEST_F(CameraViewStrip, AKeyInTheFlyOverStartsTheRaceInTheChaseLens) {
     EXPECT_EQ(race().camera.mode, kCameraChaseFar);
     EXPECT_EQ(race().camera.focalLength, Camera::kDefaultFocalLength);
     shoot("flyby-skipped");
-    expectLookedAt({{"flyby-skipped", 0x8b2857983b3c9e3bull}});
+    expectLookedAt({{"flyby-skipped", 0xc56ae23d3bc092d4ull}});
 }
 
 TEST_F(CameraViewStrip, EachCrashPathPlaysOnTheCrashedCar) {
@@ -188,16 +188,16 @@ TEST_F(CameraViewStrip, EachCrashPathPlaysOnTheCrashedCar) {
     ASSERT_EQ(race().camera.pathCount, 5);
     for (int path = 0; path < 5; ++path) crash(path, {1, tumble / 3, 2 * tumble / 3, tumble - 1});
     expectLookedAt({
-        {"path0-1", 0x14da38f2cf50aba3ull},  {"path0-16", 0xbebdae864e3f5f6full},
-        {"path0-32", 0xfd0520776bfd9403ull}, {"path0-48", 0x5607ee2520b68532ull},
-        {"path1-1", 0x5433cf573ff09ceull},   {"path1-16", 0xcc4a846561849c1bull},
-        {"path1-32", 0xec4ae01f4f5147ffull}, {"path1-48", 0x45cb1a011cefed36ull},
-        {"path2-1", 0xbe445f95bdf62a9bull},  {"path2-16", 0x8491dcc71c4fc4f5ull},
-        {"path2-32", 0x807e91ae3e598668ull}, {"path2-48", 0x4772532304e96abbull},
-        {"path3-1", 0x55cf887de7f5e8e8ull},  {"path3-16", 0x4e48a2dc4e9c5d9eull},
-        {"path3-32", 0x41d29503edd42238ull}, {"path3-48", 0xa19402a261ff8393ull},
-        {"path4-1", 0xe06c236fd5babaa7ull},  {"path4-16", 0x870b5fd1dbc3f770ull},
-        {"path4-32", 0xa8fac34aa014afaaull}, {"path4-48", 0xe5d13eebc3abb6edull},
+        {"path0-1", 0xdd01b9ad501f132aull},  {"path0-16", 0x799cc00c094cd269ull},
+        {"path0-32", 0x4f244c103f726815ull}, {"path0-48", 0x1ccd51e530e59815ull},
+        {"path1-1", 0x722c6e8231ad87e6ull},  {"path1-16", 0xad6ae1679f0d2fcdull},
+        {"path1-32", 0x2c8985728f2cf30dull}, {"path1-48", 0x63d55cc2b957f129ull},
+        {"path2-1", 0xea21ab56964b476full},  {"path2-16", 0xb3e2da47f0260850ull},
+        {"path2-32", 0x1f3036e4c2cd4efeull}, {"path2-48", 0x2d68e70ea4712b89ull},
+        {"path3-1", 0xac82bcacc21ec7a0ull},  {"path3-16", 0xbec919d2977d01cdull},
+        {"path3-32", 0x34f56d0016d9fa18ull}, {"path3-48", 0xafc78209d29aa01dull},
+        {"path4-1", 0x65facd4aec4521aull},   {"path4-16", 0x9ee4ea8429161048ull},
+        {"path4-32", 0x1f2dcd9cc74c5d3full}, {"path4-48", 0xa2022916778e9c2ull},
     });
 }
 

@@ -76,25 +76,25 @@ void effectsRun(RaceScene& r, Game& g, int32_t mode) {
 
 TEST(RaceFrameGolden, LookedAtFrames) {
     const Shot shots[] = {
-        {"city0-trackside", 0, false, 0, 100, nullptr, 16140136100603445404u},
-        {"city0-rev", 0, true, 3, 100, chase, 677755541828472245u},
-        {"city1", 1, false, 5, 100, chase, 12700834277179828969u},
-        {"city2", 2, false, 8, 100, chase, 2029099802941056411u},
-        {"city3", 3, false, 2, 100, chase, 326743649039242221u},
-        {"city3-rev", 3, true, 6, 100, chase, 14850323457772080580u},
-        {"city4", 4, false, 10, 100, chase, 389265017277083932u},
-        {"city5", 5, false, 12, 100, chase, 8219904132677483962u},
-        {"flyby-early", 1, false, 4, 12, nullptr, 16076001289990327452u},
-        {"flyby-late", 1, false, 4, 44, nullptr, 13150078074374814647u},
+        {"city0-trackside", 0, false, 0, 100, nullptr, 9791203798178217362u},
+        {"city0-rev", 0, true, 3, 100, chase, 3407720849801364356u},
+        {"city1", 1, false, 5, 100, chase, 8026325241900260211u},
+        {"city2", 2, false, 8, 100, chase, 18206167486141670936u},
+        {"city3", 3, false, 2, 100, chase, 11161527845482999107u},
+        {"city3-rev", 3, true, 6, 100, chase, 7143736786611653555u},
+        {"city4", 4, false, 10, 100, chase, 12232623133546391083u},
+        {"city5", 5, false, 12, 100, chase, 10598405615486541910u},
+        {"flyby-early", 1, false, 4, 12, nullptr, 10916619717380277221u},
+        {"flyby-late", 1, false, 4, 44, nullptr, 1324386511547427143u},
         {"cockpit", 1, false, 7, 100, [](RaceScene& r, Game&) { view(r, kCameraCockpit); },
-         12605207370267542811u},
+         14812914939793831390u},
         {"night-lights", 2, false, 1, 100,
          [](RaceScene& r, Game&) {
              r.playerLightsOn = 1;
              for (int i = 0; i < 8; ++i)
                  if (Car* c = r.cars.at(i)) c->flags |= kCarBrakeLights;
          },
-         9143749450134021438u},
+         9097547357595443639u},
         {"nitro-blur", 0, false, 9, 100,
          [](RaceScene& r, Game&) {
              Car& p = *r.playerCar();
@@ -105,11 +105,11 @@ TEST(RaceFrameGolden, LookedAtFrames) {
              p.flags |= kCarNitro;
              view(r, kCameraChaseFar);
          },
-         2885798956659438292u},
+         8011983577544639968u},
         {"car-effects", 2, false, 0, 100,
-         [](RaceScene& r, Game& g) { effectsRun(r, g, kCameraChaseNear); }, 16157551974688608501u},
+         [](RaceScene& r, Game& g) { effectsRun(r, g, kCameraChaseNear); }, 2717314576631380579u},
         {"car-effects-side", 3, false, 4, 100,
-         [](RaceScene& r, Game& g) { effectsRun(r, g, kCameraTrackside); }, 11086553720781432037u},
+         [](RaceScene& r, Game& g) { effectsRun(r, g, kCameraTrackside); }, 17070659338448532137u},
         {"bike-crash", 4, false, 10, 100,
          [](RaceScene& r, Game&) {
              Car& p = *r.playerCar();
@@ -121,9 +121,9 @@ TEST(RaceFrameGolden, LookedAtFrames) {
              }
              view(r, kCameraChaseMiddle);
          },
-         15256386043036816740u},
-        {"city2-racing", 2, false, 8, 560, nullptr, 2907891648616620445u, true},
-        {"city5-racing-bike", 5, true, 11, 480, nullptr, 13803557776683647146u, true},
+         17606636334427140778u},
+        {"city2-racing", 2, false, 8, 560, nullptr, 2006241440422807071u, true},
+        {"city5-racing-bike", 5, true, 11, 480, nullptr, 5629005995272948809u, true},
     };
     TestDataFolder data;
     RaceHarness::Options o;

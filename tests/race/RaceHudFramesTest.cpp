@@ -68,9 +68,9 @@ TEST(RaceHudFrames, StartMidLapAndFinishOfARaceWithThePlayersKeys) {
     shots.push_back({"finish", shot("finish")});
 
     const std::pair<const char*, uint64_t> looked[] = {
-        {"start", 0x89f4cffb7ca58fc7ull},
-        {"mid-lap", 0x2a942d0b238bb9c2ull},
-        {"finish", 0xcba16484621b7bb2ull},
+        {"start", 0xe2ce519de17f4856ull},
+        {"mid-lap", 0x775807fb2a48aa9bull},
+        {"finish", 0x44216dc7db875b53ull},
     };
     ASSERT_EQ(shots.size(), std::size(looked));
     for (size_t i = 0; i < shots.size(); ++i)

@@ -150,6 +150,37 @@ TEST_F(VehicleData, MeshesKeepTheRulesOfTheCarCode) {
     }
 }
 
+// Faces the race draws of a model (both halves, as the loader mirrors it).
+int drawnFaces(const std::string& path) {
+    obj::File f;
+    EXPECT_TRUE(readObjFile(path.c_str(), f, false)) << path;
+    return 2 * static_cast<int>(f.faces.size());
+}
+
+TEST_F(VehicleData, RaceMeshesStayWithinTheirFaceBudgets) {
+    // The player's car (and the garage's) is high detail, about a third of the screen
+    // wide in the chase; opponents, pursuers and traffic are low detail and far smaller.
+    constexpr int kCarHigh = 960, kCarLow = 520, kBikeHigh = 840, kBikeLow = 640;
+    constexpr int kPolice = 450, kPoliceBike = 720, kHelicopter = 240;
+    constexpr int kTraffic = 440, kTrafficBig = 560, kCarrier = 1000;
+    for (int m = 0; m < vehicle::kCatalogueVehicles; ++m) {
+        const CarFile f = carFile(defaultCarLooks()[m].model);
+        const bool bike = m >= 9;
+        for (size_t i = 0; i < f.meshes.size(); ++i) {
+            const int budget = i % 2 ? (bike ? kBikeLow : kCarLow) : (bike ? kBikeHigh : kCarHigh);
+            EXPECT_LE(drawnFaces("cars\\" + f.meshes[i].name + ".obj"), budget) << f.meshes[i].name;
+        }
+    }
+    const int pursuerBudget[4] = {kPolice, kPoliceBike, kPolice, kHelicopter};
+    for (int p = 0; p < 4; ++p)
+        for (const auto& mesh : carFile(vehicle::pursuers()[p].file).meshes)
+            EXPECT_LE(drawnFaces("cars\\" + mesh.name + ".obj"), pursuerBudget[p]) << mesh.name;
+    for (const vehicle::TrafficVehicle& t : vehicle::trafficVehicles()) {
+        const int budget = t.kind == 3 ? kCarrier : t.kind == 0 ? kTraffic : kTrafficBig;
+        EXPECT_LE(drawnFaces(std::string("trafic\\") + t.name + ".obj"), budget) << t.name;
+    }
+}
+
 TEST_F(VehicleData, PaintsChangeOnlyThePaintAndNightLightsTheLamps) {
     const vehicle::Ramp paint = vehicle::rampOf(vehicle::Material::Paint);
     const vehicle::Ramp lamp = vehicle::rampOf(vehicle::Material::HeadLamp);

@@ -34,27 +34,28 @@ std::string out(const std::string& name) {
 // The hashes of the sheets a person looked at, by file name.
 const std::map<std::string, uint64_t>& lookedAt() {
     static const std::map<std::string, uint64_t> hashes = {
-        {"gallery_Stallard.png", 0x2ef1e679657f9a2dull},
-        {"gallery_Kestrel.png", 0xe8b2c8105b31e5deull},
-        {"gallery_Vortana.png", 0x500f70d0f153e06ull},
-        {"gallery_Magnate.png", 0x5f53d17e1deb5d7bull},
-        {"gallery_Tempesta.png", 0xf4fb837cdef94f85ull},
-        {"gallery_Rapier.png", 0xe4746d5a41d0ed66ull},
-        {"gallery_Sovereign.png", 0xb218831d69a3f25aull},
-        {"gallery_Bruiser.png", 0xbfc0b82702886fe5ull},
-        {"gallery_Zenith.png", 0xd144ebb2dd059be0ull},
-        {"gallery_Dukano.png", 0x171c89a354c5c883ull},
-        {"gallery_Hellkat.png", 0xf50fc7c58d39ef1dull},
-        {"gallery_Bracer.png", 0x2f39a13e85eca685ull},
-        {"gallery_chase.png", 0x98bc3b5d8b51eecfull},
-        {"gallery_paints_Bruiser.png", 0xae50b72de004ed50ull},
-        {"gallery_paints_Kestrel.png", 0x812adb4962f16a78ull},
-        {"gallery_rider.png", 0xa4718db6e28302a4ull},
-        {"gallery_pursuers.png", 0xb4691893f2531d6eull},
-        {"gallery_traffic_0.png", 0x9559678945a014b3ull},
-        {"gallery_traffic_1.png", 0x4c6e1f4bbd2900caull},
-        {"gallery_traffic_2.png", 0x56707148654a4f4ull},
-        {"gallery_traffic_3.png", 0x166d5b8280e6c6c5ull},
+        {"gallery_Stallard.png", 0xebc993786677411full},
+        {"gallery_Kestrel.png", 0x7a6dd8b3fe9da271ull},
+        {"gallery_Vortana.png", 0x7671e80d00824946ull},
+        {"gallery_Magnate.png", 0xce68be3ad4727b52ull},
+        {"gallery_Tempesta.png", 0xb067ec35da255105ull},
+        {"gallery_Rapier.png", 0x98b3ed694048e8ffull},
+        {"gallery_Sovereign.png", 0xa77fb9ffa79eb6a3ull},
+        {"gallery_Bruiser.png", 0x43ab06646bf1810ull},
+        {"gallery_Zenith.png", 0x6cacc20756f070a8ull},
+        {"gallery_Dukano.png", 0x8892cef3ec321ac4ull},
+        {"gallery_Hellkat.png", 0x7de336563269cc57ull},
+        {"gallery_Bracer.png", 0x5a83af183ccaa074ull},
+        {"gallery_low.png", 0xa125ae69db8be8aeull},
+        {"gallery_chase.png", 0x8a3f4e327710e128ull},
+        {"gallery_paints_Bruiser.png", 0x785110dcf7be134full},
+        {"gallery_paints_Kestrel.png", 0x83d11da9076a3e2dull},
+        {"gallery_rider.png", 0x539e39e9759ffba7ull},
+        {"gallery_pursuers.png", 0x4d26ea2749ef77b0ull},
+        {"gallery_traffic_0.png", 0x9bc8ab2e1f1737d6ull},
+        {"gallery_traffic_1.png", 0x21a28ebcc4a56c78ull},
+        {"gallery_traffic_2.png", 0xccd8b2fac310e5e3ull},
+        {"gallery_traffic_3.png", 0x9ff5d7fe5e7779b2ull},
     };
     return hashes;
 }
@@ -162,6 +163,28 @@ TEST_F(VehicleGallery, EveryCatalogueVehicleAsTheRaceFollowsIt) {
               viewer::orbit(180, 13, m < 9 ? 240 : 170, m < 9 ? 30 : 40), *s, 2);
     }
     keep(sheet, "gallery_chase.png");
+}
+
+TEST_F(VehicleGallery, EveryOpponentAtLowDetailNearAndFollowed) {
+    const auto& looks = defaultCarLooks();
+    auto sky = viewer::skyTexture();
+    Scene scene;
+    viewer::Sheet sheet(6, 4);
+    for (int m = 0; m < vehicle::kCatalogueVehicles; ++m) {
+        const vehicle::CarDesign d = vehicle::catalogueDesign(m);
+        const std::string palette = "Cars\\" + d.model + "." + (looks[m].paint < 9 ? "0" : "") +
+                                    std::to_string(looks[m].paint + 1) + ".p";
+        auto l = low("cars\\" + d.model + "_l.obj", "Cars\\" + d.model.substr(0, 3) + "_l.rle",
+                     palette.c_str());
+        ASSERT_GT(l->object.model->faceCount, 0) << d.model;
+        const bool bike = m >= 9;
+        const int at = (m / 6) * 12 + m % 6;
+        shoot(sheet, at, scene, sky.get(), viewer::orbit(35, 12, bike ? 150 : 250, bike ? 34 : 20),
+              *l, 1);
+        shoot(sheet, at + 6, scene, sky.get(),
+              viewer::orbit(180, 13, bike ? 170 : 240, bike ? 40 : 30), *l, 1);
+    }
+    keep(sheet, "gallery_low.png");
 }
 
 TEST_F(VehicleGallery, OneCarInEveryPaintKitVinylAndAtNight) {

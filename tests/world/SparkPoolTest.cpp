@@ -1,6 +1,6 @@
 // Sparks: which emitters a car's state starts and at what spacing, the free slot,
 // the small sparks' gradient run, big sparks that start dead, the hull rules and
-// the budgets after a long quiet stretch.
+// the budgets after a long quiet stretch or over a hull of uneven edges.
 #include "world/SparkPool.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +148,25 @@ TEST_F(SparkPoolTest, HullsOfOnePointOrNoneStartNothing) {
     p.emit(*car, Vec3(1, 0, -1), seed, nullptr, 1, false);
     EXPECT_EQ(p.liveSmall() + p.liveBig(), 0);
     EXPECT_EQ(seed, 1u);
+}
+
+TEST_F(SparkPoolTest, AHullWhoseEdgesDoNotDivideTheShareStillStartsSparks) {
+    // Six edges: one start's share (32 / 6) never adds up to a whole spark, so only
+    // what started may be charged or the budget never grows to two.
+    SparkPool& p = *car->sparks;
+    MeshOutline hull = *car->outlines[0];
+    ASSERT_GE(hull.count, 7);
+    hull.indices.resize(7);
+    hull.count = 7;
+    uint32_t seed = 5;
+    int live = 0;
+    for (int frame = 0; frame < 12 && live == 0; ++frame) {
+        p.emit(*car, Vec3(1, 0, -1), seed, &hull, 64, false);  // both walls at speed 200
+        p.emit(*car, Vec3(-1, 0, -1), seed, &hull, 64, true);
+        live = p.liveSmall();
+        p.update(*car);
+    }
+    EXPECT_GT(live, 0);
 }
 
 TEST_F(SparkPoolTest, LongQuietStretchGivesOneBurstNotAFullPoolEveryFrame) {

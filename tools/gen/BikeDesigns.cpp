@@ -279,10 +279,9 @@ BikeSpec bikeSpec(int which) {
 }
 
 std::vector<V3> roundSection(float z, float yBottom, float yTop, float halfWidth,
-                             float fullness = 0.5f) {
-    // Bottom middle, round the +x side, to the top middle.
+                             float fullness = 0.5f, int n = 6) {
+    // Bottom middle, round the +x side, to the top middle, in n steps.
     std::vector<V3> s;
-    const int n = 6;
     for (int i = 0; i <= n; ++i) {
         const float a = 3.14159265f * i / n;  // 0 bottom .. pi top
         const float w = std::pow(std::sin(a), fullness);
@@ -302,6 +301,8 @@ void bikeModel(int which, HalfMesh& m, bool low, int lowWheelChart) {
     addWheels(m, wheels, low, lowWheelChart);
     const float zf = b.front.z, zr = b.rear.z;
     const float tubeSides = low ? 4 : 6;
+    // Low detail: lofts of three sections of four steps round.
+    const int loftSteps = low ? 2 : 4, round = low ? 4 : 6;
 
     // Forks from the front axle to the top yoke, the bars, the frame and swingarm.
     const V3 head{0, 40, zf + 9};
@@ -327,19 +328,19 @@ void bikeModel(int which, HalfMesh& m, bool low, int lowWheelChart) {
 
     // Tank, seat and tail in paint (lofted, charted).
     std::vector<std::vector<V3>> tank;
-    for (int i = 0; i <= 4; ++i) {
-        const float t = i / 4.0f;
+    for (int i = 0; i <= loftSteps; ++i) {
+        const float t = float(i) / loftSteps;
         const float z = zf + 11 + t * 26;
         const float top = b.tankTop - 4 * t * t;
-        tank.push_back(roundSection(z, 27 + 2 * t, top, 7.5f - 2.0f * t * t, 0.45f));
+        tank.push_back(roundSection(z, 27 + 2 * t, top, 7.5f - 2.0f * t * t, 0.45f, round));
     }
     loftPart(m, tank, kTagSide);
     std::vector<std::vector<V3>> tail;
-    for (int i = 0; i <= 4; ++i) {
-        const float t = i / 4.0f;
+    for (int i = 0; i <= loftSteps; ++i) {
+        const float t = float(i) / loftSteps;
         const float z = zf + 37 + t * (b.tailEnd - (zf + 37));
         const float top = b.seat + (b.tailTop - b.seat) * t * t;
-        tail.push_back(roundSection(z, top - 7 + 2 * t, top, 6.2f - 3.2f * t, 0.6f));
+        tail.push_back(roundSection(z, top - 7 + 2 * t, top, 6.2f - 3.2f * t, 0.6f, round));
     }
     loftPart(m, tail, kTagShoulder);
     // Seat pad.
@@ -352,13 +353,13 @@ void bikeModel(int which, HalfMesh& m, bool low, int lowWheelChart) {
         // Fairing round the front and the screen.
         std::vector<std::vector<V3>> f;
         const float z0 = zf - 8, z1 = zf + 22;
-        for (int i = 0; i <= 4; ++i) {
-            const float t = i / 4.0f;
+        for (int i = 0; i <= loftSteps; ++i) {
+            const float t = float(i) / loftSteps;
             const float z = z0 + t * (z1 - z0);
             const float w = b.fairingWidth * (0.45f + 0.55f * std::sqrt(t));
             const float bottom = 22 - 9 * t;
             const float topY = 36 + 7 * std::sqrt(t);
-            f.push_back(roundSection(z, bottom, topY, w, 0.35f));
+            f.push_back(roundSection(z, bottom, topY, w, 0.35f, round));
         }
         loftPart(m, f, kTagNose);
         std::vector<std::vector<V3>> screen;

@@ -107,6 +107,75 @@ int stripTag(int j, float c0, float c1) {
     }
 }
 
+struct Station {
+    float z = 0, cabin = 0;
+    std::vector<V3> p;  // the nine section points
+};
+
+// How far station b's points lie off the straight line between a's and c's.
+float stationError(const Station& a, const Station& b, const Station& c) {
+    const float t = (b.z - a.z) / std::max(1e-3f, c.z - a.z);
+    float e = std::fabs(b.cabin - (a.cabin + (c.cabin - a.cabin) * t)) * 4;
+    for (size_t j = 0; j < b.p.size(); ++j) {
+        const V3 d = b.p[j] - lerp(a.p[j], c.p[j], t);
+        e = std::max(e, std::sqrt(dot(d, d)));
+    }
+    return e;
+}
+
+// Stations the shell would look the same without are dropped, the flattest first,
+// while the error stays under the tolerance. The ends and the stations holding the
+// highest or widest point stay, so the model's bounds (the contacts' box) hold.
+constexpr float kHighTolerance = 1.8f;
+constexpr float kLowTolerance = 3.0f;
+void dropFlatStations(std::vector<Station>& st, float tolerance) {
+    float top = -1e9f, wide = -1e9f;
+    for (const Station& s : st)
+        for (const V3& p : s.p) top = std::max(top, p.y), wide = std::max(wide, p.x);
+    auto holds = [](const Station& s, float bound, bool height) {
+        for (const V3& p : s.p)
+            if ((height ? p.y : p.x) == bound) return true;
+        return false;
+    };
+    auto lastHolder = [&](size_t i) {
+        for (bool height : {true, false}) {
+            const float bound = height ? top : wide;
+            if (!holds(st[i], bound, height)) continue;
+            int others = 0;
+            for (size_t k = 0; k < st.size(); ++k) others += k != i && holds(st[k], bound, height);
+            if (others == 0) return true;
+        }
+        return false;
+    };
+    // The error of a span is taken over every first station inside it, so the
+    // shape never drifts further than the tolerance however many go.
+    const std::vector<Station> all = st;
+    auto spanError = [&](const Station& a, const Station& c) {
+        float e = 0;
+        for (const Station& b : all)
+            if (b.z > a.z && b.z < c.z) e = std::max(e, stationError(a, b, c));
+        return e;
+    };
+    // The strips' paint follows the stations' glasshouse class: a deck or roof station
+    // goes only between two of its kind, or the glass would spread over it.
+    auto kind = [](const Station& s) { return s.cabin > 0.9f ? 2 : s.cabin < 0.1f ? 0 : 1; };
+    auto keepsPaint = [&](size_t i) {
+        const int k = kind(st[i]);
+        return k == 1 || (kind(st[i - 1]) == k && kind(st[i + 1]) == k);
+    };
+    for (;;) {
+        size_t best = 0;
+        float bestError = tolerance;
+        for (size_t i = 1; i + 1 < st.size(); ++i) {
+            if (!keepsPaint(i)) continue;
+            const float e = spanError(st[i - 1], st[i + 1]);
+            if (e < bestError && !lastHolder(i)) bestError = e, best = i;
+        }
+        if (best == 0) return;
+        st.erase(st.begin() + static_cast<long>(best));
+    }
+}
+
 }  // namespace
 
 BodyKey bodyAt(const BodyShape& s, float z) {
@@ -124,7 +193,7 @@ BodyKey bodyAt(const BodyShape& s, float z) {
 
 BuiltBody buildBody(const BodyShape& s, bool low) {
     BuiltBody b;
-    // Stations: the keys, steps between them, and the arches' own.
+    // Candidate stations: the keys, steps between them, and the arches' own.
     std::vector<float> zs;
     const int steps = low ? std::max(0, s.steps - 2) : s.steps;
     for (size_t i = 0; i < s.keys.size(); ++i) {
@@ -133,7 +202,7 @@ BuiltBody buildBody(const BodyShape& s, bool low) {
             for (int k = 1; k <= steps; ++k)
                 zs.push_back(s.keys[i].z + (s.keys[i + 1].z - s.keys[i].z) * k / (steps + 1));
     }
-    const int arch = low ? 4 : s.archStations;
+    const int arch = low ? 3 : s.archStations;
     for (const WheelSpot* w : {&s.front, &s.rear}) {
         const float r = w->radius + s.archGap;
         for (int k = 0; k <= arch; ++k) {
@@ -150,30 +219,59 @@ BuiltBody buildBody(const BodyShape& s, bool low) {
     }
     if (kept.back() < s.keys.back().z) kept.push_back(s.keys.back().z);
 
-    HalfMesh& m = b.mesh;
+    std::vector<Station> stations;
     for (float z : kept) {
-        float c = 0;
-        std::vector<V3> p = section(s, z, c);
+        Station st;
+        st.z = z;
+        st.p = section(s, z, st.cabin);
+        stations.push_back(st);
+    }
+    dropFlatStations(stations, low ? kLowTolerance : kHighTolerance);
+
+    // Low detail leaves out the sill bevel's top, the shoulder line and the crown
+    // between roof edge and middle: none shows at the size opponents are seen.
+    static const int kHighPoints[] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    static const int kLowPoints[] = {0, 1, 3, 5, 6, 8};
+    const int* use = low ? kLowPoints : kHighPoints;
+    const int count = low ? 6 : 9;
+
+    HalfMesh& m = b.mesh;
+    for (const Station& st : stations) {
         std::vector<int> idx;
-        for (const V3& q : p) idx.push_back(m.add(q));
-        b.z.push_back(z);
-        b.cabin.push_back(c);
+        for (int j = 0; j < count; ++j) idx.push_back(m.add(st.p[use[j]]));
+        b.z.push_back(st.z);
+        b.cabin.push_back(st.cabin);
         b.section.push_back(idx);
     }
     const size_t n = b.section.size();
+    // The underside, flat between the arches: fans from the first middle point of each
+    // run of stations at one height, so the middle line adds no faces. (It shows when
+    // a car tumbles; the arches stay open over the wheels.)
+    auto height = [&](size_t i) { return m.points[b.section[i][0]].y; };
+    size_t run = 0;
+    for (size_t i = 0; i + 1 < n; ++i) {
+        m.tri(b.section[run][0], b.section[i][1], b.section[i + 1][1], kTagUnder);
+        if (i + 2 < n && std::fabs(height(i + 1) - height(run)) < 0.05f &&
+            std::fabs(height(i + 2) - height(run)) < 0.05f)
+            continue;
+        m.tri(b.section[run][0], b.section[i + 1][1], b.section[i + 1][0], kTagUnder);
+        run = i + 1;
+    }
     for (size_t i = 0; i + 1 < n; ++i)
-        for (int j = 0; j < 8; ++j) {
+        for (int j = 1; j + 1 < count; ++j) {
             const int a = b.section[i][j], bb = b.section[i][j + 1];
             const int c = b.section[i + 1][j + 1], d = b.section[i + 1][j];
-            m.quad(a, bb, c, d, stripTag(j, b.cabin[i], b.cabin[i + 1]));
+            m.quad(
+                a, bb, c, d,
+                stripTag(use[j] == 1 && use[j + 1] != 2 ? 2 : use[j], b.cabin[i], b.cabin[i + 1]));
         }
     // Nose and tail caps: fans from a point on the middle line.
     const std::vector<int>& f = b.section.front();
     const std::vector<int>& r = b.section.back();
-    const V3 fc{0, (m.points[f[0]].y + m.points[f[8]].y) / 2, b.z.front()};
-    const V3 rc{0, (m.points[r[0]].y + m.points[r[8]].y) / 2, b.z.back()};
+    const V3 fc{0, (m.points[f[0]].y + m.points[f[count - 1]].y) / 2, b.z.front()};
+    const V3 rc{0, (m.points[r[0]].y + m.points[r[count - 1]].y) / 2, b.z.back()};
     const int fi = m.add(fc), ri = m.add(rc);
-    for (int j = 0; j < 8; ++j) {
+    for (int j = 0; j + 1 < count; ++j) {
         m.tri(fi, f[j + 1], f[j], kTagNose);
         m.tri(ri, r[j], r[j + 1], kTagTail);
     }
@@ -229,7 +327,9 @@ void addWheels(HalfMesh& m, const BodyShape& s, bool low, int lowWheelChart) {
         for (int k = 0; k < 6; ++k) {
             const int k2 = (k + 1) % 6;
             if (low) {
-                m.quad(outer[k], inner[k], inner[k2], outer[k2], kTagTyre, lowWheelChart);
+                // The two sides facing the road only show from below.
+                if (k != 2 && k != 3)
+                    m.quad(outer[k], inner[k], inner[k2], outer[k2], kTagTyre, lowWheelChart);
                 continue;
             }
             const int t1 = m.tri(outer[k], inner[k], inner[k2], kTagTyre, -1, kModeTyre);
@@ -245,7 +345,7 @@ void addWheels(HalfMesh& m, const BodyShape& s, bool low, int lowWheelChart) {
         if (!low && s.wells) {
             const float x = w->x - w->width - 1.5f;
             const float r = w->radius + s.archGap;
-            const int steps = 8;
+            const int steps = 4;
             std::vector<int> lo, hi;
             for (int k = 0; k <= steps; ++k) {
                 const float a = kPi * k / steps;
@@ -337,6 +437,7 @@ void boxPart(HalfMesh& m, V3 lo, V3 hi, Material mat) {
     };
     for (int f = 0; f < 6; ++f) {
         if (f == 1 && onMiddle) continue;
+        if (f == 3) continue;  // the bottom: cameras stay above the road
         swatchFace(m, v[faces[f][0]], v[faces[f][1]], v[faces[f][2]], mat);
         swatchFace(m, v[faces[f][0]], v[faces[f][2]], v[faces[f][3]], mat);
     }
@@ -360,7 +461,41 @@ void prismPart(HalfMesh& m, const std::vector<V3>& front, const std::vector<V3>&
     }
 }
 
+namespace {
+
+// A tube along the middle line: only its x >= 0 half, the loader's mirror makes the
+// rest (a whole tube there would be drawn twice over).
+void halfTube(HalfMesh& m, V3 a, V3 b, float radius, int sides, Material mat, float bias) {
+    a.x = b.x = 0;
+    const V3 axis = normalized(b - a);
+    const V3 u{1, 0, 0};
+    const V3 v = cross(u, axis);
+    const int half = std::max(2, sides / 2);
+    std::vector<int> ra, rb;
+    for (int k = 0; k <= half; ++k) {
+        const float t = -kPi / 2 + kPi * k / half;
+        V3 o = u * (radius * std::cos(t)) + v * (radius * std::sin(t));
+        if (k == 0 || k == half) o.x = 0;
+        ra.push_back(m.add(a + o));
+        rb.push_back(m.add(b + o));
+    }
+    for (int k = 0; k < half; ++k) {
+        swatchFace(m, ra[k], rb[k], rb[k + 1], mat, bias);
+        swatchFace(m, ra[k], rb[k + 1], ra[k + 1], mat, bias);
+    }
+    for (int k = 1; k < half; ++k) {
+        swatchFace(m, ra[0], ra[k], ra[k + 1], mat, bias);
+        swatchFace(m, rb[0], rb[k + 1], rb[k], mat, bias);
+    }
+}
+
+}  // namespace
+
 void tubePart(HalfMesh& m, V3 a, V3 b, float radius, int sides, Material mat, float bias) {
+    if (std::fabs(a.x) < 0.5f && std::fabs(b.x) < 0.5f) {
+        halfTube(m, a, b, radius, sides, mat, bias);
+        return;
+    }
     const V3 axis = normalized(b - a);
     V3 helper = std::fabs(axis.y) < 0.9f ? V3{0, 1, 0} : V3{1, 0, 0};
     const V3 u = normalized(cross(axis, helper));
@@ -405,11 +540,11 @@ void loftPart(HalfMesh& m, const std::vector<std::vector<V3>>& sections, int tag
     }
 }
 
-void exhaustTip(HalfMesh& m, float x, float y, float zEnd, float radius, float length) {
+void exhaustTip(HalfMesh& m, float x, float y, float zEnd, float radius, float length, int sides) {
     std::vector<V3> f, b;
-    // Hexagon in the (x, y) plane, counter-clockwise seen from behind (+z).
-    for (int k = 0; k < 6; ++k) {
-        const float a = kPi / 6 + kPi * k / 3;
+    // A polygon in the (x, y) plane, counter-clockwise seen from behind (+z).
+    for (int k = 0; k < sides; ++k) {
+        const float a = kPi / sides + 2 * kPi * k / sides;
         f.push_back({x + radius * std::cos(a), y + radius * std::sin(a), zEnd - length});
         b.push_back({x + radius * std::cos(a), y + radius * std::sin(a), zEnd});
     }
@@ -419,17 +554,17 @@ void exhaustTip(HalfMesh& m, float x, float y, float zEnd, float radius, float l
         for (V3& p : b) p.x = std::max(0.0f, p.x);
     }
     std::vector<int> fa, ba;
-    for (int k = 0; k < 6; ++k) fa.push_back(m.add(f[k])), ba.push_back(m.add(b[k]));
-    for (int k = 0; k < 6; ++k) {
-        const int k2 = (k + 1) % 6;
+    for (int k = 0; k < sides; ++k) fa.push_back(m.add(f[k])), ba.push_back(m.add(b[k]));
+    for (int k = 0; k < sides; ++k) {
+        const int k2 = (k + 1) % sides;
         if (f[k].x <= 0 && f[k2].x <= 0) continue;  // inside the mirrored pipe
         swatchFace(m, fa[k], fa[k2], ba[k2], Material::Chrome);
         swatchFace(m, fa[k], ba[k2], ba[k], Material::Chrome);
     }
     // The dark mouth, a little inside the rim.
     const int c = m.add({x, y, zEnd - 0.5f});
-    for (int k = 0; k < 6; ++k) {
-        const int k2 = (k + 1) % 6;
+    for (int k = 0; k < sides; ++k) {
+        const int k2 = (k + 1) % sides;
         if (x == 0 && b[k].x <= 0 && b[k2].x <= 0) continue;
         swatchFace(m, c, ba[k], ba[k2], Material::Grille, -0.5f);
     }

@@ -92,19 +92,21 @@ void swatchFace(HalfMesh& m, int a, int b, int c, Material mat, float bias = 0);
 void paintSwatches(std::vector<uint8_t>& indices, int width, int rowsPerSide);
 
 // A box part (corners given as min and max), flat shaded; faces toward -x and on
-// x = 0 are left out when the box touches the middle line.
+// x = 0 are left out when the box touches the middle line, and the bottom always.
 void boxPart(HalfMesh& m, V3 lo, V3 hi, Material mat);
 // A general convex part from a list of quads (each counter-clockwise from outside).
 void prismPart(HalfMesh& m, const std::vector<V3>& front, const std::vector<V3>& back, Material mat,
                bool capFront, bool capBack);
-// A tube of the given sides from a to b, flat shaded, closed at both ends.
+// A tube of the given sides from a to b, flat shaded, closed at both ends; on the
+// middle line (both ends within 0.5 of x = 0) only its x >= 0 half.
 void tubePart(HalfMesh& m, V3 a, V3 b, float radius, int sides, Material mat, float bias = 0);
 // A lofted part through sections (each from the middle line at the bottom round
 // to the middle line at the top, x >= 0), charted and painted by tag; the ends
 // are closed by fans.
 void loftPart(HalfMesh& m, const std::vector<std::vector<V3>>& sections, int tag);
-// An exhaust tip: a short hexagonal pipe along z ending at zEnd, centred at (x, y).
-void exhaustTip(HalfMesh& m, float x, float y, float zEnd, float radius, float length);
+// An exhaust tip: a short pipe of the given sides along z ending at zEnd, centred at (x, y).
+void exhaustTip(HalfMesh& m, float x, float y, float zEnd, float radius, float length,
+                int sides = 6);
 
 // The shade a face of that normal gets in the baked light (0..1).
 float lightAt(V3 n);

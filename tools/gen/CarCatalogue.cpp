@@ -104,9 +104,9 @@ void frontSplitter(HalfMesh& m, const BodyShape& s, float reachFront, float half
     boxPart(m, {0, 1.5f, z - reachFront}, {halfWidth, 2.8f, z + 14}, mat);
 }
 
-void exhausts(HalfMesh& m, const BodyShape& s, float spread, float h, float radius) {
+void exhausts(HalfMesh& m, const BodyShape& s, float spread, float h, float radius, bool low) {
     const float z = s.keys.back().z + 0.8f;
-    exhaustTip(m, spread, 20 + h, z, radius, 8);
+    exhaustTip(m, spread, 20 + h, z, radius, 8, low ? 4 : 6);
 }
 
 void lipSpoiler(HalfMesh& m, const BodyShape& s, float z0, float halfWidth, float height,

@@ -43,7 +43,8 @@ Feature doorGap(float z, float bottom, float z2, float top);
 // The common art: wheels, window pillars in trim, the plate and a black diffuser.
 CarArt baseArt(const BodyShape& s);
 
-// Door mirrors on the window base at z, reaching out by reach.
+// Door mirrors on the window base at z, reaching out by reach. Low-detail cars and
+// traffic leave them out (a pixel at their size) unless they are the widest point.
 void doorMirrors(HalfMesh& m, const BodyShape& s, float z, float reach, Material mat);
 // A rear wing: the blade from the middle to x, chord z0..z1 at height y, end plates,
 // one post at postX standing on postBase.
@@ -53,7 +54,8 @@ void rearWing(HalfMesh& m, float x, float z0, float z1, float y, float postX, fl
 void frontSplitter(HalfMesh& m, const BodyShape& s, float reachFront, float halfWidth,
                    Material mat);
 // The exhaust tips of a layout: two at (+-spread, 20 + h), or one on the middle line.
-void exhausts(HalfMesh& m, const BodyShape& s, float spread, float h, float radius);
+// Low detail: four-sided pipes.
+void exhausts(HalfMesh& m, const BodyShape& s, float spread, float h, float radius, bool low);
 // A lip spoiler along the tail's deck.
 void lipSpoiler(HalfMesh& m, const BodyShape& s, float z0, float halfWidth, float height,
                 Material mat);

@@ -77,6 +77,7 @@ void buildInto(const CarDesign& d, int body, const Extents& e, BuiltCar& out) {
             for (Tri& t : m.tris)
                 if (t.tag == kTagWell) t.chart = kDetailSideChart;
         if (d.parts) d.parts(m, body, out.shape, low != 0);
+        m.dropUnusedPoints();
     }
 }
 

@@ -88,14 +88,13 @@ CarArt gtArt(int body, const BodyShape& s) {
 }
 
 void gtParts(HalfMesh& m, int body, const BodyShape& s, bool low) {
-    doorMirrors(m, s, -20, 4.5f, Material::Paint);
-    exhausts(m, s, kExhaustLayout[0][0], kExhaustLayout[0][1], 2.6f);
+    if (!low) doorMirrors(m, s, -20, 4.5f, Material::Paint);
+    exhausts(m, s, kExhaustLayout[0][0], kExhaustLayout[0][1], 2.6f, low);
     if (body == 0) lipSpoiler(m, s, 78, 30, 3, Material::Paint);
     if (body == 1) {
         rearWing(m, 33, 70, 84, 47, 24, 38.5f, Material::Trim);
         frontSplitter(m, s, 3, 33, Material::Trim);
     }
-    (void)low;
     setLightExtras(m, {25, 21, -88}, {26, 30, 90}, {0, 51, 12});
 }
 
@@ -142,14 +141,13 @@ CarArt hatchArt(int body, const BodyShape& s) {
 }
 
 void hatchParts(HalfMesh& m, int body, const BodyShape& s, bool low) {
-    doorMirrors(m, s, -24, 4, Material::Paint);
-    exhausts(m, s, kExhaustLayout[1][0], kExhaustLayout[1][1], 3.2f);
+    if (!low) doorMirrors(m, s, -24, 4, Material::Paint);
+    exhausts(m, s, kExhaustLayout[1][0], kExhaustLayout[1][1], 3.2f, low);
     // The roof spoiler over the hatch, bigger on the kits.
     const float reach = body < 0 ? 4 : body == 0 ? 6 : 8;
     boxPart(m, {0, 55.5f, 62}, {24, 57.5f, 66 + reach},
             body == 1 ? Material::Trim : Material::Paint);
     if (body == 1) frontSplitter(m, s, 2, 30, Material::Trim);
-    (void)low;
     setLightExtras(m, {23, 20, -76}, {27, 32, 79}, {0, 58, 20});
 }
 
@@ -202,13 +200,12 @@ CarArt saloonArt(int body, const BodyShape& s) {
 }
 
 void saloonParts(HalfMesh& m, int body, const BodyShape& s, bool low) {
-    doorMirrors(m, s, -26, 4.5f, Material::Paint);
-    exhausts(m, s, kExhaustLayout[3][0], kExhaustLayout[3][1], 2.6f);
+    if (!low) doorMirrors(m, s, -26, 4.5f, Material::Paint);
+    exhausts(m, s, kExhaustLayout[3][0], kExhaustLayout[3][1], 2.6f, low);
     if (body >= 0)
         lipSpoiler(m, s, 86, 29, body == 0 ? 2 : 3.5f,
                    body == 1 ? Material::Trim : Material::Paint);
     if (body == 1) frontSplitter(m, s, 2.5f, 32, Material::Trim);
-    (void)low;
     setLightExtras(m, {22, 22, -89}, {26, 30, 95}, {0, 57, 14});
 }
 
@@ -260,15 +257,14 @@ CarArt muscleArt(int body, const BodyShape& s) {
 }
 
 void muscleParts(HalfMesh& m, int body, const BodyShape& s, bool low) {
-    doorMirrors(m, s, -16, 4.5f, Material::Chrome);
-    exhausts(m, s, kExhaustLayout[7][0], kExhaustLayout[7][1], 3);
+    if (!low) doorMirrors(m, s, -16, 4.5f, Material::Chrome);
+    exhausts(m, s, kExhaustLayout[7][0], kExhaustLayout[7][1], 3, low);
     // The bonnet scoop, taller on the kits.
     const float h = body < 0 ? 3 : body == 0 ? 4.5f : 6;
     const std::vector<V3> f = {{0, 36, -62}, {9, 36, -62}, {9, 36.5f, -62}, {0, 36.5f, -62}};
     const std::vector<V3> b = {{0, 37, -36}, {9, 37, -36}, {8, 37 + h, -36}, {0, 37.5f + h, -36}};
     prismPart(m, f, b, body == 1 ? Material::Trim : Material::Paint, true, true);
     lipSpoiler(m, s, 84, 30, body < 0 ? 2.5f : 4, body == 1 ? Material::Trim : Material::Paint);
-    (void)low;
     setLightExtras(m, {24, 23, -95}, {12, 29, 96}, {0, 53, 14});
 }
 
@@ -320,14 +316,13 @@ CarArt coupeArt(int body, const BodyShape& s) {
 }
 
 void coupeParts(HalfMesh& m, int body, const BodyShape& s, bool low) {
-    doorMirrors(m, s, -24, 4.5f, body == 1 ? Material::Trim : Material::Paint);
-    exhausts(m, s, kExhaustLayout[8][0], kExhaustLayout[8][1], 3.4f);
+    if (!low) doorMirrors(m, s, -24, 4.5f, body == 1 ? Material::Trim : Material::Paint);
+    exhausts(m, s, kExhaustLayout[8][0], kExhaustLayout[8][1], 3.4f, low);
     if (body == 0) lipSpoiler(m, s, 76, 30, 3, Material::Paint);
     if (body == 1) {
         rearWing(m, 32, 66, 80, 46, 20, 39, Material::Trim);
         frontSplitter(m, s, 3, 32, Material::Trim);
     }
-    (void)low;
     setLightExtras(m, {24, 20, -82}, {24, 32, 88}, {0, 51, 8});
 }
 

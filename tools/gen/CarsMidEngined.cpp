@@ -76,8 +76,8 @@ CarArt hyperArt(int body, const BodyShape& s) {
 }
 
 void hyperParts(HalfMesh& m, int body, const BodyShape& s, bool low) {
-    doorMirrors(m, s, -30, 5, Material::Accent);
-    exhausts(m, s, kExhaustLayout[2][0], kExhaustLayout[2][1], 4);
+    if (!low) doorMirrors(m, s, -30, 5, Material::Accent);
+    exhausts(m, s, kExhaustLayout[2][0], kExhaustLayout[2][1], 4, low);
     // The roof scoop feeding the engine and the fin along its cover.
     prismPart(m, {{0, 44, 0}, {8, 44, 0}, {7, 48.5f, 2}, {0, 49, 2}},
               {{0, 42, 22}, {9, 42, 22}, {8, 44, 22}, {0, 44.5f, 22}}, Material::Accent, true,
@@ -90,7 +90,6 @@ void hyperParts(HalfMesh& m, int body, const BodyShape& s, bool low) {
         rearWing(m, 38, 76, 92, 46, 6, 33, Material::Accent);
         frontSplitter(m, s, 4, 36, Material::Accent);
     }
-    (void)low;
     setLightExtras(m, {27, 17, -86}, {26, 26, 93}, {0, 45, 0});
 }
 
@@ -142,8 +141,8 @@ CarArt superArt(int body, const BodyShape& s) {
 }
 
 void superParts(HalfMesh& m, int body, const BodyShape& s, bool low) {
-    doorMirrors(m, s, -28, 5, Material::Paint);
-    exhausts(m, s, kExhaustLayout[4][0], kExhaustLayout[4][1], 3.2f);
+    if (!low) doorMirrors(m, s, -28, 5, Material::Paint);
+    exhausts(m, s, kExhaustLayout[4][0], kExhaustLayout[4][1], 3.2f, low);
     // Air boxes standing beside the rear of the roof, their mouths black.
     prismPart(m, {{22, 31, 8}, {32, 32, 8}, {31, 38, 10}, {22, 39, 10}},
               {{22, 32, 30}, {34, 33, 30}, {33, 35, 30}, {22, 36, 30}}, Material::Paint, true,
@@ -154,7 +153,6 @@ void superParts(HalfMesh& m, int body, const BodyShape& s, bool low) {
         rearWing(m, 38, 76, 90, 40, 28, 34, Material::Trim);
         frontSplitter(m, s, 4, 35, Material::Trim);
     }
-    (void)low;
     setLightExtras(m, {27, 16, -84}, {26, 29, 91}, {0, 45, -2});
 }
 
@@ -206,8 +204,8 @@ CarArt trackArt(int body, const BodyShape& s) {
 }
 
 void trackParts(HalfMesh& m, int body, const BodyShape& s, bool low) {
-    doorMirrors(m, s, -22, 4, Material::Accent);
-    exhausts(m, s, kExhaustLayout[5][0], kExhaustLayout[5][1], 3.2f);
+    if (!low) doorMirrors(m, s, -22, 4, Material::Accent);
+    exhausts(m, s, kExhaustLayout[5][0], kExhaustLayout[5][1], 3.2f, low);
     // A wing in every form; the kits raise and widen it.
     const float y = body < 0 ? 40 : body == 0 ? 43 : 46;
     rearWing(m, body == 1 ? 37 : 34, 66, 80, y, 12, 32,
@@ -218,7 +216,6 @@ void trackParts(HalfMesh& m, int body, const BodyShape& s, bool low) {
     prismPart(m, {{0, 43, 20}, {0.8f, 43, 20}, {0.8f, 45, 20}, {0, 45, 20}},
               {{0, 31, 70}, {0.8f, 31, 70}, {0.8f, 44, 70}, {0, 44, 70}}, Material::Accent, true,
               true);
-    (void)low;
     setLightExtras(m, {25, 15, -78}, {27, 26, 82}, {0, 44, 4});
 }
 
@@ -271,12 +268,11 @@ CarArt tourerArt(int body, const BodyShape& s) {
 }
 
 void tourerParts(HalfMesh& m, int body, const BodyShape& s, bool low) {
-    doorMirrors(m, s, -26, 5, Material::Paint);
-    exhausts(m, s, kExhaustLayout[6][0], kExhaustLayout[6][1], 2.8f);
-    exhaustTip(m, 24, 20, s.keys.back().z + 0.8f, 2.8f, 8);
+    if (!low) doorMirrors(m, s, -26, 5, Material::Paint);
+    exhausts(m, s, kExhaustLayout[6][0], kExhaustLayout[6][1], 2.8f, low);
+    exhaustTip(m, 24, 20, s.keys.back().z + 0.8f, 2.8f, 8, low ? 4 : 6);
     if (body >= 0) lipSpoiler(m, s, 82, 34, body == 0 ? 2.5f : 5, Material::Paint);
     if (body == 1) frontSplitter(m, s, 3, 34, Material::Chrome);
-    (void)low;
     setLightExtras(m, {27, 18, -84}, {24, 28, 95}, {0, 48, 4});
 }
 

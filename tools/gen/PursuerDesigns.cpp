@@ -63,9 +63,9 @@ CarArt patrolArt(int, const BodyShape& s) {
     return a;
 }
 
-void patrolParts(HalfMesh& m, int, const BodyShape& s, bool) {
-    doorMirrors(m, s, -28, 5, Material::Trim);
-    exhausts(m, s, 0, -6, 3);
+void patrolParts(HalfMesh& m, int, const BodyShape& s, bool low) {
+    if (!low) doorMirrors(m, s, -28, 5, Material::Trim);
+    exhausts(m, s, 0, -6, 3, low);
     // Push bar on the nose.
     boxPart(m, {0, 10, -104}, {30, 28, -99}, Material::Trim);
     // The light bar: red to the right, blue to the left of the driver (mirrored
@@ -116,9 +116,9 @@ CarArt copArt(int, const BodyShape& s) {
     return a;
 }
 
-void copParts(HalfMesh& m, int, const BodyShape& s, bool) {
-    doorMirrors(m, s, -26, 4.5f, Material::Trim);
-    exhausts(m, s, 25, -5, 2.6f);
+void copParts(HalfMesh& m, int, const BodyShape& s, bool low) {
+    if (!low) doorMirrors(m, s, -26, 4.5f, Material::Trim);
+    exhausts(m, s, 25, -5, 2.6f, low);
     boxPart(m, {0, 8, -101}, {24, 22, -97}, Material::Trim);
     // The magnetic lamps on the roof, red this side (the left one shows blue).
     boxPart(m, {11, 57.5f, 5}, {17, 62, 13}, Material::TailLamp);

@@ -118,8 +118,7 @@ TrafficDesign design(const std::string& name) {
                                      Material::Trim, Effect::Fill));
             }
         };
-        d.parts = [name](HalfMesh& m, const BodyShape& s) {
-            doorMirrors(m, s, -28, 4, Material::Trim);
+        d.parts = [name](HalfMesh& m, const BodyShape&) {
             if (name == "taxi") {
                 boxPart(m, {0, 56, -6}, {11, 63, 8}, Material::Plate);
                 boxPart(m, {0, 56, -6.5f}, {11.5f, 57, 8.5f}, Material::Trim);
@@ -143,8 +142,7 @@ TrafficDesign design(const std::string& name) {
             a.features.push_back(doorGap(20, 8, 20, 38));
             a.features.push_back(rear(Shape::box(0, 0, 34, 16), 70, Material::Trim, Effect::Fill));
         };
-        d.parts = [](HalfMesh& m, const BodyShape& s) {
-            doorMirrors(m, s, -22, 4, Material::Paint);
+        d.parts = [](HalfMesh& m, const BodyShape&) {
             setLightExtras(m, {22, 23, -78}, {27, 36, 80}, {0, 58, 10});
         };
         return d;
@@ -164,8 +162,7 @@ TrafficDesign design(const std::string& name) {
             a.features.push_back(doorGap(-30, 8, -31, 42));
             a.features.push_back(doorGap(6, 8, 6, 43));
         };
-        d.parts = [](HalfMesh& m, const BodyShape& s) {
-            doorMirrors(m, s, -30, 4, Material::Chrome);
+        d.parts = [](HalfMesh& m, const BodyShape&) {
             boxPart(m, {0, 67, -4}, {10, 73, 6}, Material::Amber);
             setLightExtras(m, {20, 27, -90}, {26, 33, 90}, {0, 68, 0});
         };
@@ -200,6 +197,7 @@ TrafficDesign design(const std::string& name) {
             }
         };
         d.parts = [name](HalfMesh& m, const BodyShape& s) {
+            // The mirrors on their arms are the widest point (the contacts' box).
             doorMirrors(m, s, -44, 6, Material::Trim);
             boxPart(m, {0, 8, -104}, {36, 20, -100}, Material::Trim);
             if (name == "ambulance") {
@@ -231,7 +229,7 @@ TrafficDesign design(const std::string& name) {
                 side(Shape::box(-6, 40, 6, 200), Material::Trim, Effect::Fill, 0, kGlassTags));
         };
         d.parts = [](HalfMesh& m, const BodyShape& s) {
-            doorMirrors(m, s, -30, 6, Material::Chrome);
+            doorMirrors(m, s, -30, 6, Material::Chrome);  // the widest point
             boxPart(m, {0, 8, -108}, {34, 22, -104}, Material::Chrome);
             // The bed's walls and tailgate over its floor.
             boxPart(m, {34, 44, 8}, {38, 53, 104}, Material::Paint);
@@ -431,6 +429,7 @@ std::vector<NamedFile> trafficFiles(const TrafficVehicle& v) {
     shapeAtlases(d.shape, high, atlas);
     addWheels(m, d.shape, true, atlas.main[int(View::Side)]);
     if (d.parts) d.parts(m, d.shape);
+    m.dropUnusedPoints();
     if (d.roofLights) {
         const int l0 = m.add(d.light), l1 = m.add({-d.light.x, d.light.y, d.light.z});
         swapVertices(m, l0, kTrafficLight0);

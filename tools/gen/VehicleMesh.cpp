@@ -40,6 +40,25 @@ void HalfMesh::append(const HalfMesh& other) {
     }
 }
 
+void HalfMesh::dropUnusedPoints() {
+    std::vector<int> moved(points.size(), -1);
+    for (const Tri& t : tris)
+        for (int i : t.v) moved[static_cast<size_t>(i)] = 0;
+    for (int e : extras)
+        if (e >= 0) moved[static_cast<size_t>(e)] = 0;
+    std::vector<V3> kept;
+    for (size_t i = 0; i < points.size(); ++i)
+        if (moved[i] == 0) {
+            moved[i] = static_cast<int>(kept.size());
+            kept.push_back(points[i]);
+        }
+    points = kept;
+    for (Tri& t : tris)
+        for (int& i : t.v) i = moved[static_cast<size_t>(i)];
+    for (int& e : extras)
+        if (e >= 0) e = moved[static_cast<size_t>(e)];
+}
+
 V3 HalfMesh::normal(const Tri& t) const {
     const V3 a = points[t.v[0]], b = points[t.v[1]], c = points[t.v[2]];
     return normalized(cross(b - a, c - a));

@@ -89,6 +89,8 @@ class HalfMesh {
     void quad(int a, int b, int c, int d, int tag, int chart = -1, uint8_t mode = kModeBody);
     // Vertices moved and faces appended from another mesh (its indices shifted).
     void append(const HalfMesh& other);
+    // Points no face and no extra uses are removed (each one costs a transform a frame).
+    void dropUnusedPoints();
 
     V3 normal(const Tri& t) const;
     float area(const Tri& t) const;
