@@ -23,6 +23,15 @@ struct RasterEdge {
         at.v = addw(at.v, step.v);
         at.i = addw(at.i, step.i);
     }
+    // Only what the spans read of a left edge: x, the texture position and,
+    // for the perspective span, the inverse depth.
+    template <bool WithI>
+    void advanceLeft() {
+        at.x = addw(at.x, step.x);
+        at.u = addw(at.u, step.u);
+        at.v = addw(at.v, step.v);
+        if (WithI) at.i = addw(at.i, step.i);
+    }
     // Moves the edge from the given (negative) row to row 0.
     void stepBack(int64_t row) {
         at.x = subw(at.x, mulw(row, step.x));
@@ -89,6 +98,44 @@ void walkRows(const Rasterizer::Corner* c, bool longLeft, bool unroundedLongLeft
         if (leftInside && rightX >= 1 && leftX < rightX) span(static_cast<int>(y), left.at, rightX);
         lng.advance();
         shortEdge.advance();
+    }
+}
+
+// walkRows with the span filler chosen once for the triangle: the rows above
+// and below the middle corner in two loops, the right edge stepping only x.
+// Every span gets the same left edge values as walkRows hands it.
+template <bool WithI>
+void walkRowsFast(Rasterizer& r, const Rasterizer::Corner* c, bool longLeft,
+                  bool unroundedLongLeftTest, RasterEdge& lng, RasterEdge& tm, RasterEdge& mb,
+                  int width, int height, Rasterizer::RowSpan span) {
+    const int64_t yT = c[0].y, yM = c[1].y, yB = c[2].y;
+    int64_t y = yT;
+    if (y < 0) {
+        lng.stepBack(yT);
+        tm.stepBack(yT);
+        if (yM < 0) mb.stepBack(yM);
+        y = 0;
+    }
+    const int64_t yEnd = std::min<int64_t>(yB, height);
+    const bool unrounded = longLeft && unroundedLongLeftTest;
+    auto rows = [&](RasterEdge& left, RasterEdge& right, int64_t until) {
+        for (; y < until; ++y) {
+            const int64_t leftX = addw(left.at.x, 0x7fff) >> 16;
+            const int64_t rightX = addw(right.at.x, 0x7fff) >> 16;
+            const bool leftInside = unrounded ? (left.at.x >> 16) < width : leftX < width;
+            if (leftInside && rightX >= 1 && leftX < rightX)
+                span(r, static_cast<int>(y), left.at, rightX);
+            left.template advanceLeft<WithI>();
+            right.at.x = addw(right.at.x, right.step.x);
+        }
+    };
+    const int64_t middle = std::min(yM, yEnd);
+    if (longLeft) {
+        rows(lng, tm, middle);
+        rows(lng, mb, yEnd);
+    } else {
+        rows(tm, lng, middle);
+        rows(mb, lng, yEnd);
     }
 }
 
@@ -272,6 +319,13 @@ void Rasterizer::walkTextured(const Corner c[3], TexturedSpan span) {
     lng.step = {s.slopeLong, longStep(b.u - t.u, s.rLong, 6), longStep(b.v - t.v, s.rLong, 6), 0};
     tm.step = {s.slopeTM, mulw(m.u - t.u, s.rTM) >> 6, mulw(m.v - t.v, s.rTM) >> 6, 0};
     mb.step = {s.slopeMB, mulw(b.u - m.u, s.rMB) >> 6, mulw(b.v - m.v, s.rMB) >> 6, 0};
+    if (!useReferenceSpans) {
+        const RowSpan fill = span == TexturedSpan::Affine     ? affineRowSpan()
+                             : span == TexturedSpan::Additive ? additiveRowSpan()
+                                                              : shadowRowSpan();
+        walkRowsFast<false>(*this, c, s.w > 0, false, lng, tm, mb, width_, height_, fill);
+        return;
+    }
     walkRows(c, s.w > 0, false, lng, tm, mb, width_, height_,
              [this, span](int row, const SpanEdge& left, int64_t end) {
                  spanTextured(span, row, left, end);
@@ -333,6 +387,11 @@ void Rasterizer::walkPerspective(const Corner c[3]) {
     }
     tm.step = shortStep(s.slopeTM, s.rTM, uT, uM, vT, vM, a, rb);
     mb.step = shortStep(s.slopeMB, s.rMB, uM, uB, vM, vB, rb, d);
+    if (!useReferenceSpans) {
+        walkRowsFast<true>(*this, c, s.w > 0, true, lng, tm, mb, width_, height_,
+                           perspectiveRowSpan());
+        return;
+    }
     walkRows(c, s.w > 0, true, lng, tm, mb, width_, height_,
              [this](int row, const SpanEdge& left, int64_t end) {
                  if (useReferenceSpans) {

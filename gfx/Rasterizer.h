@@ -79,6 +79,13 @@ class Rasterizer {
     void spanPerspective(int row, const SpanEdge& left, int64_t end);
     void spanAdditive(int row, const SpanEdge& left, int64_t end);
     void spanShadow(int row, const SpanEdge& left, int64_t end);
+    // The fast span filler for the bound texture and shade state, chosen once per
+    // triangle; each is what the member of the same kind would call.
+    using RowSpan = void (*)(Rasterizer&, int row, const SpanEdge& left, int64_t end);
+    RowSpan affineRowSpan() const;
+    RowSpan perspectiveRowSpan() const;
+    RowSpan additiveRowSpan() const;
+    RowSpan shadowRowSpan() const;
     // Plain per-pixel forms of the same spans; the fast forms must match them.
     void spanFlatReference(int row, const SpanEdge& left, int64_t end);
     void spanAffineReference(int row, const SpanEdge& left, int64_t end);

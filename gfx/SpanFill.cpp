@@ -197,41 +197,6 @@ void additiveRun(uint16_t* p, int n, const uint16_t* tex, uint32_t u, uint32_t d
     for (; n > 0; --n, ++p, u += du, v += dv) *p = addSaturate565(*p, tex[T::index(u, v)]);
 }
 
-using Run = void (*)(uint16_t*, int, const uint16_t*, uint32_t, uint32_t, uint32_t, uint32_t, int);
-
-// The fast run for a square (or taller) texture of 2 to 256 texels per row; null otherwise.
-template <template <int> class R>
-Run runFor(const TexelSource& t) {
-    if (!t.wrapsSquare()) return nullptr;
-    switch (t.widthLog2) {
-        case 1:
-            return &R<1>::run;
-        case 2:
-            return &R<2>::run;
-        case 3:
-            return &R<3>::run;
-        case 4:
-            return &R<4>::run;
-        case 5:
-            return &R<5>::run;
-        case 6:
-            return &R<6>::run;
-        case 7:
-            return &R<7>::run;
-        case 8:
-            return &R<8>::run;
-        default:
-            return nullptr;
-    }
-}
-template <int L>
-struct AdditiveRun {
-    static void run(uint16_t* p, int n, const uint16_t* tex, uint32_t u, uint32_t du, uint32_t v,
-                    uint32_t dv, int room) {
-        additiveRun<L>(p, n, tex, u, du, v, dv, room);
-    }
-};
-
 // The perspective span after its start and guard: whole 16-pixel blocks
 // between two exact texel positions, then the remainder.
 template <int L>
@@ -332,7 +297,129 @@ void affineShaded(Rasterizer& r, int row, const SpanEdge& left, int64_t end) {
     }
 }
 
+// The perspective span's start and guard, then its blocks.
+template <int L>
+void perspectiveSpan(Rasterizer& r, int row, const SpanEdge& left, int64_t end) {
+    int64_t dU = r.gradientU, dV = r.gradientV, dI = r.gradientI;
+    int64_t U = left.u, V = left.v, I = left.i;
+    int64_t start = addw(left.x, 0x7FFF) >> 16;
+    if (start < 0) {
+        U = subw(U, mulw(start, dU));
+        V = subw(V, mulw(start, dV));
+        I = subw(I, mulw(start, dI));
+        start = 0;
+    }
+    const int width = r.width();
+    if (end > width) end = width;
+    if (start >= end) return;
+    if (I < 0 || I > 0x801FFFF) I = dI = 0;
+    perspectiveBlocks<L>(r, r.target + static_cast<size_t>(row) * width + start, end - start, U, V,
+                         I, dU, dV, dI);
+}
+
+template <int L>
+void additiveSpan(Rasterizer& r, int row, const SpanEdge& left, int64_t end) {
+    const uint32_t du = static_cast<uint32_t>(r.gradientU), dv = static_cast<uint32_t>(r.gradientV);
+    uint32_t u = static_cast<uint32_t>(left.u), v = static_cast<uint32_t>(left.v);
+    int64_t start = addw(left.x, 0x7FFF) >> 16;
+    if (start < 0) {
+        const uint32_t skipped = static_cast<uint32_t>(-start);
+        u += skipped * du;
+        v += skipped * dv;
+        start = 0;
+    }
+    const int width = r.width();
+    if (end > width) end = width;
+    if (start >= end) return;
+    additiveRun<L>(r.target + static_cast<size_t>(row) * width + start,
+                   static_cast<int>(end - start), r.texels.texels, u, du, v, dv,
+                   static_cast<int>(width - end));
+}
+
+void affineReference(Rasterizer& r, int row, const SpanEdge& left, int64_t end) {
+    r.spanAffineReference(row, left, end);
+}
+void perspectiveReference(Rasterizer& r, int row, const SpanEdge& left, int64_t end) {
+    r.spanPerspectiveReference(row, left, end);
+}
+void additiveReference(Rasterizer& r, int row, const SpanEdge& left, int64_t end) {
+    r.spanAdditiveReference(row, left, end);
+}
+void shadowReference(Rasterizer& r, int row, const SpanEdge& left, int64_t end) {
+    r.spanShadowReference(row, left, end);
+}
+
 }  // namespace
+
+Rasterizer::RowSpan Rasterizer::affineRowSpan() const {
+    static constexpr RowSpan kPlain[4] = {&affinePlain<5>, &affinePlain<6>, &affinePlain<7>,
+                                          &affinePlain<8>};
+    // The plain texture widths 32 to 256, square: the common case takes one test.
+    const uint32_t l = static_cast<uint32_t>(texels.squareLog2) - 5;
+    if (l < 4) {
+        if ((shadeMode & ~4) == 0) return kPlain[l];
+        switch (affineModeFor(shadeMode, texels, envTexels)) {
+            case AffineMode::Plain:
+                return kPlain[l];
+            case AffineMode::Reflection: {
+                // Every texel has its map entry and every entry its colour: no check per pixel.
+                const size_t base =
+                    width_ < height_ ? static_cast<size_t>(kReflectionRowOffset) * width_ : 0;
+                if (reflectionMap && reflectionMapSize >= size_t{texels.texelMask} + 1 &&
+                    reflectionColours && base + 0xFFFF < reflectionColourCount)
+                    return &affineShaded<8, AffineMode::Reflection>;
+                break;
+            }
+            case AffineMode::Environment:
+                return &affineShaded<8, AffineMode::Environment>;
+            case AffineMode::ColourAdd:
+                return texels.squareLog2 == 8 ? &affineShaded<8, AffineMode::ColourAdd>
+                                              : &affineShaded<6, AffineMode::ColourAdd>;
+            default:
+                break;
+        }
+    }
+    return &affineReference;
+}
+
+Rasterizer::RowSpan Rasterizer::perspectiveRowSpan() const {
+    static constexpr RowSpan kSpans[9] = {
+        &perspectiveReference, &perspectiveSpan<1>, &perspectiveSpan<2>,
+        &perspectiveSpan<3>,   &perspectiveSpan<4>, &perspectiveSpan<5>,
+        &perspectiveSpan<6>,   &perspectiveSpan<7>, &perspectiveSpan<8>};
+    return kSpans[texels.squareLog2];
+}
+
+Rasterizer::RowSpan Rasterizer::additiveRowSpan() const {
+    if (texels.wrapsSquare()) {
+        switch (texels.widthLog2) {
+            case 1:
+                return &additiveSpan<1>;
+            case 2:
+                return &additiveSpan<2>;
+            case 3:
+                return &additiveSpan<3>;
+            case 4:
+                return &additiveSpan<4>;
+            case 5:
+                return &additiveSpan<5>;
+            case 6:
+                return &additiveSpan<6>;
+            case 7:
+                return &additiveSpan<7>;
+            case 8:
+                return &additiveSpan<8>;
+            default:
+                break;
+        }
+    }
+    return &additiveReference;
+}
+
+// Shadows are few and small; the plain form is the fast form.
+Rasterizer::RowSpan Rasterizer::shadowRowSpan() const {
+    return &shadowReference;
+}
 
 void Rasterizer::spanFlat(int row, const SpanEdge& left, int64_t end) {
     int64_t start = left.x >> 16;
@@ -362,102 +449,17 @@ void Rasterizer::spanFlat(int row, const SpanEdge& left, int64_t end) {
 }
 
 void Rasterizer::spanAffine(int row, const SpanEdge& left, int64_t end) {
-    using Span = void (*)(Rasterizer&, int, const SpanEdge&, int64_t);
-    static constexpr Span kPlain[4] = {&affinePlain<5>, &affinePlain<6>, &affinePlain<7>,
-                                       &affinePlain<8>};
-    // The plain texture widths 32 to 256, square: the common case takes one test.
-    const uint32_t l = static_cast<uint32_t>(texels.squareLog2) - 5;
-    if (l < 4) {
-        if ((shadeMode & ~4) == 0) {
-            kPlain[l](*this, row, left, end);
-            return;
-        }
-        switch (affineModeFor(shadeMode, texels, envTexels)) {
-            case AffineMode::Plain:
-                kPlain[l](*this, row, left, end);
-                return;
-            case AffineMode::Reflection: {
-                // Every texel has its map entry and every entry its colour: no check per pixel.
-                const size_t base =
-                    width_ < height_ ? static_cast<size_t>(kReflectionRowOffset) * width_ : 0;
-                if (reflectionMap && reflectionMapSize >= size_t{texels.texelMask} + 1 &&
-                    reflectionColours && base + 0xFFFF < reflectionColourCount) {
-                    affineShaded<8, AffineMode::Reflection>(*this, row, left, end);
-                    return;
-                }
-                break;
-            }
-            case AffineMode::Environment:
-                affineShaded<8, AffineMode::Environment>(*this, row, left, end);
-                return;
-            case AffineMode::ColourAdd:
-                if (texels.squareLog2 == 8)
-                    affineShaded<8, AffineMode::ColourAdd>(*this, row, left, end);
-                else
-                    affineShaded<6, AffineMode::ColourAdd>(*this, row, left, end);
-                return;
-            default:
-                break;
-        }
-    }
-    spanAffineReference(row, left, end);
+    affineRowSpan()(*this, row, left, end);
 }
 
 void Rasterizer::spanPerspective(int row, const SpanEdge& left, int64_t end) {
-    using Span = void (*)(const Rasterizer&, uint16_t*, int64_t, int64_t, int64_t, int64_t, int64_t,
-                          int64_t, int64_t);
-    static constexpr Span kBlocks[9] = {nullptr,
-                                        &perspectiveBlocks<1>,
-                                        &perspectiveBlocks<2>,
-                                        &perspectiveBlocks<3>,
-                                        &perspectiveBlocks<4>,
-                                        &perspectiveBlocks<5>,
-                                        &perspectiveBlocks<6>,
-                                        &perspectiveBlocks<7>,
-                                        &perspectiveBlocks<8>};
-    const Span span = kBlocks[texels.squareLog2];
-    if (!span) {
-        spanPerspectiveReference(row, left, end);
-        return;
-    }
-    int64_t dU = gradientU, dV = gradientV, dI = gradientI;
-    int64_t U = left.u, V = left.v, I = left.i;
-    int64_t start = addw(left.x, 0x7FFF) >> 16;
-    if (start < 0) {
-        U = subw(U, mulw(start, dU));
-        V = subw(V, mulw(start, dV));
-        I = subw(I, mulw(start, dI));
-        start = 0;
-    }
-    if (end > width_) end = width_;
-    if (start >= end) return;
-    if (I < 0 || I > 0x801FFFF) I = dI = 0;
-    span(*this, target + static_cast<size_t>(row) * width_ + start, end - start, U, V, I, dU, dV,
-         dI);
+    perspectiveRowSpan()(*this, row, left, end);
 }
 
 void Rasterizer::spanAdditive(int row, const SpanEdge& left, int64_t end) {
-    const Run run = runFor<AdditiveRun>(texels);
-    if (!run) {
-        spanAdditiveReference(row, left, end);
-        return;
-    }
-    const uint32_t du = static_cast<uint32_t>(gradientU), dv = static_cast<uint32_t>(gradientV);
-    uint32_t u = static_cast<uint32_t>(left.u), v = static_cast<uint32_t>(left.v);
-    int64_t start = addw(left.x, 0x7FFF) >> 16;
-    if (start < 0) {
-        const uint32_t skipped = static_cast<uint32_t>(-start);
-        u += skipped * du;
-        v += skipped * dv;
-        start = 0;
-    }
-    if (end > width_) end = width_;
-    if (start >= end) return;
-    run(target + static_cast<size_t>(row) * width_ + start, static_cast<int>(end - start),
-        texels.texels, u, du, v, dv, static_cast<int>(width_ - end));
+    additiveRowSpan()(*this, row, left, end);
 }
 
-// Shadows are few and small; the plain form is the fast form.
 void Rasterizer::spanShadow(int row, const SpanEdge& left, int64_t end) {
-    spanShadowReference(row, left, end);
+    shadowRowSpan()(*this, row, left, end);
 }
