@@ -7,6 +7,7 @@
 #include "app/Game.h"
 #include "frontend/FrontEndMenu.h"
 #include "frontend/FrontEndScreen.h"
+#include "gfx/PixelBlock.h"
 #include "gfx/Rasterizer.h"
 #include "gfx/RenderQueue.h"
 #include "gfx/Scene.h"
@@ -269,8 +270,7 @@ void GarageView::draw(Surface* surface) {
             a = greyed ? 9 : pose.carFade;
             renderRoomPass(pose);
         }
-        std::fill(surface->pixels, surface->pixels + size_t{surface->width} * surface->height,
-                  uint16_t{0});
+        fillPixels(surface->pixels, size_t{surface->width} * surface->height, 0);
         if (top < 320 && withCar) {
             const int32_t s = height > 180 ? 0 : 50;
             const int32_t n = top + height >= 320 ? 320 - top - 1 : height;

@@ -139,6 +139,15 @@ void walkRowsFast(Rasterizer& r, const Rasterizer::Corner* c, bool longLeft,
     }
 }
 
+// Faces in a row mostly share a texture: the binding stands while the texture
+// still has the texels and sides it was bound with (everything else follows from them).
+bool bindUnlessBound(const Texture* texture, TexelSource& out) {
+    if (texture && texture->pixels && out.texels == texture->pixels &&
+        out.width == texture->width && out.height == texture->height)
+        return true;
+    return Rasterizer::bindTexture(texture, out);
+}
+
 }  // namespace
 
 Rasterizer::Rasterizer(int width, int height)
@@ -212,12 +221,12 @@ void Rasterizer::drawTriangle(const Face& face, uint32_t flags) {
     currentColour = face.colour;
     if (flags & FaceFlag::kFlat) {
         if (face.colour == 0) return;
-    } else if (!bindTexture(face.texture, texels)) {
+    } else if (!bindUnlessBound(face.texture, texels)) {
         return;
     }
     Corner c[3];
     if (!sortTriangle(face, c)) return;
-    if (shadeMode == 2) bindTexture(envTexture, envTexels);
+    if (shadeMode == 2) bindUnlessBound(envTexture, envTexels);
     if (flags & FaceFlag::kFlat) {
         walkFlat(c);
     } else if (flags & FaceFlag::kPerspective) {

@@ -68,6 +68,30 @@ inline __m128i addSaturate8(__m128i a, __m128i b) {
     const __m128i c = _mm_or_si128(c5, c11);
     return _mm_or_si128(_mm_or_si128(s, redTop), _mm_sub_epi16(c, _mm_srli_epi16(c, 4)));
 }
+
+// Gathers the eight entries whose indices are the eight 16-bit lanes.
+inline __m128i gather8w(const uint16_t* tab, __m128i i) {
+    __m128i t = _mm_cvtsi32_si128(tab[_mm_extract_epi16(i, 0)]);
+    t = _mm_insert_epi16(t, tab[_mm_extract_epi16(i, 1)], 1);
+    t = _mm_insert_epi16(t, tab[_mm_extract_epi16(i, 2)], 2);
+    t = _mm_insert_epi16(t, tab[_mm_extract_epi16(i, 3)], 3);
+    t = _mm_insert_epi16(t, tab[_mm_extract_epi16(i, 4)], 4);
+    t = _mm_insert_epi16(t, tab[_mm_extract_epi16(i, 5)], 5);
+    t = _mm_insert_epi16(t, tab[_mm_extract_epi16(i, 6)], 6);
+    t = _mm_insert_epi16(t, tab[_mm_extract_epi16(i, 7)], 7);
+    return t;
+}
+
+// looseAdd565 on eight colours. The 32-bit form's carry into bit 16 is the
+// carry out of the top bit, found from the operands and the 16-bit sum.
+inline __m128i looseAdd8(__m128i a, __m128i b) {
+    const __m128i s = _mm_add_epi16(a, b);
+    const __m128i c = _mm_and_si128(_mm_xor_si128(_mm_xor_si128(a, b), s), _mm_set1_epi16(0x0820));
+    const __m128i out = _mm_or_si128(_mm_and_si128(a, b), _mm_andnot_si128(s, _mm_or_si128(a, b)));
+    const __m128i top =
+        _mm_and_si128(_mm_srai_epi16(out, 15), _mm_set1_epi16(static_cast<short>(0xF000)));
+    return _mm_or_si128(_mm_or_si128(s, _mm_sub_epi16(c, _mm_srli_epi16(c, 4))), top);
+}
 #endif
 
 // Coordinates are kept shifted so that the texel column is the top L bits of
@@ -87,6 +111,9 @@ struct SquareTexels {
     }
 #endif
 };
+
+// Eight lanes set, then eight clear: loaded from kLeadingLanes + 8 - n, the first n lanes are set.
+const uint16_t kLeadingLanes[16] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
 
 // Keyed copy of n texels along a line of the texture (texel 0 keeps the pixel).
 template <int L>
@@ -142,15 +169,27 @@ inline __attribute__((always_inline)) void keyedRun(uint16_t* p, int n, const ui
         }
         return;
     }
+    if (n >= 5) {
+        // A short run as eight pixels, the lanes past its end keeping their pixels
+        // (the colour buffer's guard holds the few past the last row).
+        const Lanes l = lanes(u, du, v, dv);
+        const __m128i valid =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLeadingLanes + 8 - n));
+        const __m128i t =
+            _mm_and_si128(gather8(tex, T::index4(l.u, l.v),
+                                  T::index4(_mm_add_epi32(l.u, l.u4), _mm_add_epi32(l.v, l.v4))),
+                          valid);
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i keep = _mm_and_si128(_mm_cmpeq_epi16(t, _mm_setzero_si128()), d);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_or_si128(keep, t));
+        return;
+    }
 #endif
     for (; n > 0; --n, ++p, u += du, v += dv) {
         const uint16_t t = tex[T::index(u, v)];
         if (t != 0) *p = t;
     }
 }
-
-// Eight lanes set, then eight clear: loaded from kLeadingLanes + 8 - n, the first n lanes are set.
-const uint16_t kLeadingLanes[16] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
 
 // room: pixels of the same row after the run that may be read and written back.
 template <int L>
@@ -282,7 +321,69 @@ void affineShaded(Rasterizer& r, int row, const SpanEdge& left, int64_t end) {
     const uint32_t envBase = envOffsetFor(r.envOffset, r.envTexels);
     const uint32_t envMask = r.envTexels.texelMask & 0x3FFF;
     const uint16_t add = static_cast<uint16_t>(r.addColour);
-    for (int64_t n = end - start; n > 0; --n, ++p, u += du, v += dv) {
+    int64_t n = end - start;
+#ifdef __SSE2__
+    if (n >= 8) {
+        const Lanes l = lanes(u, du, v, dv);
+        __m128i u0 = l.u, v0 = l.v;
+        __m128i u1 = _mm_add_epi32(u0, l.u4), v1 = _mm_add_epi32(v0, l.v4);
+        const __m128i u8 = _mm_add_epi32(l.u4, l.u4), v8 = _mm_add_epi32(l.v4, l.v4);
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i envBase4 = _mm_set1_epi32(static_cast<int>(envBase));
+        const __m128i envMask4 = _mm_set1_epi32(static_cast<int>(envMask));
+        const __m128i add8 = _mm_set1_epi16(static_cast<short>(add));
+        // The pixel offset from the reflection colours: a colour read from a pixel
+        // this block writes must see it as the per-pixel order leaves it.
+        const uintptr_t fromColours =
+            (reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(colours)) /
+            sizeof(uint16_t);
+        uintptr_t offset = fromColours;
+        for (; n >= 8; n -= 8, p += 8, offset += 8) {
+            const __m128i i0 = T::index4(u0, v0), i1 = T::index4(u1, v1);
+            const __m128i t = gather8(tex, i0, i1);
+            __m128i shaded;
+            if constexpr (M == AffineMode::Reflection) {
+                const __m128i m = gather8(map, i0, i1);
+                // Entries 0..0xFFFF reach the block when it starts at most 0xFFFF
+                // pixels after the colours or less than 8 before them; then any
+                // entry within 8 of the block's offset (16-bit wrap: a few more
+                // than needed) goes on per pixel.
+                if (offset <= 0xFFFF) {
+                    const __m128i from =
+                        _mm_sub_epi16(m, _mm_set1_epi16(static_cast<short>(offset)));
+                    const __m128i hit = _mm_cmpeq_epi16(
+                        _mm_and_si128(from, _mm_set1_epi16(static_cast<short>(0xFFF8))), zero);
+                    if (_mm_movemask_epi8(hit) != 0) break;
+                } else if (offset + 8 < 8) {
+                    break;
+                }
+                const __m128i c = gather8w(colours, m);
+                const __m128i q = _mm_and_si128(_mm_srli_epi16(c, 2), _mm_set1_epi16(0x39E7));
+                const __m128i mapped = _mm_cmpeq_epi16(m, zero);
+                shaded = _mm_or_si128(_mm_and_si128(mapped, t),
+                                      _mm_andnot_si128(mapped, looseAdd8(t, q)));
+            } else if constexpr (M == AffineMode::Environment) {
+                const __m128i e0 = _mm_and_si128(_mm_add_epi32(i0, envBase4), envMask4);
+                const __m128i e1 = _mm_and_si128(_mm_add_epi32(i1, envBase4), envMask4);
+                shaded = looseAdd8(t, gather8(env, e0, e1));
+            } else {
+                shaded = looseAdd8(t, add8);
+            }
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i clear = _mm_cmpeq_epi16(t, zero);
+            _mm_storeu_si128(
+                reinterpret_cast<__m128i*>(p),
+                _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, shaded)));
+            u0 = _mm_add_epi32(u0, u8);
+            u1 = _mm_add_epi32(u1, u8);
+            v0 = _mm_add_epi32(v0, v8);
+            v1 = _mm_add_epi32(v1, v8);
+        }
+        u = static_cast<uint32_t>(_mm_cvtsi128_si32(u0));
+        v = static_cast<uint32_t>(_mm_cvtsi128_si32(v0));
+    }
+#endif
+    for (; n > 0; --n, ++p, u += du, v += dv) {
         const uint32_t i = T::index(u, v);
         const uint16_t texel = tex[i];
         if (texel == 0) continue;

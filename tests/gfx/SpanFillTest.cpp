@@ -103,6 +103,35 @@ TEST(SpanFill, ReflectionAddsAQuarterOfTheMappedColourOrCopies) {
     EXPECT_EQ(r.colourBuffer[2], texelAt(*tex, 2, 2));
 }
 
+// The reflection colours are the picture being drawn: an entry may name a pixel
+// of the same span, which reads it as the per-pixel order leaves it (already
+// drawn to the left, not yet to the right).
+TEST(SpanFill, ReflectionOfPixelsOfTheSameSpanReadsThemInPixelOrder) {
+    auto tex = coordTexture(256, 256);
+    constexpr int kRow = 40, kFirst = 3, kCount = 40;
+    for (int shift : {-1, -7, -8, 0, 1, 5}) {
+        std::vector<uint16_t> map(65536, 0);
+        for (int x = kFirst; x < kFirst + kCount; ++x)
+            map[7 * 256 + (x & 255)] =
+                static_cast<uint16_t>((kRow - Rasterizer::kReflectionRowOffset) * 240 + x + shift);
+        Rasterizer fast, reference;
+        for (Rasterizer* r : {&fast, &reference}) {
+            for (int i = 0; i < 240 * 320; ++i) r->colourBuffer[i] = static_cast<uint16_t>(i * 97);
+            ASSERT_TRUE(Rasterizer::bindTexture(tex.get(), r->texels));
+            r->reflectionMap = map.data();
+            r->reflectionMapSize = map.size();
+            r->shadeMode = 1;
+            r->gradientU = kOne;
+            r->gradientV = 0;
+        }
+        fast.spanAffine(kRow, at(kFirst, kFirst, 7), kFirst + kCount);
+        reference.spanAffineReference(kRow, at(kFirst, kFirst, 7), kFirst + kCount);
+        ASSERT_EQ(0, std::memcmp(fast.colourBuffer + kRow * 240,
+                                 reference.colourBuffer + kRow * 240, 240 * 2))
+            << "shift " << shift;
+    }
+}
+
 TEST(SpanFill, EnvironmentAddsTheOffsetEnvironmentTexel) {
     auto tex = coordTexture(256, 256);
     auto env = noiseTexture(128, 128, 9);
