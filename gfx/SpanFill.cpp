@@ -323,7 +323,7 @@ void affineShaded(Rasterizer& r, int row, const SpanEdge& left, int64_t end) {
     const uint16_t add = static_cast<uint16_t>(r.addColour);
     int64_t n = end - start;
 #ifdef __SSE2__
-    if (n >= 8) {
+    if (n >= 4) {
         const Lanes l = lanes(u, du, v, dv);
         __m128i u0 = l.u, v0 = l.v;
         __m128i u1 = _mm_add_epi32(u0, l.u4), v1 = _mm_add_epi32(v0, l.v4);
@@ -338,9 +338,13 @@ void affineShaded(Rasterizer& r, int row, const SpanEdge& left, int64_t end) {
             (reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(colours)) /
             sizeof(uint16_t);
         uintptr_t offset = fromColours;
-        for (; n >= 8; n -= 8, p += 8, offset += 8) {
+        // Whole blocks of eight, and the last four to seven pixels as eight whose
+        // lanes past the run keep their pixels (inside the colour buffer's guard).
+        for (; n >= 4; n -= 8, p += 8, offset += 8) {
             const __m128i i0 = T::index4(u0, v0), i1 = T::index4(u1, v1);
-            const __m128i t = gather8(tex, i0, i1);
+            const __m128i valid = _mm_loadu_si128(
+                reinterpret_cast<const __m128i*>(kLeadingLanes + 8 - (n >= 8 ? 8 : n)));
+            const __m128i t = _mm_and_si128(gather8(tex, i0, i1), valid);
             __m128i shaded;
             if constexpr (M == AffineMode::Reflection) {
                 const __m128i m = gather8(map, i0, i1);
