@@ -86,6 +86,12 @@ void RenderQueue::drawClipped(const Face& face, Rasterizer& r, uint32_t flags, b
             r.drawTriangle(face, flags);
             return;
         }
+    } else if (o == 0) {
+        // Nothing to cut (no corner near, none outside a side): the one piece would
+        // be the face itself, so its corners are projected in place and shared.
+        for (const FaceCorner& c : face.corners) projectCorner(r, *c.vertex);
+        r.drawTriangle(face, flags);
+        return;
     }
 
     Face& first = clipFaces[0];
