@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "app/Game.h"
 #include "frontend/FrontEndMenu.h"
 #include "frontend/FrontEndScreen.h"
@@ -214,6 +218,17 @@ void GarageView::blendCarBand(Surface& surface, int32_t top, int32_t rows, int32
     forBandRows(surface, top, rows, sourceRow, [wt](const uint16_t* from, uint16_t* to, int w) {
         int x = 0;
         if (wt == 0) {
+#ifdef __SSE2__
+            // Eight pixels at a time: the car's where it is not the key colour.
+            const __m128i key = _mm_set1_epi16(static_cast<short>(kGarageKeyColour));
+            for (; x + 8 <= w; x += 8) {
+                const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+                const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + x));
+                const __m128i keyed = _mm_cmpeq_epi16(c, key);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x),
+                                 _mm_or_si128(_mm_and_si128(keyed, d), _mm_andnot_si128(keyed, c)));
+            }
+#endif
             // Four pixels at a time: all key colour is skipped, none is copied whole.
             constexpr uint64_t kOnes = 0x0001000100010001ull, kHigh = 0x8000800080008000ull;
             constexpr uint64_t kKeys = kOnes * kGarageKeyColour;
