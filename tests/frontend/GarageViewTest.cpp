@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "frontend/GarageCamera.h"
 #include "frontend/PaintFade.h"
+#include "gfx/Mesh.h"
+#include "gfx/Surface.h"
 #include "gfx/Texture.h"
 #include "tests/frontend/GarageTestSupport.h"
 #include "world/Car.h"
@@ -114,6 +117,56 @@ class GarageViewTest : public ::testing::Test {
     GarageGame g;
 };
 
+// A car whose model is a box of the built car's bounds, every face on a 32-texel
+// texture of one colour (0: all keyed out) that sits in body slot 0, so the grey
+// copy is made of it.
+std::unique_ptr<Car> boxCar(GarageGame& g, uint16_t colour) {
+    std::unique_ptr<Car> car = makeGarageCar(*g.screen().setup, g.game, false);
+    if (!car || !car->model) return nullptr;
+    car->computeBoundingBox();
+    const Vec3 lo = car->boundsMin, hi = car->boundsMax;
+    auto tex = std::make_unique<Texture>();
+    if (!tex->allocate(32, 32)) return nullptr;
+    std::fill(tex->pixels, tex->pixels + tex->capacity(), colour);
+    auto box = std::make_unique<Mesh>();
+    box->allocate(8, 12);
+    for (int i = 0; i < 8; ++i) {
+        Vertex& v = box->vertices[i];
+        v.objectX = i & 1 ? hi.x : lo.x;
+        v.objectY = i & 2 ? hi.y : lo.y;
+        v.objectZ = i & 4 ? hi.z : lo.z;
+    }
+    const int quads[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                             {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
+    const int32_t uv[4][2] = {{0, 0}, {496, 0}, {496, 496}, {0, 496}};
+    for (int q = 0; q < 6; ++q) {
+        for (int half = 0; half < 2; ++half) {
+            Face& f = box->faces[2 * q + half];
+            const int k[3] = {0, 1 + half, 2 + half};
+            for (int c = 0; c < 3; ++c) {
+                f.corners[c].vertex = &box->vertices[quads[q][k[c]]];
+                f.corners[c].u = uv[k[c]][0];
+                f.corners[c].v = uv[k[c]][1];
+            }
+            f.texture = tex.get();
+        }
+    }
+    box->doubleSided = 1;
+    std::copy(car->model->bounds, car->model->bounds + 3, box->bounds);
+    car->model = std::move(box);
+    car->bodyTextures[0] = std::move(tex);
+    return car;
+}
+
+// Each channel of the car moved toward the room by weight sixteenths.
+uint16_t blendToward(uint16_t car, uint16_t room, int weight) {
+    auto channel = [&](int shift, int mask) {
+        const int c = (car >> shift) & mask, d = (room >> shift) & mask;
+        return (c + (d - c) * weight / 16) << shift;
+    };
+    return static_cast<uint16_t>(channel(11, 31) | channel(5, 63) | channel(0, 31));
+}
+
 TEST_F(GarageViewTest, BandsCopyFromRowFiftyWhenShortAndRowZeroWhenTall) {
     GarageView& v = g.view();
     v.camera.moveTo(6, 1);  // a still preset
@@ -151,6 +204,64 @@ TEST_F(GarageViewTest, BandsCopyFromRowFiftyWhenShortAndRowZeroWhenTall) {
         v.yOffset = top;
         v.fixedHeight = 5000;
         v.draw(&b);
+    }
+}
+
+// Over a one-colour box the band is the room wherever the box is not, and where
+// it is, the box's colour moved toward the room by the fade's weight: fades 0,
+// 11 and 15, a locked car (grey, 10/16 room) and a locked car with unlock-all.
+TEST_F(GarageViewTest, TheCarBlendsOverTheRoomByItsFade) {
+    GarageView& v = g.view();
+    v.camera.moveTo(6, 1);  // a still preset
+    g.settle(3);
+    v.menu = nullptr;  // the band alone
+    v.yOffset = 0;
+    v.fixedHeight = 320;
+    std::vector<uint16_t> px(240 * 320);
+    Surface surface(px.data(), 240, 320);
+    const int model = g.screen().setup->model;
+    auto frameWith = [&](uint16_t colour, int fade, bool locked) {
+        std::unique_ptr<Car> car = boxCar(g, colour);
+        EXPECT_TRUE(car);
+        v.setCar(std::move(car), model, locked);
+        v.camera.start.carFade = fade;
+        v.draw(&surface);
+        return px;
+    };
+    const std::vector<uint16_t> room = frameWith(0, 0, false);  // every texel keyed out
+    // The box covers a pixel where it shows in two colours (the room may hold either).
+    constexpr uint16_t kColour = 0x6B4D, kOther = 0x07E0;
+    const std::vector<uint16_t> opaque = frameWith(kColour, 0, false);
+    const std::vector<uint16_t> other = frameWith(kOther, 0, false);
+    std::vector<bool> covered(px.size());
+    int coveredCount = 0;
+    for (size_t i = 0; i < px.size(); ++i) {
+        covered[i] = opaque[i] == kColour && other[i] == kOther;
+        coveredCount += covered[i];
+        ASSERT_EQ(opaque[i], covered[i] ? kColour : room[i]) << i;
+    }
+    EXPECT_GT(coveredCount, 240 * 320 / 10);
+    EXPECT_LT(coveredCount, 240 * 319);
+    struct Case {
+        const char* what;
+        int fade;
+        bool locked;
+        uint8_t unlockAll;
+        uint16_t car;
+        int weight;
+    } cases[] = {
+        {"fade 11", 11, false, 0, kColour, 12},
+        {"fade 15: the room alone", 15, false, 0, kColour, 16},
+        {"locked: grey, 10/16 room", 0, true, 0, PaintFade::greyTexel(kColour), 10},
+        {"locked with unlock-all: in colour", 0, true, 1, kColour, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g.game->unlockAll = c.unlockAll;
+        const std::vector<uint16_t> got = frameWith(kColour, c.fade, c.locked);
+        for (size_t i = 0; i < px.size(); ++i)
+            ASSERT_EQ(got[i], covered[i] ? blendToward(c.car, room[i], c.weight) : room[i])
+                << "pixel " << i % 240 << ", " << i / 240;
     }
 }
 
