@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ostream>
 
+#include "app/CarSetup.h"
 #include "app/Game.h"
 #include "app/Profile.h"
 #include "core/Platform.h"
@@ -15,6 +16,7 @@
 #include "race/RaceScene.h"
 #include "tests/gfx/TestPng.h"
 #include "world/Car.h"
+#include "world/TuningConfig.h"
 
 namespace {
 
@@ -131,6 +133,12 @@ void CareerRun::takePicture() {
     }
 }
 
+void CareerRun::takeShot(const std::string& name) {
+    if (!pending_.empty()) takePicture();
+    pending_ = name;
+    takePicture();
+}
+
 void CareerRun::tick() {
     harness_.tick();
     note();
@@ -179,7 +187,7 @@ bool CareerRun::chooseCareer() {
     return waitForScreen("city select", 4000);
 }
 
-bool CareerRun::chooseRaceAndStart(int city, int event) {
+bool CareerRun::chooseRaceAndStart(int city, int event, const std::function<bool()>& atSetup) {
     FrontEndMenu* m = garageMenu();
     if (!m || m->screen != FrontEndMenu::kCitySelect) return false;
     // The globe turned to the city and the race card chosen as the garage walk does.
@@ -200,6 +208,7 @@ bool CareerRun::chooseRaceAndStart(int city, int event) {
     if (!waitForScreen("car colour", 200)) return false;
     press(GarageWalk::kConfirm);
     if (!waitForScreen("race set-up", 200)) return false;
+    if (atSetup && !atSetup()) return false;
     raceCity_ = city;
     raceEvent_ = event;
     cashAtStart = game().profile.cash;
@@ -293,9 +302,44 @@ bool CareerRun::passShowcase() {
     return waitForScreen("city select", 200);
 }
 
-bool CareerRun::raceUntilWon(int city, int event, int maxTries) {
+bool CareerRun::fitNewPart() {
+    if (screen() != "race set-up") return false;
+    press(GarageWalk::kDown);  // item 1: the tuning shop
+    press(GarageWalk::kConfirm);
+    if (!waitForScreen("tuning shop", 200)) return false;
+    FrontEndMenu& shop = *garageMenu();
+    auto* page = dynamic_cast<FrontEndScreen*>(game().rootFrame->pages.back());
+    if (!page || !page->tuning || !game().raceSetup) return false;
+    // The first open part category (past paint, vinyl and wheels) with a part the
+    // level unlocked and nobody has looked at yet.
+    for (int category = 3; category < FrontEndMenu::kCategoryCount; ++category) {
+        if (!shop.tuningCategories[category].available) continue;
+        const std::vector<uint8_t>& group = page->tuning->groups[static_cast<size_t>(category - 1)];
+        int entry = -1;
+        for (size_t k = 0; k < group.size() && entry < 0; ++k)
+            if (game().profile.partStates[group[k]] == kPartNew) entry = static_cast<int>(k);
+        if (entry < 0) continue;
+        for (int i = 0; i < FrontEndMenu::kCategoryCount && shop.item != category; ++i)
+            press(GarageWalk::kRight, 1);
+        runFor(500);
+        press(GarageWalk::kConfirm);  // the category's parts
+        if (!shop.listOpen) return false;
+        for (int i = 0; i < 16 && shop.listCursor < entry; ++i) press(GarageWalk::kDown, 1);
+        runFor(500);
+        takeShot("part fitted");
+        press(GarageWalk::kConfirm);  // kept on the car
+        fittedPart = group[static_cast<size_t>(entry)];
+        press(GarageWalk::kBack);
+        return waitForScreen("race set-up", 200) &&
+               game().raceSetup->parts[fittedPart] == kPartFitted;
+    }
+    return false;
+}
+
+bool CareerRun::raceUntilWon(int city, int event, int maxTries,
+                             const std::function<bool()>& atSetup) {
     if (screen() == "new car showcase" && !passShowcase()) return false;
-    if (!chooseRaceAndStart(city, event)) return false;
+    if (!chooseRaceAndStart(city, event, atSetup)) return false;
     for (int tries = 1;; ++tries) {
         if (!driveRace()) return false;
         if (screen() == "results rows") return takeResults();

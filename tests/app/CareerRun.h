@@ -70,8 +70,9 @@ class CareerRun {
     bool chooseCareer();
     // From the city select: the globe turned to the city and the race card chosen (the
     // garage walk's steps), a duel's first stake, the current car and paint confirmed,
-    // the race set-up's start, the loading screen's tip and a key.
-    bool chooseRaceAndStart(int city, int event);
+    // the race set-up's start (atSetup, when given, runs at the set-up first), the
+    // loading screen's tip and a key.
+    bool chooseRaceAndStart(int city, int event, const std::function<bool()>& atSetup = nullptr);
     // Runs the race to its end with the driver given (none: no key at all); true when
     // it ended on the results or the lost-race question.
     bool driveRace(int maxTicks = 400000);
@@ -90,7 +91,13 @@ class CareerRun {
     // the racing driver, retried from the lost-race question until it is won or the
     // tries are used up (then given up, back to the garage). True when it was won and
     // its results were taken back to the garage.
-    bool raceUntilWon(int city, int event, int maxTries = kMaxTries);
+    bool raceUntilWon(int city, int event, int maxTries = kMaxTries,
+                      const std::function<bool()>& atSetup = nullptr);
+    // At the race set-up: into the tuning shop, the first part category holding a part
+    // the level unlocked and nobody looked at, that part fitted and kept, back to the
+    // set-up. The part's index goes to `fittedPart`.
+    bool fitNewPart();
+    int fittedPart = -1;
     static constexpr int kMaxTries = 5;
     // The title's quick race: the last race again, driven by the racing driver.
     bool quickRaceFromTitle();
@@ -119,6 +126,8 @@ class CareerRun {
   private:
     void note();
     void takePicture();
+    // A picture of what shows now under a name of its own.
+    void takeShot(const std::string& name);
 
     TestDataFolder data_;
     GarageWalk walk_;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CarSetup.h"
 #include "app/Game.h"
 #include "app/Profile.h"
 #include "frontend/FrontEndMenu.h"
@@ -132,6 +133,74 @@ TEST(CareerRun, TheFirstCircuitRetriedUntilWonTheShowcaseTheNewCityTheQuickRaceA
     expectBookedAsShown(run);
     expectSavedCareer(run);
     EXPECT_EQ(run.exitFromTitle(), 0);
+}
+
+// A career at level 9, written with the profile writer as the first cities' circuits
+// leave it: in Rome's garage a part the level unlocked is fitted, then the duel is
+// raced for the stake the list offers and won; the part stays fitted in the save.
+TEST(CareerRun, AtLevelNineANewPartFittedAndTheDuelForAStakeWon) {
+    CareerRun run("career-duel");
+    ASSERT_TRUE(run.launchWithProfile([&](Profile& p) {
+        p.careerLevel = 9;
+        p.cash = run.game().careerThresholds[9] + 2500;
+        p.bestPlace[0][0] = 1;
+        p.bestPlace[2][0] = 3;
+        p.bestPlace[3][0] = 2;
+        p.bestPlace[4][0] = 2;
+        p.aiEntry = CareerRun::kEasiest;
+    }));
+    ASSERT_TRUE(run.startToTitle());
+    ASSERT_TRUE(run.chooseCareer());
+    const int32_t cashBefore = run.game().profile.cash;
+    ASSERT_EQ(eventTableRow(3, 2).raceType, kRaceDuel);
+    ASSERT_TRUE(run.raceUntilWon(3, 2, CareerRun::kMaxTries, [&] { return run.fitNewPart(); }))
+        << run.screen();
+    EXPECT_GT(run.game().raceStake, 0);
+    run.writeContactSheet();
+
+    // The first engine stage; the duel lost once (second place), then won.
+    EXPECT_EQ(run.fittedPart, 10);
+    EXPECT_EQ(run.game().raceStake, 5000);
+    EXPECT_EQ(run.screens(), (Screens{"logo",
+                                      "front end",
+                                      "loading",
+                                      "sound question",
+                                      "title",
+                                      "city select",
+                                      "race select",
+                                      "car select",
+                                      "car colour",
+                                      "race set-up",
+                                      "tuning shop",
+                                      "race set-up",
+                                      "loading tip",
+                                      "fly-by",
+                                      "countdown",
+                                      "race",
+                                      "race end",
+                                      "lost-race question",
+                                      "loading",
+                                      "fly-by",
+                                      "countdown",
+                                      "race",
+                                      "race end",
+                                      "results rows",
+                                      "results level panel",
+                                      "city select"}));
+    EXPECT_EQ(run.trace,
+              (std::vector<CareerRace>{{3, 2, false, 2, 0, 9}, {3, 2, true, 1, 9525, 9}}));
+    EXPECT_EQ(run.game().profile.partStates[run.fittedPart], kPartOwned);
+    EXPECT_EQ(run.game().profile.cash, cashBefore + run.trace.back().raceCash);
+    expectBookedAsShown(run);
+    expectSavedCareer(run);
+    // The set-up raced with is saved with the part on it.
+    Profile saved;
+    ASSERT_EQ(saved.readFileState("user.dat"), SaveFileState::Good);
+    saved.parseBlock(run.game().carCatalogue());
+    const int car = run.game().raceCar;
+    ASSERT_LT(static_cast<size_t>(car), saved.modelSetups.size());
+    EXPECT_EQ(saved.modelSetups[static_cast<size_t>(car)].parts[run.fittedPart], kPartFitted);
+    EXPECT_EQ(saved.partStates[run.fittedPart], kPartOwned);
 }
 
 // A career near its end, written with the profile writer before the game loads it:
