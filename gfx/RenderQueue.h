@@ -81,16 +81,24 @@ class RenderQueue {
         const Matrix34& m = top();
         for (int c = 0; c < 3; ++c) s[c] = x * m.r[0][c] + y * m.r[1][c] + z * m.r[2][c];
     }
+    // The top matrix's translation, by value: the vertices' stores cannot change it.
+    struct CameraOrigin {
+        int32_t x, y, z;
+    };
+    CameraOrigin origin() const { return {top().tx, top().ty, top().tz}; }
     // The camera side of a vertex from its sums, as transformToCamera gives it.
     int32_t cameraFromSums(Vertex& v, int64_t sx, int64_t sy, int64_t sz) const {
-        const Matrix34& m = top();
+        return cameraFromSums(v, origin(), sx, sy, sz);
+    }
+    static int32_t cameraFromSums(Vertex& v, const CameraOrigin& t, int64_t sx, int64_t sy,
+                                  int64_t sz) {
         auto narrow = [](int64_t s) {
             return static_cast<int32_t>(
                 static_cast<uint32_t>(static_cast<uint64_t>(s >> kUnitShift)));
         };
-        const int32_t z = wrapAdd(m.tz, narrow(sz));
-        v.cameraX = wrapAdd(m.tx, narrow(sx));
-        v.cameraY = wrapAdd(m.ty, narrow(sy));
+        const int32_t z = wrapAdd(t.z, narrow(sz));
+        v.cameraX = wrapAdd(t.x, narrow(sx));
+        v.cameraY = wrapAdd(t.y, narrow(sy));
         v.cameraZ = z;
         v.depth = 0;
         // As transformPoints: out of depth alone, else near when z >= -63.
@@ -117,6 +125,11 @@ class RenderQueue {
                      bool backward);
     // Files one drawable by its sort key; false when it was dropped.
     bool enqueue(Drawable* drawable);
+    // enqueue with the key the drawable's sortKey gives, known to the caller.
+    bool enqueueKeyed(Drawable& d, int32_t key) {
+        if (d.filedFrame == frame) return false;
+        return fileAt(d, bucketFor(key, d.flags));
+    }
     // enqueue for a face, without the call through the drawable (the same key:
     // minus the smallest camera z of its corners).
     bool enqueueFace(Face& face) {

@@ -79,10 +79,9 @@ void SkidMarks::submit(Scene& scene) {
     // the oldest of its three (the previous pair's, written first).
     int32_t oldest = 0;
     for (int32_t f = firstFace; f != endFace; f = f + 1 == kFaceCount ? 0 : f + 1) {
-        const int32_t age =
-            (nextVertex - static_cast<int32_t>(faces[f].corners[0].vertex - vertices.get()) +
-             kVertexCount) %
-            kVertexCount;
+        int32_t age =
+            nextVertex - static_cast<int32_t>(faces[f].corners[0].vertex - vertices.get());
+        if (age < 0) age += kVertexCount;
         if (age == 0) {
             oldest = kVertexCount;  // the vertex at nextVertex: the whole ring
             break;

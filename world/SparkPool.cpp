@@ -31,11 +31,11 @@ Vec3 moved(const Vec3& p, const Vec3& v) {
                 add32(int64_t{p.z} + floorShift(v.z, 15)));
 }
 
-// (v x scale) >> 16 per component.
-Vec3 reach(const Vec3& v, int32_t scale) {
-    return Vec3(add32(floorShift(int64_t{v.x} * scale, 16)),
-                add32(floorShift(int64_t{v.y} * scale, 16)),
-                add32(floorShift(int64_t{v.z} * scale, 16)));
+// (v x scale) >> 16 per component, floored (the arithmetic shift floors, as
+// floorShift does, without its branch).
+inline __attribute__((always_inline)) Vec3 reach(const Vec3& v, int32_t scale) {
+    return Vec3(add32((int64_t{v.x} * scale) >> 16), add32((int64_t{v.y} * scale) >> 16),
+                add32((int64_t{v.z} * scale) >> 16));
 }
 
 Vec3 modelPoint(const Mesh& m, int32_t i) {
@@ -54,7 +54,7 @@ inline __attribute__((always_inline)) Vec3 toCamera(const Matrix34& m, const Vec
     const int64_t sz = x * m.r[0][2] + y * m.r[1][2] + z * m.r[2][2];
     return Vec3(wrapAdd(m.tx, low32((x * m.r[0][0] + y * m.r[1][0] + z * m.r[2][0]) >> kUnitShift)),
                 wrapAdd(m.ty, low32((x * m.r[0][1] + y * m.r[1][1] + z * m.r[2][1]) >> kUnitShift)),
-                saturate32(int64_t{m.tz} + floorShift(sz, kUnitShift)));
+                saturate32(int64_t{m.tz} + (sz >> kUnitShift)));
 }
 
 }  // namespace
@@ -220,16 +220,11 @@ void SparkPool::drawBigSpark(BigSpark& s, Scene& scene) {
     if (s.life == 0) return;
     const Vec3& p = s.position;
     const Vec3 head = plus(p, reach(s.velocity, s.scale));
-    // The corners: a unit above the tail, above the head, below the head, below the tail.
-    const Vec3* ends[4] = {&p, &head, &head, &p};
-    for (int i = 0; i < 4; ++i) {
-        s.corners[i].objectX = ends[i]->x;
-        s.corners[i].objectY = add32(int64_t{ends[i]->y} + (i < 2 ? 1 : -1));
-        s.corners[i].objectZ = ends[i]->z;
-    }
     RenderQueue& q = *scene.queue;
-    // Additive faces are never clipped at the sides: no side outcodes. The corners'
-    // sums are the ends' plus or minus the matrix's y row, unless a corner saturated.
+    // The corners: a unit above the tail, above the head, below the head, below the
+    // tail. Additive faces are never clipped at the sides: no side outcodes. The
+    // corners' sums are the ends' plus or minus the matrix's y row, unless a corner
+    // saturated: only then are the corners' own points written and transformed.
     int32_t codes = 0;
     if (p.y > INT32_MIN && p.y < INT32_MAX && head.y > INT32_MIN && head.y < INT32_MAX) {
         const Matrix34& m = q.top();
@@ -237,11 +232,18 @@ void SparkPool::drawBigSpark(BigSpark& s, Scene& scene) {
         int64_t sp[3], sh[3];
         q.columnSums(p.x, p.y, p.z, sp);
         q.columnSums(head.x, head.y, head.z, sh);
-        codes = q.cameraFromSums(s.corners[0], sp[0] + ux, sp[1] + uy, sp[2] + uz) |
-                q.cameraFromSums(s.corners[1], sh[0] + ux, sh[1] + uy, sh[2] + uz) |
-                q.cameraFromSums(s.corners[2], sh[0] - ux, sh[1] - uy, sh[2] - uz) |
-                q.cameraFromSums(s.corners[3], sp[0] - ux, sp[1] - uy, sp[2] - uz);
+        const RenderQueue::CameraOrigin t = q.origin();
+        codes = RenderQueue::cameraFromSums(s.corners[0], t, sp[0] + ux, sp[1] + uy, sp[2] + uz) |
+                RenderQueue::cameraFromSums(s.corners[1], t, sh[0] + ux, sh[1] + uy, sh[2] + uz) |
+                RenderQueue::cameraFromSums(s.corners[2], t, sh[0] - ux, sh[1] - uy, sh[2] - uz) |
+                RenderQueue::cameraFromSums(s.corners[3], t, sp[0] - ux, sp[1] - uy, sp[2] - uz);
     } else {
+        const Vec3* ends[4] = {&p, &head, &head, &p};
+        for (int i = 0; i < 4; ++i) {
+            s.corners[i].objectX = ends[i]->x;
+            s.corners[i].objectY = add32(int64_t{ends[i]->y} + (i < 2 ? 1 : -1));
+            s.corners[i].objectZ = ends[i]->z;
+        }
         codes = q.transformToCamera(s.corners, 4);
     }
     if (codes & (VertexOutcode::kNear | VertexOutcode::kOutOfDepth)) return;
@@ -276,7 +278,7 @@ void SparkPool::drawSmallSpark(SmallSpark& s, Scene& scene, const Texture* gradi
     sp.colours = gradient->pixels;
     sp.firstColour = std::min(s.gradientStartFixed >> 16, 64);
     sp.lastColour = std::min(s.gradientEndFixed >> 16, 64);
-    scene.queue->enqueue(&sp);
+    scene.queue->enqueueKeyed(sp, wrapSub(0, sp.cameraZ));  // Spark::sortKey
 }
 
 void SparkPool::draw(Scene& scene) {

@@ -67,11 +67,14 @@ bool placeInView(RenderQueue& q, Vertex c[4], const Vec3& p, int32_t h, int32_t 
     q.columnSums(x, p.y, z, s);
     q.columnSums(h, 0, 0, sh);
     q.columnSums(0, 0, len, sl);
+    const RenderQueue::CameraOrigin t = q.origin();
     const int32_t codes =
-        q.cameraFromSums(c[0], s[0] + sh[0], s[1] + sh[1], s[2] + sh[2]) |
-        q.cameraFromSums(c[1], s[0] + sh[0] + sl[0], s[1] + sh[1] + sl[1], s[2] + sh[2] + sl[2]) |
-        q.cameraFromSums(c[2], s[0] - sh[0] + sl[0], s[1] - sh[1] + sl[1], s[2] - sh[2] + sl[2]) |
-        q.cameraFromSums(c[3], s[0] - sh[0], s[1] - sh[1], s[2] - sh[2]);
+        RenderQueue::cameraFromSums(c[0], t, s[0] + sh[0], s[1] + sh[1], s[2] + sh[2]) |
+        RenderQueue::cameraFromSums(c[1], t, s[0] + sh[0] + sl[0], s[1] + sh[1] + sl[1],
+                                    s[2] + sh[2] + sl[2]) |
+        RenderQueue::cameraFromSums(c[2], t, s[0] - sh[0] + sl[0], s[1] - sh[1] + sl[1],
+                                    s[2] - sh[2] + sl[2]) |
+        RenderQueue::cameraFromSums(c[3], t, s[0] - sh[0], s[1] - sh[1], s[2] - sh[2]);
     return rescue(c, codes);
 }
 
