@@ -5,8 +5,14 @@
 // stand 64 steps without progress outside a crash or a bust, and the stuck put-back
 // may fire at most once per car. A line per track goes to drive-check.txt and a
 // map of every car's path to drive-check-<track>.png in the build folder.
-// Disabled (DISABLED_) while cars still stand for more than 64 steps on some
-// tracks (the player's car driven by the computer among them).
+// Disabled (DISABLED_) while cars still stand longer than 64 steps on five of the
+// twelve tracks, where the drivers' rules leave them: the player's car is never
+// put back and keeps to no blocked lane, so the computer at its wheel hits an
+// obstacle and stays pressed to it, or, left facing backwards by its crash,
+// swings from wall to wall (the wrong-way turn steers off the last wall, the
+// wall deflection turns the car along the road either way); a crashed car held
+// near the player's car blocks the cars behind it; on a reversed road a ramp's
+// back is a wall in the outer lane.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,6 +54,7 @@ struct CarRun {
     bool crashing = false;
     int32_t longestStall = 0;
     int32_t stallSegment = -1;  // where the longest stall ended
+    int32_t stallStep = -1;     // and the step it began
     int32_t putBacks = 0;
 };
 
@@ -55,6 +62,9 @@ struct TrackRun {
     CarRun cars[RaceCarList::kRacerSlots];
     int32_t steps = 0;
     int racers = 0;
+    // Steps of the player's car's laps, the damage summed over them, and the
+    // opponent steps in which its damage was past the opponent's grid value.
+    int64_t playerSteps = 0, playerDamage = 0, pressing = 0, opponentSteps = 0;
 };
 
 int64_t progressOf(const Car& c, const Track& t) {
@@ -80,11 +90,23 @@ void observe(const RaceScene& race, TrackRun& run) {
         if (step - r.lastProgress > r.longestStall) {
             r.longestStall = step - r.lastProgress;
             r.stallSegment = c->segment;
+            r.stallStep = r.lastProgress;
         }
         if (c->isCrashing() && !r.crashing) ++r.crashes;
         r.crashing = c->isCrashing();
         if (c->laps >= kLaps && r.finishStep < 0) r.finishStep = step;
         r.putBacks = c->putBacks;
+    }
+    const Car* p = race.playerCar();
+    if (p && step >= RaceScene::kRunningStep && p->laps < kLaps) {
+        ++run.playerSteps;
+        run.playerDamage += p->damage;
+        for (int i = 0; i < RaceCarList::kRacerSlots; ++i) {
+            const Car* c = race.racers[i].get();
+            if (!c || c == p) continue;
+            ++run.opponentSteps;
+            if (p->damage > c->gridSkill) ++run.pressing;
+        }
     }
 }
 
@@ -127,29 +149,19 @@ void writeMap(const Track& t, const TrackRun& run, const std::string& path) {
     img.writePng(path);
 }
 
-class DriveCheck : public ::testing::TestWithParam<int> {};
-
-TEST_P(DriveCheck, DISABLED_EveryDriverFinishesWithoutStickingOrRepeatedPutBacks) {
-    const int k = GetParam();
-    const int city = k / 2;
-    const bool reversed = k % 2 == 1;
-    TestDataFolder data;
-    RaceHarness::Options o;
-    o.dataFolder = data.path();
-    o.seed = 40 + static_cast<uint32_t>(k);
-    o.tickMs = 63;
-    o.soundOn = false;
-    RaceHarness h(o);
+// The race of track k (city k / 2, reversed when k is odd) at AI record `record`
+// (-1: the profile's own), judged as the check judges it; the race is left in h.
+void runDriveRace(RaceHarness& h, int k, int record, TrackRun& run) {
     ASSERT_TRUE(h.startUp());
     RaceHarness::RaceChoice choice;
-    choice.city = city;
+    choice.city = k / 2;
     choice.car = k % 9;
     // The race runs longer than the laps judged, so that it is still on when the
     // player's car finishes them.
     choice.laps = 3 * kLaps;
-    choice.reversed = reversed;
+    choice.reversed = k % 2 == 1;
+    choice.difficulty = record;
     ASSERT_TRUE(h.loadRace(choice));
-    TrackRun run;
     h.setDriver([&run](const RaceScene& race, const Game&) {
         // The computer drives every car, the player's included, as while a caption
         // runs (the attract race would end at once outside the title menu).
@@ -165,6 +177,28 @@ TEST_P(DriveCheck, DISABLED_EveryDriverFinishesWithoutStickingOrRepeatedPutBacks
             return !r || judged(*r, run) || run.steps > kMaxSteps;
         },
         kMaxSteps * 2);
+}
+
+RaceHarness::Options harnessOptions(const TestDataFolder& data, int k) {
+    RaceHarness::Options o;
+    o.dataFolder = data.path();
+    o.seed = 40 + static_cast<uint32_t>(k);
+    o.tickMs = 63;
+    o.soundOn = false;
+    return o;
+}
+
+class DriveCheck : public ::testing::TestWithParam<int> {};
+
+TEST_P(DriveCheck, DISABLED_EveryDriverFinishesWithoutStickingOrRepeatedPutBacks) {
+    const int k = GetParam();
+    const int city = k / 2;
+    const bool reversed = k % 2 == 1;
+    TestDataFolder data;
+    RaceHarness h(harnessOptions(data, k));
+    TrackRun run;
+    runDriveRace(h, k, -1, run);
+    if (HasFatalFailure()) return;
     const RaceScene* race = h.race();
     ASSERT_NE(race, nullptr);
     const Track& t = *race->track;
@@ -189,7 +223,8 @@ TEST_P(DriveCheck, DISABLED_EveryDriverFinishesWithoutStickingOrRepeatedPutBacks
             EXPECT_LE(c.finishStep, median * 5 / 2) << "car " << i << " on track " << k;
         }
         EXPECT_LE(c.longestStall, kStallSteps)
-            << "car " << i << " stood on track " << k << " at segment " << c.stallSegment;
+            << "car " << i << " stood on track " << k << " at segment " << c.stallSegment
+            << " from step " << c.stallStep;
         EXPECT_LE(c.putBacks, 1) << "car " << i << " on track " << k;
     }
     std::printf("%s\n", line.c_str());
@@ -203,5 +238,39 @@ TEST_P(DriveCheck, DISABLED_EveryDriverFinishesWithoutStickingOrRepeatedPutBacks
 }
 
 INSTANTIATE_TEST_SUITE_P(AllTracks, DriveCheck, ::testing::Range(0, 2 * kCityCount));
+
+// The measure behind the AI records' values (run by hand): for record r, the
+// field's mean finish gap to the player's car (in steps, negative: the field
+// ahead), the player's mean damage and the share of opponent steps in which that
+// damage was past the opponent's grid value (the field pressing on), over three
+// tracks.
+class FinishGapByRecord : public ::testing::TestWithParam<int> {};
+
+TEST_P(FinishGapByRecord, DISABLED_Measured) {
+    const int record = GetParam();
+    std::string line = "record " + std::to_string(record) + ":";
+    for (const int k : {0, 4, 9}) {
+        TestDataFolder data;
+        RaceHarness h(harnessOptions(data, k));
+        TrackRun run;
+        runDriveRace(h, k, record, run);
+        if (HasFatalFailure()) return;
+        const CarRun& p = run.cars[h.race()->track->playerCarIndex];
+        int64_t gap = 0, n = 0;
+        for (const CarRun& c : run.cars)
+            if (&c != &p && c.finishStep >= 0 && p.finishStep >= 0)
+                gap += c.finishStep - p.finishStep, ++n;
+        char text[160];
+        std::snprintf(
+            text, sizeof text, " [track %d gap %lld damage %lld pressing %lld%%]", k,
+            static_cast<long long>(n ? gap / n : 0),
+            static_cast<long long>(run.playerSteps ? run.playerDamage / run.playerSteps : 0),
+            static_cast<long long>(run.opponentSteps ? run.pressing * 100 / run.opponentSteps : 0));
+        line += text;
+    }
+    std::printf("%s\n", line.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, FinishGapByRecord, ::testing::Range(0, 10));
 
 }  // namespace

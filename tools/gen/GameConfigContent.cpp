@@ -104,19 +104,28 @@ const std::vector<int32_t> kCareerThresholds = {
 // are the damage of the player's car above which the drivers press on (lower is
 // harder); the damage values grow and the healing shrinks with the difficulty.
 //
-// Measured in the drive check's race (the computer driving the player's car too,
-// three laps, traffic and car contacts on, the driving model of the race): the
-// field's mean finish gap to the player's car in steps (negative: the field ahead)
-// for records 0..9:
-//   city 0 forward   -37  -37  -37  -37 -135  -23 -173 -145  -56  -59
-//   city 2 forward  -156 -156 -156 -156 -203 -157 -172 -192 -126 -198
-//   city 4 reverse  -173 -173 -173 -173 -151 -118 -100 -191  -61 -224
-// The pull toward the player's pace holds the field within about 220 steps (14 s)
-// at every record; the computer at the player's wheel loses time in its crashes
-// (it is never put back), so the field finishes ahead. A record acts only once the
-// player's damage passes its grid values, which the contacts bring from record 4
-// on; beyond that the race's own spread hides the record. (Values 2000 - 200 r -
-// 40 k moved it no more steadily.)
+// Measured over the drive check's races (DriveCheckTest FinishGapByRecord, run by
+// hand: the computer driving the player's car too, three laps, traffic and car
+// contacts on) on city 0 forward, city 2 forward and city 4 reverse, records 0..9:
+//   share of the opponents' steps pressing on (player's damage past their value):
+//     0 0 0    0 0 0    0 0 0    13 0 0    53 46 8    81 57 40    85 88 76
+//     91 92 83    95 93 84    96 94 93   (per cent)
+//   player's mean damage: 49 5 9, 144 15 27, 366 67 101, 714 267 265,
+//     2235 2076 813, 3035 2649 1642, 3417 3250 2921, 3561 3694 3100,
+//     3773 3709 3361, 3711 3764 3609
+//   field's mean finish gap to the player's car in steps (negative: ahead):
+//     -156 -83 -187, -156 -83 -187, -156 -83 -187, -207 -83 -187,
+//     -101 -238 -190, -153 -263 -156, -41 -145 -269, -265 -199 -243,
+//     -155 -176 -140, -99 -248 -142
+// The press-on share climbs steadily from record 3 to 9, but the finish gap does
+// not follow it: pressing on raises only the target speed of the cars behind the
+// player, a cap their corner speeds seldom reach, and the pull toward the
+// player's pace holds the field within about 270 steps (17 s) at every record.
+// The computer at the player's wheel loses its time in its own crashes (it is
+// never put back), so the field finishes ahead. Records 0..2 never press on: the
+// healing outruns their damage. (Records 1..3 with record 4's damage values and
+// grid values 3000..2600 pressed on hardly more: 3, 11 and 13 per cent on city 0,
+// none on the others.)
 AiRecord aiRecord(int r) {
     AiRecord v{};
     for (int k = 0; k <= 8; ++k) v[kAiGridSkillFirst + k] = static_cast<int16_t>(3600 - 300 * r - 50 * k);
