@@ -116,6 +116,19 @@ struct SmokePuff {
     int32_t age = 0;
 };
 
+// What the geometry queries read of one segment j in place of measuring it a
+// call. Line k runs from point k of section j - 1 to point k of section j: its
+// ground run, the table root of its length (1 for a degenerate line) and its
+// squared length / 256 (the scale of along fractions); and of section j the
+// divisors of the across fractions of the bands 3-2, 2-1, 5-6 and 6-7.
+struct SegmentLines {
+    int64_t dx[kSectionPoints];
+    int64_t dz[kSectionPoints];
+    int64_t alongScale[kSectionPoints];
+    int64_t acrossDivisor[4];
+    int32_t length[kSectionPoints];
+};
+
 class Track {
   public:
     static constexpr int kWindowSections = 17;
@@ -187,11 +200,12 @@ class Track {
     // the points; false (nothing kept) when two centre points or two points of a
     // line 1..7 are nearer than 16 units or too far apart to measure.
     bool buildSegmentGeometry();
-    // Keeps the line lengths of the points as they stand (buildSegmentGeometry calls
-    // it; a test that builds or moves points by hand calls one of the two after).
+    // Keeps the segment lines (lengths, runs, scales) of the points as they stand
+    // (buildSegmentGeometry calls it; a test that builds or moves points by hand
+    // calls one of the two after).
     void storeLineLengths();
-    // Whether the kept line lengths are those of the points (tests; debug builds
-    // check the lines a query reads).
+    // Whether the kept segment lines are those of the points (tests; debug builds
+    // check the segments a query reads).
     bool lineLengthsCurrent() const;
     // What the strip renderer reads.
     TrackStripView stripView();
@@ -254,15 +268,9 @@ class Track {
     int32_t playerCarIndex = 0;
     int32_t segmentCount = 0;
     std::unique_ptr<TrackSegment[]> segments;
-    // The table root of the ground length of every line of every segment (line k of
-    // segment j from point k of section j - 1 to point k of section j; 1 for a
-    // degenerate line), read by the geometry queries in place of a root a call.
-    // Segment points change only through buildSegmentGeometry or storeLineLengths.
-    struct SegmentLines {
-        int32_t length[kSectionPoints];
-    };
+    // Per segment; points change only through buildSegmentGeometry or storeLineLengths.
     std::unique_ptr<SegmentLines[]> segmentLines;
-    int32_t segmentLineCount = 0;  // segmentCount when the lengths were kept
+    int32_t segmentLineCount = 0;  // segmentCount when the lines were kept
     uint8_t driftZoneCount = 0;
     std::unique_ptr<DriftZone[]> driftZones;
     std::unique_ptr<Vertex[]> stripVertices;      // kStripVertexCount

@@ -42,9 +42,8 @@ inline int32_t measuredLength(const TrackSegment& previous, const TrackSegment& 
         lineLength(square(int64_t{b.x} - a.x) + square(int64_t{b.z} - a.z)));
 }
 
-// Line k with its length as kept on the track.
-inline Line lineOf(const TrackSegment& previous, const TrackSegment& current, int k,
-                   int32_t length) {
+// Line k measured now (sections that need not be neighbours).
+inline Line lineOf(const TrackSegment& previous, const TrackSegment& current, int k) {
     const Vec3& a = previous.points[k];
     const Vec3& b = current.points[k];
     Line l;
@@ -52,46 +51,42 @@ inline Line lineOf(const TrackSegment& previous, const TrackSegment& current, in
     l.z = a.z;
     l.dx = int64_t{b.x} - a.x;
     l.dz = int64_t{b.z} - a.z;
-    l.length = length;
+    l.length = measuredLength(previous, current, k);
     return l;
 }
 
-// Line k measured now (sections that need not be neighbours).
-inline Line lineOf(const TrackSegment& previous, const TrackSegment& current, int k) {
-    return lineOf(previous, current, k, measuredLength(previous, current, k));
+// Line k as the track keeps it; previous is the section it starts from.
+inline Line keptLine(const TrackSegment& previous, const SegmentLines& lines, int k) {
+    Line l;
+    l.x = previous.points[k].x;
+    l.z = previous.points[k].z;
+    l.dx = lines.dx[k];
+    l.dz = lines.dz[k];
+    l.length = lines.length[k];
+    return l;
 }
-
-#ifndef NDEBUG
-// Whether the kept lengths of segment j are those of its points: a stale length
-// would give other answers than the points do.
-bool linesHold(const Track& t, int32_t j) {
-    if (t.segmentLineCount != t.segmentCount || !t.segmentLines) return false;
-    const TrackSegment& c = t.segments[j];
-    const TrackSegment& p = t.segments[j == 0 ? t.segmentCount - 1 : j - 1];
-    for (int k = 0; k < kSectionPoints; ++k) {
-        if (t.segmentLines[j].length[k] != measuredLength(p, c, k)) return false;
-    }
-    return true;
-}
-#endif
 
 // The signed distance of (x, z) from the line, positive toward point 0.
 inline int64_t sideOf(const Line& l, int64_t x, int64_t z) {
     return (l.dx * (z - l.z) - l.dz * (x - l.x)) / l.length;
 }
 
-inline int64_t sideOf(const TrackSegment& previous, const TrackSegment& current, int k,
-                      const int32_t* lengths, int64_t x, int64_t z) {
-    return sideOf(lineOf(previous, current, k, lengths[k]), x, z);
+inline int64_t sideOf(const TrackSegment& previous, const SegmentLines& lines, int k, int64_t x,
+                      int64_t z) {
+    return sideOf(keptLine(previous, lines, k), x, z);
 }
 
 inline int64_t clampFraction(int64_t f) {
     return f < 0 ? 0 : (f > kFracOne - 1 ? kFracOne - 1 : f);
 }
 
-// The along fraction (0..4095) of offset (ox, oz) on the stretch (dx, dz).
-inline int32_t alongFractionOf(int64_t ox, int64_t oz, int64_t dx, int64_t dz) {
-    const int64_t den = static_cast<int64_t>((square(dx) + square(dz)) >> 8);
+// The scale of the along fractions of a stretch (dx, dz): its squared length / 256.
+inline int64_t alongScaleOf(int64_t dx, int64_t dz) {
+    return static_cast<int64_t>((square(dx) + square(dz)) >> 8);
+}
+
+// The along fraction (0..4095) of offset (ox, oz) on the stretch (dx, dz) of scale den.
+inline int32_t alongFractionOf(int64_t ox, int64_t oz, int64_t dx, int64_t dz, int64_t den) {
     if (den == 0) return 0;
     return static_cast<int32_t>(clampFraction(((ox * dx + oz * dz) / 256) * kFracOne / den));
 }
@@ -100,14 +95,90 @@ inline int32_t lerpHeight(int32_t y0, int32_t y1, int64_t f) {
     return static_cast<int32_t>(y0 + ((int64_t{y1} - y0) * f) / kFracOne);
 }
 
+// The divisor of the across fractions from point a toward point b of a section.
+inline int64_t acrossDivisorOf(const Vec3& a, const Vec3& b) {
+    const int64_t den = alongScaleOf(int64_t{b.x} - a.x, int64_t{b.z} - a.z);
+    return (den > 1 ? den : 1) * 2;
+}
+
 // The across fraction on one section from point a toward point b: 4096 two thirds
 // of the way, limited to 0..4095.
-inline int64_t acrossFractionOf(const Vec3& p, const Vec3& a, const Vec3& b) {
+inline int64_t acrossFractionOf(const Vec3& p, const Vec3& a, const Vec3& b, int64_t divisor) {
     const int64_t ex = int64_t{b.x} - a.x, ez = int64_t{b.z} - a.z;
     const int64_t num = ((int64_t{p.x} - a.x) * ex + (int64_t{p.z} - a.z) * ez) / 256;
-    const int64_t den = static_cast<int64_t>((square(ex) + square(ez)) >> 8);
-    return clampFraction(num * 3 * kFracOne / ((den > 1 ? den : 1) * 2));
+    return clampFraction(num * 3 * kFracOne / divisor);
 }
+
+// The band pairs (a, b) of the across fractions, as kept on the track.
+constexpr int kBandPairs[4][2] = {{3, 2}, {2, 1}, {5, 6}, {6, 7}};
+
+// The lines and bands of two sections, measured from the points.
+struct MeasuredLines {
+    const TrackSegment& ps;
+    const TrackSegment& cs;
+    int64_t dx(int k) const { return int64_t{cs.points[k].x} - ps.points[k].x; }
+    int64_t dz(int k) const { return int64_t{cs.points[k].z} - ps.points[k].z; }
+    int64_t alongScale(int k) const { return alongScaleOf(dx(k), dz(k)); }
+    int64_t acrossPrevious(int, int a, int b) const {
+        return acrossDivisorOf(ps.points[a], ps.points[b]);
+    }
+    int64_t acrossCurrent(int, int a, int b) const {
+        return acrossDivisorOf(cs.points[a], cs.points[b]);
+    }
+};
+
+// The same as the track keeps them for a segment and the section before it.
+struct KeptLines {
+    const SegmentLines& previous;
+    const SegmentLines& current;
+    int64_t dx(int k) const { return current.dx[k]; }
+    int64_t dz(int k) const { return current.dz[k]; }
+    int64_t alongScale(int k) const { return current.alongScale[k]; }
+    int64_t acrossPrevious(int pair, int, int) const { return previous.acrossDivisor[pair]; }
+    int64_t acrossCurrent(int pair, int, int) const { return current.acrossDivisor[pair]; }
+};
+
+// What the track keeps of the lines from section p to section c and of section c.
+void keepLines(const TrackSegment& p, const TrackSegment& c, SegmentLines& lines) {
+    const MeasuredLines m{p, c};
+    for (int k = 0; k < kSectionPoints; ++k) {
+        lines.dx[k] = m.dx(k);
+        lines.dz[k] = m.dz(k);
+        lines.length[k] = measuredLength(p, c, k);
+        lines.alongScale[k] = m.alongScale(k);
+    }
+    for (int i = 0; i < 4; ++i) {
+        const int a = kBandPairs[i][0], b = kBandPairs[i][1];
+        lines.acrossDivisor[i] = m.acrossCurrent(i, a, b);
+    }
+}
+
+// Whether that is what the lines and section measure.
+bool linesAre(const TrackSegment& p, const TrackSegment& c, const SegmentLines& lines) {
+    SegmentLines m;
+    keepLines(p, c, m);
+    for (int k = 0; k < kSectionPoints; ++k) {
+        if (lines.dx[k] != m.dx[k] || lines.dz[k] != m.dz[k] || lines.length[k] != m.length[k] ||
+            lines.alongScale[k] != m.alongScale[k])
+            return false;
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (lines.acrossDivisor[i] != m.acrossDivisor[i]) return false;
+    }
+    return true;
+}
+
+#ifndef NDEBUG
+// Whether what is kept of segment j and the section before it is what the points
+// measure: a stale value would give other answers than the points do.
+bool linesHold(const Track& t, int32_t j) {
+    if (t.segmentLineCount != t.segmentCount || !t.segmentLines) return false;
+    const int32_t n = t.segmentCount;
+    const int32_t i = j == 0 ? n - 1 : j - 1;
+    return linesAre(t.segments[i == 0 ? n - 1 : i - 1], t.segments[i], t.segmentLines[i]) &&
+           linesAre(t.segments[i], t.segments[j], t.segmentLines[j]);
+}
+#endif
 
 // The cross product of (p - p7) with the section line from point 7 to point 1:
 // negative when p lies behind the section.
@@ -141,36 +212,41 @@ inline Vec3 offsetFrom(const Vec3& p, const Vec3& q) {
     return Vec3(wrapSub(p.x, q.x), 0, wrapSub(p.z, q.z));
 }
 
-int32_t heightAcross(const Vec3& p, int a, int b, const TrackSegment& ps, const TrackSegment& cs,
-                     int32_t along, int32_t& across) {
+// pair: the index of (a, b) in kBandPairs (read by kept lines only).
+template <class Lines>
+__attribute__((always_inline)) inline int32_t heightAcross(const Vec3& p, int a, int b, int pair,
+                                                           const TrackSegment& ps,
+                                                           const TrackSegment& cs,
+                                                           const Lines& lines, int32_t along,
+                                                           int32_t& across) {
     const int32_t yA = lerpHeight(ps.points[a].y, cs.points[a].y, along);
     const Vec3& pb = ps.points[b];
     const Vec3& cb = cs.points[b];
-    const int32_t fB = alongFractionOf(int64_t{p.x} - pb.x, int64_t{p.z} - pb.z,
-                                       int64_t{cb.x} - pb.x, int64_t{cb.z} - pb.z);
+    const int32_t fB = alongFractionOf(int64_t{p.x} - pb.x, int64_t{p.z} - pb.z, lines.dx(b),
+                                       lines.dz(b), lines.alongScale(b));
     const int32_t yB = lerpHeight(pb.y, cb.y, fB);
-    const int64_t ap = acrossFractionOf(p, ps.points[a], pb);
-    const int64_t ac = acrossFractionOf(p, cs.points[a], cb);
+    const int64_t ap = acrossFractionOf(p, ps.points[a], pb, lines.acrossPrevious(pair, a, b));
+    const int64_t ac = acrossFractionOf(p, cs.points[a], cb, lines.acrossCurrent(pair, a, b));
     across = static_cast<int32_t>(ap);
     const int64_t t = clampFraction(((kFracOne - fB) * ap + fB * ac) / kFracOne);
     return static_cast<int32_t>(((kFracOne - t) * yA + t * yB) / kFracOne);
 }
 
+template <class Lines>
 inline int32_t heightAt(const Vec3& p, const TrackSegment& cs, const TrackSegment& ps,
-                        int32_t zoneBits, int32_t borderSide, const Vec3& offset, int32_t& along,
-                        int32_t& across) {
-    const Vec3& p4 = ps.points[kCentrePoint];
-    const Vec3& c4 = cs.points[kCentrePoint];
-    along = alongFractionOf(offset.x, offset.z, int64_t{c4.x} - p4.x, int64_t{c4.z} - p4.z);
+                        const Lines& lines, int32_t zoneBits, int32_t borderSide,
+                        const Vec3& offset, int32_t& along, int32_t& across) {
+    along = alongFractionOf(offset.x, offset.z, lines.dx(kCentrePoint), lines.dz(kCentrePoint),
+                            lines.alongScale(kCentrePoint));
     if (!(zoneBits &
           (WorldObject::kPastRoadEdge | WorldObject::kPastBandEdge | WorldObject::kAtWall)))
-        return lerpHeight(p4.y, c4.y, along);
+        return lerpHeight(ps.points[kCentrePoint].y, cs.points[kCentrePoint].y, along);
     const bool high = borderSide == -1;
     if (zoneBits & WorldObject::kPastRoadEdge)
-        return high ? heightAcross(p, 5, 6, ps, cs, along, across)
-                    : heightAcross(p, 3, 2, ps, cs, along, across);
-    return high ? heightAcross(p, 6, 7, ps, cs, along, across)
-                : heightAcross(p, 2, 1, ps, cs, along, across);
+        return high ? heightAcross(p, 5, 6, 2, ps, cs, lines, along, across)
+                    : heightAcross(p, 3, 2, 0, ps, cs, lines, along, across);
+    return high ? heightAcross(p, 6, 7, 3, ps, cs, lines, along, across)
+                : heightAcross(p, 2, 1, 1, ps, cs, lines, along, across);
 }
 
 }  // namespace
@@ -231,16 +307,18 @@ void Track::findSegment(const Vec3& p, int32_t& segment) const {
 int32_t Track::heightBetweenPoints(const Vec3& p, int a, int b, int32_t previous, int32_t current,
                                    int32_t along, int32_t& across) const {
     if (segmentCount <= 0 || a < 0 || a >= kSectionPoints || b < 0 || b >= kSectionPoints) return 0;
-    return heightAcross(p, a, b, segments[wrapSegment(previous)], segments[wrapSegment(current)],
-                        along, across);
+    const TrackSegment& ps = segments[wrapSegment(previous)];
+    const TrackSegment& cs = segments[wrapSegment(current)];
+    return heightAcross(p, a, b, -1, ps, cs, MeasuredLines{ps, cs}, along, across);
 }
 
 int32_t Track::roadHeightAt(const Vec3& p, int32_t current, int32_t previous, int32_t zoneBits,
                             int32_t borderSide, const Vec3& offset, int32_t& along,
                             int32_t& across) const {
     if (segmentCount <= 0) return 0;
-    return heightAt(p, segments[wrapSegment(current)], segments[wrapSegment(previous)], zoneBits,
-                    borderSide, offset, along, across);
+    const TrackSegment& cs = segments[wrapSegment(current)];
+    const TrackSegment& ps = segments[wrapSegment(previous)];
+    return heightAt(p, cs, ps, MeasuredLines{ps, cs}, zoneBits, borderSide, offset, along, across);
 }
 
 int32_t Track::keepInsideBorders(Vec3& p, int32_t margin, int32_t current, int32_t previous,
@@ -285,11 +363,9 @@ int32_t Track::laneIndex(int32_t segment, const Vec3& p) const {
     if (segmentLineCount != segmentCount) return 0;
     const int32_t j = wrapSegment(segment);
     assert(linesHold(*this, j));
-    const TrackSegment& cs = segments[j];
     const TrackSegment& ps = segments[j == 0 ? segmentCount - 1 : j - 1];
-    const int32_t* lengths = segmentLines[j].length;
     for (int k = 0; k < kSectionPoints; ++k) {
-        if (sideOf(ps, cs, k, lengths, p.x, p.z) > 0) return k;
+        if (sideOf(ps, segmentLines[j], k, p.x, p.z) > 0) return k;
     }
     return kSectionPoints;
 }
@@ -301,8 +377,7 @@ void Track::storeLineLengths() {
     for (int32_t j = 0; j < n; ++j) {
         const TrackSegment& c = segments[j];
         const TrackSegment& p = segments[j == 0 ? n - 1 : j - 1];
-        for (int k = 0; k < kSectionPoints; ++k)
-            segmentLines[j].length[k] = measuredLength(p, c, k);
+        keepLines(p, c, segmentLines[j]);
     }
 }
 
@@ -310,11 +385,8 @@ bool Track::lineLengthsCurrent() const {
     if (segmentCount <= 0) return true;
     if (segmentLineCount != segmentCount || !segments || !segmentLines) return false;
     for (int32_t j = 0; j < segmentCount; ++j) {
-        const TrackSegment& c = segments[j];
-        const TrackSegment& p = segments[j == 0 ? segmentCount - 1 : j - 1];
-        for (int k = 0; k < kSectionPoints; ++k) {
-            if (segmentLines[j].length[k] != measuredLength(p, c, k)) return false;
-        }
+        if (!linesAre(segments[j == 0 ? segmentCount - 1 : j - 1], segments[j], segmentLines[j]))
+            return false;
     }
     return true;
 }
@@ -331,34 +403,34 @@ void wallContact(WorldObject& o, const Line& l, int32_t sign) {
 
 }  // namespace
 
-void WorldObject::pushOffBorder(const TrackSegment& current, const TrackSegment& previous,
-                                const int32_t* lengths) {
+void WorldObject::pushOffBorder(const TrackSegment&, const TrackSegment& previous,
+                                const SegmentLines& lines) {
     const int64_t h = halfWidth();
     const int64_t x = position.x, z = position.z;
     int32_t zone = kOnRoad, side = 0, depth = 0;
     // Each test that fires overwrites the side and zone of the earlier ones.
-    int64_t e = sideOf(previous, current, 3, lengths, x, z) + h;
+    int64_t e = sideOf(previous, lines, 3, x, z) + h;
     if (e > 0) {
         depth = static_cast<int32_t>(e / 16 < 16 ? e / 16 : 16);
         side = 1;
         zone = kPastRoadEdge;
     }
-    e = h - sideOf(previous, current, 5, lengths, x, z);
+    e = h - sideOf(previous, lines, 5, x, z);
     if (e > 0) {
         depth = static_cast<int32_t>(e / 16 < 16 ? e / 16 : 16);
         side = -1;
         zone = kPastRoadEdge;
     }
-    if (sideOf(previous, current, 2, lengths, x, z) + h > 0) {
+    if (sideOf(previous, lines, 2, x, z) + h > 0) {
         side = 1;
         zone = kPastBandEdge;
     }
-    if (h - sideOf(previous, current, 6, lengths, x, z) > 0) {
+    if (h - sideOf(previous, lines, 6, x, z) > 0) {
         side = -1;
         zone = kPastBandEdge;
     }
     // At a wall: back by exactly the overlap, and the push of the wall on the object.
-    const Line l1 = lineOf(previous, current, 1, lengths[1]);
+    const Line l1 = keptLine(previous, lines, 1);
     e = sideOf(l1, position.x, position.z) + h;
     if (e > 0) {
         side = 1;
@@ -366,7 +438,7 @@ void WorldObject::pushOffBorder(const TrackSegment& current, const TrackSegment&
         wallContact(*this, l1, 1);
         zone = kAtWall;
     }
-    const Line l7 = lineOf(previous, current, 7, lengths[7]);
+    const Line l7 = keptLine(previous, lines, 7);
     e = h - sideOf(l7, position.x, position.z);
     if (e > 0) {
         side = -1;
@@ -385,11 +457,16 @@ int32_t WorldObject::collideWithTrackBorders(const Track& track) {
     assert(track.segmentLineCount == n);  // storeLineLengths after the points were set
     if (track.segmentLineCount != n) return roadHeight;
     const TrackSegment* seg = track.segments.get();
-    segment = segmentOf(seg, n, track.wrapSegment(segment), position);
-    assert(linesHold(track, segment));
-    const TrackSegment& c = seg[segment];
-    const TrackSegment& p = seg[segment == 0 ? n - 1 : segment - 1];
-    pushOffBorder(c, p, track.segmentLines[segment].length);
+    const SegmentLines* lines = track.segmentLines.get();
+    const int32_t j = segmentOf(seg, n, track.wrapSegment(segment), position);
+    segment = j;
+    assert(linesHold(track, j));
+    const int32_t previous = j == 0 ? n - 1 : j - 1;
+    const TrackSegment& c = seg[j];
+    const TrackSegment& p = seg[previous];
+    const SegmentLines& cl = lines[j];
+    const SegmentLines& pl = lines[previous];
+    pushOffBorder(c, p, cl);
     const Vec3& p7 = p.points[7];
     const Vec3& p1 = p.points[1];
     const Vec3& p4 = p.points[kCentrePoint];
@@ -403,7 +480,7 @@ int32_t WorldObject::collideWithTrackBorders(const Track& track) {
         nearSide = 1;
         offset = offsetFrom(position, d1 < d4 ? p1 : p4);
     }
-    roadHeight =
-        heightAt(position, c, p, contactWord, borderSide, offset, alongFraction, acrossFraction);
+    roadHeight = heightAt(position, c, p, KeptLines{pl, cl}, contactWord, borderSide, offset,
+                          alongFraction, acrossFraction);
     return roadHeight;
 }

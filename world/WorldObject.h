@@ -16,6 +16,7 @@ class Game;
 class Texture;
 class Track;
 class TrafficCar;
+struct SegmentLines;
 struct TrackSegment;
 
 class WorldObject {
@@ -114,9 +115,9 @@ class WorldObject {
     // bits, sides and fractions and the road height, which it returns.
     int32_t collideWithTrackBorders(const Track& track);
     // The zone test and the wall pushes between sections previous and current;
-    // lengths are the kept lengths of the nine lines between them (Track::segmentLines).
+    // lines: what the track keeps of the lines between them (Track::segmentLines).
     void pushOffBorder(const TrackSegment& current, const TrackSegment& previous,
-                       const int32_t* lengths);
+                       const SegmentLines& lines);
 
     // --- crash tumbles
     // Picks and starts a tumble (partner null for a crash into no one) unless one runs.

@@ -1,7 +1,7 @@
 #pragma once
 // Rings of road built by hand in tests follow the track's rule: segment points
 // change only through buildSegmentGeometry or storeLineLengths, which keep the
-// line lengths the geometry queries read (a debug build stops at a stale one).
+// segment lines the geometry queries read (a debug build stops at a stale one).
 // Test helper.
 #include <cstdint>
 #include <memory>
@@ -12,7 +12,7 @@ namespace handring {
 
 // A ring of n segments, point p of section s at point(s, p), finished as the
 // loader finishes a track. Points the loader would refuse (lines too short or too
-// long to measure) keep only their line lengths.
+// long to measure) keep only their segment lines.
 template <class PointOf>
 std::unique_ptr<Track> make(int32_t n, PointOf point) {
     auto t = std::make_unique<Track>();
@@ -25,7 +25,7 @@ std::unique_ptr<Track> make(int32_t n, PointOf point) {
     return t;
 }
 
-// Moves point p of section s to v, the kept lengths with it.
+// Moves point p of section s to v, the kept lines with it.
 inline void movePoint(Track& t, int32_t s, int p, const Vec3& v) {
     t.segments[s].points[p] = v;
     t.storeLineLengths();
