@@ -20,12 +20,13 @@ class Rasterizer {
     static constexpr int kReflectionRowOffset = 30;  // rows the reflection colours are moved down
 
     // A corner after sorting, widened so the set-up arithmetic cannot overflow.
+    // No initialisers: sortTriangle writes every field of the corners it keeps.
     struct Corner {
-        int64_t x = 0;
-        int64_t y = 0;
-        int64_t u = 0;  // 1/16 texel
-        int64_t v = 0;
-        int64_t depth = 0;
+        int64_t x;
+        int64_t y;
+        int64_t u;  // 1/16 texel
+        int64_t v;
+        int64_t depth;
     };
 
     explicit Rasterizer(int width = kScreenWidth, int height = kScreenHeight);
