@@ -233,6 +233,7 @@ TEST_F(GarageViewTest, TheCarBlendsOverTheRoomByItsFade) {
     constexpr uint16_t kColour = 0x6B4D, kOther = 0x07E0;
     const std::vector<uint16_t> opaque = frameWith(kColour, 0, false);
     const std::vector<uint16_t> other = frameWith(kOther, 0, false);
+    GarageGame::writePng("box-car", opaque);
     std::vector<bool> covered(px.size());
     int coveredCount = 0;
     for (size_t i = 0; i < px.size(); ++i) {
