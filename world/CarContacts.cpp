@@ -185,7 +185,12 @@ void Car::collideWithTraffic(Track& track, bool seen) {
         if (t.kind() == trafficfile::kVeryHeavy && a.speed > a.launchSpeed && (c & 0x21) &&
             dot(tf, af) > kCos30Dot) {
             if (a.flags & kCarAirborne) continue;
-            a.headingAngle = wrapTurn(angleOf(t.velocity.z, t.velocity.x) + kHalfTurn);
+            // The placement leaves a traffic car without velocity in the step its
+            // pattern crosses a segment: its own heading is the way then (the angle
+            // of no motion would throw the car a quarter turn off the road).
+            const bool still = t.velocity.x == 0 && t.velocity.z == 0;
+            a.headingAngle =
+                wrapTurn(still ? t.headingAngle : angleOf(t.velocity.z, t.velocity.x) + kHalfTurn);
             a.position.set(wrapAdd(wrapAdd(a.prevPosition.x, t.velocity.x),
                                    static_cast<int32_t>(floorShift(int64_t{tf.x} * 120, 12))),
                            wrapAdd(a.prevPosition.y, t.velocity.y),

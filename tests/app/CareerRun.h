@@ -98,7 +98,7 @@ class CareerRun {
     // set-up. The part's index goes to `fittedPart`.
     bool fitNewPart();
     int fittedPart = -1;
-    static constexpr int kMaxTries = 5;
+    static constexpr int kMaxTries = 10;
     // The title's quick race: the last race again, driven by the racing driver.
     bool quickRaceFromTitle();
     // The exit page's yes; the program's exit code (-1 when it did not quit).

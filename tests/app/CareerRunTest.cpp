@@ -71,8 +71,17 @@ void expectBookedAsShown(const CareerRun& run) {
 
 // The first race of a new career, at the easiest difficulty, is lost on its first try:
 // the field of the first city's circuit rides with the player's car and most of it
-// stays ahead (places 1 to 3 win).
-const CareerRace kFirstRace = {0, 0, false, 7, 0, 0};
+// stays ahead (places 1 to 3 win). Which place it ends in moves with every change of
+// driving, drivers, traffic or tracks, so only the loss is held.
+void expectFirstRaceLost(const CareerRace& r) {
+    EXPECT_EQ(r.city, 0) << r;
+    EXPECT_EQ(r.event, 0) << r;
+    EXPECT_FALSE(r.won) << r;
+    EXPECT_GE(r.place, 4) << r;
+    EXPECT_LE(r.place, 8) << r;
+    EXPECT_EQ(r.raceCash, 0) << r;
+    EXPECT_EQ(r.level, 0) << r;
+}
 
 TEST(CareerRun, FirstStartThroughTheMenusToTheFirstRaceAndBackToTheGarage) {
     CareerRun run("first-race");
@@ -89,7 +98,8 @@ TEST(CareerRun, FirstStartThroughTheMenusToTheFirstRaceAndBackToTheGarage) {
     run.writeContactSheet();
 
     EXPECT_EQ(run.screens(), (kFirstStart + Screens{"lost-race question", "city select"}));
-    EXPECT_EQ(run.trace, std::vector<CareerRace>{kFirstRace});
+    ASSERT_EQ(run.trace.size(), 1u);
+    expectFirstRaceLost(run.trace[0]);
     EXPECT_EQ(run.game().profile.cash, 0);
     expectBookedAsShown(run);
     expectSavedCareer(run);
@@ -120,16 +130,39 @@ TEST(CareerRun, TheFirstCircuitRetriedUntilWonTheShowcaseTheNewCityTheQuickRaceA
         ASSERT_TRUE(run.answerLostRace(false)) << run.screen();
     run.writeContactSheet();
 
+    // The tries are held as a player meets them: lost ones back to the question, the won
+    // one through the results and the showcase; on which try it is won moves with every
+    // change of driving, drivers, traffic or tracks, so only the bound is held.
     const Screens race = {"loading", "fly-by", "countdown", "race", "race end"};
-    EXPECT_EQ(run.screens(),
-              (kFirstStart + Screens{"lost-race question"} + race +
-               Screens{"results rows", "results level panel", "new car showcase", "city select",
-                       "loading", "title", "loading tip", "fly-by", "countdown", "race", "race end",
-                       "lost-race question", "front end", "loading", "title"}));
-    // Won in first place with ten takedowns: two cars won, level 5; the quick race lost.
-    EXPECT_EQ(run.trace, (std::vector<CareerRace>{
-                             kFirstRace, {0, 0, true, 1, 43795, 5}, {0, 0, false, 7, 0, 5}}));
-    EXPECT_EQ(run.shownCars, (std::vector<int>{3, 9}));
+    const auto& t = run.trace;
+    ASSERT_GE(t.size(), 3u);
+    ASSERT_LE(t.size(), static_cast<size_t>(CareerRun::kMaxTries) + 1);
+    expectFirstRaceLost(t[0]);
+    const size_t won = t.size() - 2;
+    for (size_t k = 1; k < won; ++k) {
+        EXPECT_FALSE(t[k].won) << t[k];
+        EXPECT_EQ(t[k].level, 0) << t[k];
+    }
+    const CareerRace& w = t[won];
+    EXPECT_TRUE(w.won) << w;
+    EXPECT_EQ(w.city, 0);
+    EXPECT_EQ(w.event, 0);
+    EXPECT_GE(w.place, 1);
+    EXPECT_LE(w.place, 3);
+    EXPECT_GT(w.raceCash, 0);
+    EXPECT_GT(w.level, 0);
+    // The quick race repeats the first city's circuit, here lost.
+    EXPECT_EQ(t.back(), (CareerRace{0, 0, false, t.back().place, 0, w.level}));
+
+    Screens expected = kFirstStart;
+    for (size_t k = 0; k < won; ++k) expected = expected + Screens{"lost-race question"} + race;
+    expected = expected + Screens{"results rows", "results level panel", "new car showcase",
+                                  "city select", "loading", "title", "loading tip", "fly-by",
+                                  "countdown", "race", "race end", "lost-race question",
+                                  "front end", "loading", "title"};
+    EXPECT_EQ(run.screens(), expected);
+    for (int car : run.shownCars)
+        EXPECT_LE(run.game().carUnlockLevels[car], w.level) << "car " << car;
     expectBookedAsShown(run);
     expectSavedCareer(run);
     EXPECT_EQ(run.exitFromTitle(), 0);

@@ -342,16 +342,18 @@ TEST_F(TrafficContacts, UpOntoAKindThreeVehicleFromBehind) {
         int32_t speed;
         int32_t heading;  // the car's, the traffic car's is 0
         bool airborne;
+        int32_t trafficSpeed;  // 0: the step its pattern crosses a segment
         bool lifted;
     } cases[] = {
-        {60, 0, false, true},    {48, 0, false, false}, {60, 150, false, true},
-        {60, 200, false, false}, {60, 0, true, false},
+        {60, 0, false, 30, true},    {48, 0, false, 30, false}, {60, 150, false, 30, true},
+        {60, 200, false, 30, false}, {60, 0, true, 30, false},  {60, 150, false, 0, true},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << k.speed << " " << k.heading << " " << k.airborne);
+        SCOPED_TRACE(testing::Message()
+                     << k.speed << " " << k.heading << " " << k.airborne << " " << k.trafficSpeed);
         auto a = car(kCarPlayer | (k.airborne ? uint32_t{kCarAirborne} : 0u));
         traffic().position.set(0, 0, -170);
-        traffic().velocity.set(0, 0, -30);
+        traffic().velocity.set(0, 0, -k.trafficSpeed);
         put(*a, 0, 0, -20, k.heading);
         a->speed = k.speed;
         const int32_t before = count(*a, kEventJump);
@@ -361,8 +363,8 @@ TEST_F(TrafficContacts, UpOntoAKindThreeVehicleFromBehind) {
             EXPECT_EQ(a->verticalSpeed, 20);
             EXPECT_EQ(a->hangSteps, 18);
             EXPECT_TRUE(a->flags & kCarAirborne);
-            EXPECT_EQ(a->headingAngle, 0);  // along the traffic car's motion
-            EXPECT_EQ(a->position.z, a->prevPosition.z - 30 - 120);
+            EXPECT_EQ(a->headingAngle, 0);  // along the traffic car's motion, or its heading
+            EXPECT_EQ(a->position.z, a->prevPosition.z - k.trafficSpeed - 120);
         } else {
             EXPECT_EQ(a->hangSteps, 0);
         }

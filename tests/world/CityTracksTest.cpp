@@ -264,6 +264,7 @@ TEST_F(CityTracks, ObjectsKeepThePlayRules) {
         SCOPED_TRACE(name(k));
         const Track& t = track(k);
         const int n = t.segmentCount;
+        int rampsAlong = 0, rampsAgainst = 0;
         for (int i = 0; i < t.objectCount; ++i) {
             const TrackObject& o = t.objects[i];
             SCOPED_TRACE("object " + std::to_string(i) + " '" +
@@ -303,8 +304,7 @@ TEST_F(CityTracks, ObjectsKeepThePlayRules) {
                     }
                     EXPECT_GE(lo, road / 2 + 30) << "beside the drivers' lanes";
                     EXPECT_LE(hi, road) << "on the road";
-                    // Facing forward: the ramp's direction within 45 degrees of the road's;
-                    // the reverse track meets it from behind, as a block.
+                    // Facing along the road one way or the other (within 45 degrees).
                     const Vec3 r = o.rampVector();
                     const Vec3& a = point(t, o.segment - 1, 4);
                     const Vec3& b = point(t, o.segment, 4);
@@ -312,7 +312,8 @@ TEST_F(CityTracks, ObjectsKeepThePlayRules) {
                     const double cosine =
                         (r.x * dx + r.z * dz) /
                         (std::hypot(double(r.x), double(r.z)) * std::hypot(dx, dz));
-                    EXPECT_GT(t.reversedLayout ? -cosine : cosine, std::cos(kPi / 4));
+                    EXPECT_GT(std::fabs(cosine), std::cos(kPi / 4));
+                    ++(cosine > 0 ? rampsAlong : rampsAgainst);
                     EXPECT_GT(r.y, 0);
                     EXPECT_FALSE(start);
                     break;
@@ -328,6 +329,9 @@ TEST_F(CityTracks, ObjectsKeepThePlayRules) {
                     break;
             }
         }
+        // Ramps come in pairs back to back: both ways of racing meet a slope, not the
+        // back of one, which would stand as a wall in the outer lane.
+        EXPECT_EQ(rampsAlong, rampsAgainst);
         // At most about 1,000 object faces and 100 sprites in any object window.
         for (int s = 0; s < n; ++s) {
             const SegmentWindow w = t.segmentWindow(s, false);

@@ -211,33 +211,42 @@ void addRamp(Props& props, const Road& road, int s, int side, double halfRoad, u
     // Clear of the outer lane (halfway to the edge) by a car's half width and more.
     const double inner = halfRoad / 2 + 40, outer = halfRoad - 12;
     const double across = side * (inner + outer) / 2, halfWidth = (outer - inner) / 2;
-    // The contact box: footprint corners 0..3, and the ramp's direction from
-    // vertex 6 to vertex 4 (forward and up).
-    trackfile::ObjectRecord& j = props.add(road, s, 0.5, across, 'J');
-    {
-        Mesh m(j, heading);
-        const double ha = length / 2;
-        m.vertex({-ha, -halfWidth, 0});
-        m.vertex({ha, -halfWidth, 0});
-        m.vertex({-ha, halfWidth, 0});
-        m.vertex({ha, halfWidth, 0});
-        m.vertex({ha, 0, rise});
-        m.vertex({0, 0, rise / 2});
-        m.vertex({-ha, 0, 0});
-        j.radius = static_cast<int16_t>(std::lround(ha / 4));
-    }
-    trackfile::ObjectRecord& w = props.add(road, s, 0.5, across, 'S');
-    Mesh m(w, heading);
-    m.use(texture, 64);
     const double ha = length / 2;
-    const int a = m.vertex({-ha, -halfWidth, 0}), b = m.vertex({-ha, halfWidth, 0});
-    const int c = m.vertex({ha, halfWidth, 0}), d = m.vertex({ha, -halfWidth, 0});
-    const int e = m.vertex({ha, halfWidth, rise}), g = m.vertex({ha, -halfWidth, rise});
-    m.quad(a, g, e, b, 0, 0, 63, 63);  // the slope, toward the cars that meet it
-    m.quad(d, c, e, g, 0, 0, 63, 16);  // the back
-    m.face(a, g, d, 0, 0, 63, 16, 63, 0);
-    m.face(b, c, e, 0, 0, 63, 0, 63, 16);
-    w.radius = static_cast<int16_t>(std::lround(ha / 4));
+    // Two wedges back to back on the one footprint, their high ends meeting in
+    // its middle at half the rise (the slope of one wedge over the whole length):
+    // the road is raced both ways, and the back of a single wedge would be a wall
+    // in the outer lane of the reversed race. Each is drawn as one wedge over the
+    // whole footprint, squeezed into the half its way meets first.
+    for (const int way : {1, -1}) {
+        auto at = [way, ha](double along, double left, double up) {
+            return way > 0 ? Local{along / 2 - ha / 2, left, up / 2}
+                           : Local{ha / 2 - along / 2, -left, up / 2};
+        };
+        // The contact box: footprint corners 0..3, and the wedge's direction from
+        // vertex 6 to vertex 4 (toward its high end and up).
+        trackfile::ObjectRecord& j = props.add(road, s, 0.5, across, 'J');
+        {
+            Mesh m(j, heading);
+            m.vertex(at(-ha, -halfWidth, 0));
+            m.vertex(at(ha, -halfWidth, 0));
+            m.vertex(at(-ha, halfWidth, 0));
+            m.vertex(at(ha, halfWidth, 0));
+            m.vertex(at(ha, 0, rise));
+            m.vertex(at(0, 0, rise / 2));
+            m.vertex(at(-ha, 0, 0));
+            j.radius = static_cast<int16_t>(std::lround(ha / 4));
+        }
+        trackfile::ObjectRecord& w = props.add(road, s, 0.5, across, 'S');
+        Mesh m(w, heading);
+        m.use(texture, 64);
+        const int a = m.vertex(at(-ha, -halfWidth, 0)), b = m.vertex(at(-ha, halfWidth, 0));
+        const int c = m.vertex(at(ha, halfWidth, 0)), d = m.vertex(at(ha, -halfWidth, 0));
+        const int e = m.vertex(at(ha, halfWidth, rise)), g = m.vertex(at(ha, -halfWidth, rise));
+        m.quad(a, g, e, b, 0, 0, 63, 63);      // the slope, toward the cars that meet it
+        m.face(a, g, d, 0, 0, 63, 16, 63, 0);  // the sides (the backs meet inside the pair)
+        m.face(b, c, e, 0, 0, 63, 0, 63, 16);
+        w.radius = static_cast<int16_t>(std::lround(ha / 4));
+    }
 }
 
 void addObstacle(Props& props, const Road& road, int s, double f, uint8_t texture, int textureWidth,
