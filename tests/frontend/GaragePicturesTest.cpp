@@ -84,7 +84,7 @@ TEST(GaragePictures, PresetsAndCarScreens) {
         {"race-setup-fr", 1, screen(FrontEndMenu::kRaceSetup, 26), 12},
     };
     const std::map<std::string, uint64_t> golden = {
-        {"city-select", 0xece89998d9c559e8ull},
+        {"city-select", 0xd1c21082b0ca2911ull},
         {"car-select", 0x30fd9bd8bf4298edull},
         {"car-select-locked", 0xb53c6f69a9423d5cull},
         {"car-colour", 0xfc6352cc7bc69804ull},

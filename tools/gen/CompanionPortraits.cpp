@@ -2,7 +2,8 @@
 // fully clothed: Jade (a black bob with a green streak, a green racing jacket),
 // Roxanne (long auburn waves, a burgundy blazer) and Mika (a blonde ponytail with
 // sunglasses pushed up, an orange-and-black racing jacket). Frame i and sprite i
-// are companion i; each sprite is drawn at its top-left corner. 90 x 194 pixels:
+// are companion i; each sprite is drawn at its top-left corner (sprite 2 a little
+// to the left of it, for the select screens). 90 x 194 pixels:
 // the tip page shows the head and shoulders above its lower rule, the garage
 // screens the whole picture down to the screen's bottom.
 #include "tools/gen/CompanionPortraits.h"
@@ -564,11 +565,26 @@ Canvas portrait(const Companion& who) {
 
 }  // namespace
 
+// The city and race select screens draw sprite 2 at (0, 125) beside the race
+// description, which starts at x 77 from y 110: that sprite shifts the picture left
+// (off the screen's edge) until no hair or shoulder of its top rows reaches the text.
+constexpr int kSelectTextX = 77, kSelectTextRows = 75;
+
+int16_t shiftClearOfSelectText(const Canvas& c) {
+    int right = -1;
+    for (int y = 0; y < std::min(kSelectTextRows, c.height()); ++y)
+        for (int x = c.width() - 1; x > right; --x)
+            if (c.at(x, y).a > 0.1f) right = x;
+    return static_cast<int16_t>(-std::max(0, right + 3 - kSelectTextX));
+}
+
 BspBank makeCompanionPortraits() {
     BspBank bank;
     for (uint16_t i = 0; i < kCompanionCount; ++i) {
-        bank.frames.push_back(frameFromCanvas(portrait(kCompanions[i]), true));
-        bank.sprites.push_back(BspSprite{{BspPart{i, 0, 0, 0}}});
+        const Canvas c = portrait(kCompanions[i]);
+        const int16_t x = i == 2 ? shiftClearOfSelectText(c) : 0;
+        bank.frames.push_back(frameFromCanvas(c, true));
+        bank.sprites.push_back(BspSprite{{BspPart{i, x, 0, 0}}});
     }
     return bank;
 }
