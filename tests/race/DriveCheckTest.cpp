@@ -5,14 +5,13 @@
 // stand 64 steps without progress outside a crash or a bust, and the stuck put-back
 // may fire at most once per car. A line per track goes to drive-check.txt and a
 // map of every car's path to drive-check-<track>.png in the build folder.
-// Disabled (DISABLED_) while cars still stand longer than 64 steps on five of the
-// twelve tracks, where the drivers' rules leave them: the player's car is never
-// put back and keeps to no blocked lane, so the computer at its wheel hits an
-// obstacle and stays pressed to it, or, left facing backwards by its crash,
-// swings from wall to wall (the wrong-way turn steers off the last wall, the
-// wall deflection turns the car along the road either way); a crashed car held
-// near the player's car blocks the cars behind it; on a reversed road a ramp's
-// back is a wall in the outer lane.
+// The player's car is never put back after its own crash: a person steers it back
+// onto its way. So a stand of the computer-driven player's car from the start of
+// its crash until it is two segments past the furthest point the crash reached is
+// printed, not failed; any other stand of it, and every stand of an opponent, fails.
+// Disabled (DISABLED_) while two opponents still stand: city 0 forward segment 75
+// behind a wreck held near the player's car, city 1 forward segment 36 after a
+// flight off a truck that landed it facing backwards.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,17 +43,72 @@ constexpr int kLaps = 3;
 
 constexpr int kStallSteps = 64;
 constexpr int kMaxSteps = 16000;
+// Segments past the crash's furthest point after which the player's car is back
+// on its way.
+constexpr int64_t kRecoverySegments = 2;
+
+// A run of more than kStallSteps steps without track progress.
+struct Stand {
+    int32_t step = 0;     // the step it began
+    int32_t steps = 0;    // its length
+    int32_t segment = 0;  // where it ended
+    bool inRecovery = false;
+};
+
+// Watches one car's progress step by step and keeps its stands. Progress is laps x
+// segments + segments past the start; any step forward counts, also one that wins
+// back ground lost, and a held step (crash, bust, finished, before the start)
+// counts as progress. `recovers`: the car is not put back after its crash (the
+// player's), so it is in recovery from a crash's start until its progress is
+// kRecoverySegments past the furthest the crash reached.
+class StandWatch {
+  public:
+    void observe(int32_t step, int64_t progress, int32_t segment, bool crashing, bool held,
+                 bool recovers) {
+        if (crashing && recovers) {
+            if (!recovering_) mark_ = progress + kRecoverySegments;
+            recovering_ = true;
+            mark_ = std::max(mark_, progress + kRecoverySegments);
+        } else if (recovering_ && progress >= mark_) {
+            recovering_ = false;
+        }
+        if (progress > last_ || held || crashing) {
+            close();
+            lastProgress_ = step;
+            standInRecovery_ = recovering_;
+        }
+        last_ = progress;
+        lastStep_ = step;
+        lastSegment_ = segment;
+    }
+
+    // Ends the watch: a stand still open counts to the last step seen.
+    void close() {
+        const int32_t steps = lastStep_ - lastProgress_;
+        if (lastProgress_ >= 0 && steps > kStallSteps)
+            stands_.push_back(Stand{lastProgress_, steps, lastSegment_, standInRecovery_});
+        lastProgress_ = lastStep_;
+    }
+
+    const std::vector<Stand>& stands() const { return stands_; }
+
+  private:
+    std::vector<Stand> stands_;
+    int64_t last_ = -1;
+    int32_t lastProgress_ = -1;
+    int32_t lastStep_ = -1;
+    int32_t lastSegment_ = -1;
+    int64_t mark_ = 0;
+    bool recovering_ = false;
+    bool standInRecovery_ = false;
+};
 
 struct CarRun {
     std::vector<Vec3> path;
-    int64_t last = -1;  // laps x segments + segments past the start, last seen
-    int32_t lastProgress = 0;
+    StandWatch watch;
     int32_t finishStep = -1;
     int32_t crashes = 0;
     bool crashing = false;
-    int32_t longestStall = 0;
-    int32_t stallSegment = -1;  // where the longest stall ended
-    int32_t stallStep = -1;     // and the step it began
     int32_t putBacks = 0;
 };
 
@@ -81,17 +135,9 @@ void observe(const RaceScene& race, TrackRun& run) {
         if (!c) continue;
         CarRun& r = run.cars[i];
         if (step % 4 == 0) r.path.push_back(c->position);
-        const int64_t p = progressOf(*c, t);
-        const bool held = c->isCrashing() || (c->flags & kCarBusted) || c->finished ||
-                          step < RaceScene::kRunningStep;
-        // Any step forward along the track counts, also one that wins back ground.
-        if (p > r.last || held) r.lastProgress = step;
-        r.last = p;
-        if (step - r.lastProgress > r.longestStall) {
-            r.longestStall = step - r.lastProgress;
-            r.stallSegment = c->segment;
-            r.stallStep = r.lastProgress;
-        }
+        const bool held = (c->flags & kCarBusted) || c->finished || step < RaceScene::kRunningStep;
+        r.watch.observe(step, progressOf(*c, t), c->segment, c->isCrashing(), held,
+                        i == t.playerCarIndex);
         if (c->isCrashing() && !r.crashing) ++r.crashes;
         r.crashing = c->isCrashing();
         if (c->laps >= kLaps && r.finishStep < 0) r.finishStep = step;
@@ -188,6 +234,82 @@ RaceHarness::Options harnessOptions(const TestDataFolder& data, int k) {
     return o;
 }
 
+// The stand rule over progress scripts: phases of steps moving from one progress
+// mark to another, crashing or not.
+struct Phase {
+    int32_t steps;
+    int64_t from, to;
+    bool crashing;
+};
+
+struct StandCase {
+    const char* name;
+    bool recovers;
+    std::vector<Phase> phases;
+    struct Expected {
+        int32_t step, steps;
+        bool inRecovery;
+    };
+    std::vector<Expected> expected;
+};
+
+TEST(StandWatch, StandsOutsideACrashAndThePlayerCarsRecoveryFromIt) {
+    const std::vector<StandCase> cases = {
+        {"standing 64 steps is no stand", false, {{10, 0, 10, false}, {64, 10, 10, false}}, {}},
+        {"standing 65 steps is a stand",
+         false,
+         {{10, 0, 10, false}, {65, 10, 10, false}, {5, 11, 15, false}},
+         {{9, 65, false}}},
+        {"a crash counts as progress", false, {{10, 0, 10, false}, {200, 10, 10, true}}, {}},
+        {"an opponent's stand after its crash fails",
+         false,
+         {{10, 0, 10, false}, {30, 10, 12, true}, {100, 12, 12, false}},
+         {{39, 100, false}}},
+        {"the player's car after its crash: reported",
+         true,
+         {{10, 0, 10, false}, {30, 10, 12, true}, {100, 12, 12, false}},
+         {{39, 100, true}}},
+        {"the mark is two past the furthest point of the tumble",
+         true,
+         {{10, 0, 10, false},
+          {30, 10, 14, true},
+          {10, 14, 10, true},
+          {3, 11, 13, false},
+          {100, 13, 13, false}},
+         {{52, 100, true}}},
+        {"ground won back short of the mark keeps the recovery",
+         true,
+         {{10, 0, 10, false},
+          {10, 10, 10, true},
+          {20, 9, 6, false},
+          {20, 7, 11, false},
+          {80, 11, 11, false}},
+         {{59, 80, true}}},
+        {"two segments past the mark it is on its way again",
+         true,
+         {{10, 0, 10, false}, {10, 10, 10, true}, {5, 11, 12, false}, {80, 12, 12, false}},
+         {{24, 80, false}}},
+    };
+    for (const StandCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandWatch w;
+        int32_t step = 0;
+        for (const Phase& ph : c.phases)
+            for (int32_t i = 0; i < ph.steps; ++i, ++step) {
+                const int64_t p =
+                    ph.steps > 1 ? ph.from + (ph.to - ph.from) * i / (ph.steps - 1) : ph.to;
+                w.observe(step, p, 0, ph.crashing, false, c.recovers);
+            }
+        w.close();
+        ASSERT_EQ(w.stands().size(), c.expected.size());
+        for (size_t i = 0; i < c.expected.size(); ++i) {
+            EXPECT_EQ(w.stands()[i].step, c.expected[i].step);
+            EXPECT_EQ(w.stands()[i].steps, c.expected[i].steps);
+            EXPECT_EQ(w.stands()[i].inRecovery, c.expected[i].inRecovery);
+        }
+    }
+}
+
 class DriveCheck : public ::testing::TestWithParam<int> {};
 
 TEST_P(DriveCheck, DISABLED_EveryDriverFinishesWithoutStickingOrRepeatedPutBacks) {
@@ -213,20 +335,28 @@ TEST_P(DriveCheck, DISABLED_EveryDriverFinishesWithoutStickingOrRepeatedPutBacks
 
     std::string line = "city " + std::to_string(city) + (reversed ? " reverse" : " forward") +
                        ": median " + std::to_string(median) + " steps;";
+    std::string stands;
     for (int i = 0; i < RaceCarList::kRacerSlots; ++i) {
         if (!race->racers[i]) continue;
-        const CarRun& c = run.cars[i];
+        CarRun& c = run.cars[i];
+        c.watch.close();
         line += " [" + std::to_string(i) + " " + std::to_string(c.finishStep) + " c" +
                 std::to_string(c.crashes) + " p" + std::to_string(c.putBacks) + "]";
-        if (i > 0) {
+        if (i != t.playerCarIndex) {
             EXPECT_GE(c.finishStep, 0) << "car " << i << " did not finish on track " << k;
             EXPECT_LE(c.finishStep, median * 5 / 2) << "car " << i << " on track " << k;
         }
-        EXPECT_LE(c.longestStall, kStallSteps)
-            << "car " << i << " stood on track " << k << " at segment " << c.stallSegment
-            << " from step " << c.stallStep;
+        for (const Stand& s : c.watch.stands()) {
+            stands += " car " + std::to_string(i) + " stood " + std::to_string(s.steps) +
+                      " steps from step " + std::to_string(s.step) + " to segment " +
+                      std::to_string(s.segment) + (s.inRecovery ? " after its crash;" : ";");
+            EXPECT_TRUE(s.inRecovery)
+                << "car " << i << " stood on track " << k << " at segment " << s.segment << " for "
+                << s.steps << " steps from step " << s.step;
+        }
         EXPECT_LE(c.putBacks, 1) << "car " << i << " on track " << k;
     }
+    if (!stands.empty()) line += " stands:" + stands;
     std::printf("%s\n", line.c_str());
     if (FILE* f = std::fopen((std::string(KORVANE_BINARY_DIR) + "/drive-check.txt").c_str(),
                              k == 0 ? "w" : "a")) {
