@@ -4,6 +4,7 @@
 
 #include "gfx/Billboard.h"
 #include "gfx/Rasterizer.h"
+#include "gfx/SpanFillSimd.h"
 #include "gfx/Texture.h"
 
 namespace {
@@ -39,14 +40,78 @@ bool clampRect(SpriteRect& s, int width, int height) {
     return s.x0 < s.x1 && s.y0 < s.y1;
 }
 
+// One row of a keyed or additive sprite, eight pixels at a time: pixel k reads
+// texel ((u + k du) >> 8) & mask. The column needs only the low 32 bits of u
+// (mask < 2^16), so the lanes step in 32 bits. Zero texels keep the pixel in both
+// modes (an additive 0 adds nothing). The last 1..7 pixels go as eight whose lanes
+// past the run add 0 or keep: the pixels after the run are written back as they
+// were (the colour buffer's guard holds those past the last row).
+template <bool Additive>
+void spriteRow(uint16_t* p, int64_t n, const uint16_t* texRow, int64_t u, int64_t du,
+               uint32_t mask) {
+    using namespace spansimd;
+    uint32_t u32 = static_cast<uint32_t>(u);
+    const uint32_t du32 = static_cast<uint32_t>(du);
+#ifdef __SSE2__
+    if (n >= 4) {
+        const __m128i m4 = _mm_set1_epi32(static_cast<int>(mask));
+        const __m128i d4 = _mm_set1_epi32(static_cast<int>(4 * du32));
+        __m128i u0 =
+            _mm_setr_epi32(static_cast<int>(u32), static_cast<int>(u32 + du32),
+                           static_cast<int>(u32 + 2 * du32), static_cast<int>(u32 + 3 * du32));
+        __m128i u1 = _mm_add_epi32(u0, d4);
+        const __m128i d8 = _mm_add_epi32(d4, d4);
+        const __m128i zero = _mm_setzero_si128();
+        for (; n > 0; n -= 8, p += 8) {
+            __m128i t = gather8(texRow, _mm_and_si128(_mm_srli_epi32(u0, kTexelShift), m4),
+                                _mm_and_si128(_mm_srli_epi32(u1, kTexelShift), m4));
+            if (n < 8)
+                t = _mm_and_si128(
+                    t, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLeadingLanes + 8 - n)));
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i out = Additive
+                                    ? addSaturate8(d, t)
+                                    : _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi16(t, zero), d), t);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), out);
+            u0 = _mm_add_epi32(u0, d8);
+            u1 = _mm_add_epi32(u1, d8);
+        }
+        return;
+    }
+#endif
+    for (; n > 0; --n, ++p, u32 += du32) {
+        const uint16_t texel = texRow[(u32 >> kTexelShift) & mask];
+        if (texel != 0) *p = Additive ? addSaturate565(*p, texel) : texel;
+    }
+}
+
+// The keyed and additive rows run eight at a time unless the plain walk is asked for.
+struct FastRow {
+    bool on;
+    bool additive;
+    bool run(uint16_t* p, int64_t n, const uint16_t* texRow, int64_t u, int64_t du,
+             uint32_t mask) const {
+        if (!on) return false;
+        if (additive) {
+            spriteRow<true>(p, n, texRow, u, du, mask);
+        } else {
+            spriteRow<false>(p, n, texRow, u, du, mask);
+        }
+        return true;
+    }
+};
+
 // Square textures: rows wrap with the width mask too.
 template <class Plot>
-void walkSprite(const SpriteRect& s, const Texture& t, int width, uint16_t* buffer, Plot plot) {
+void walkSprite(const SpriteRect& s, const Texture& t, int width, uint16_t* buffer, Plot plot,
+                FastRow fast = {false, false}) {
     const int64_t mask = t.widthMask;
     int64_t v = s.v;
     for (int64_t y = s.y0; y < s.y1; ++y, v += s.dv) {
         const uint16_t* texRow = t.pixels + (((v >> kTexelShift) & mask) << t.widthLog2);
         uint16_t* row = buffer + y * width;
+        if (fast.run(row + s.x0, s.x1 - s.x0, texRow, s.u, s.du, static_cast<uint32_t>(mask)))
+            continue;
         int64_t u = s.u;
         for (int64_t x = s.x0; x < s.x1; ++x, u += s.du) {
             plot(row[x], texRow[(u >> kTexelShift) & mask], y, y * width + x);
@@ -59,7 +124,8 @@ void walkSprite(const SpriteRect& s, const Texture& t, int width, uint16_t* buff
 // draws. The texel column rises with x and never wraps (the walk spans less than
 // the texture's side), so each row's lit range is one run of pixels.
 template <class Plot>
-void walkLitSprite(const SpriteRect& s, const Texture& t, int width, uint16_t* buffer, Plot plot) {
+void walkLitSprite(const SpriteRect& s, const Texture& t, int width, uint16_t* buffer, Plot plot,
+                   FastRow fast = {false, false}) {
     const int64_t mask = t.widthMask;
     const uint8_t* lit = t.litSpans.get();
     int64_t v = s.v;
@@ -76,32 +142,38 @@ void walkLitSprite(const SpriteRect& s, const Texture& t, int width, uint16_t* b
         const uint16_t* texRow = t.pixels + (r << t.widthLog2);
         uint16_t* row = buffer + y * width;
         int64_t u = s.u + (x0 - s.x0) * s.du;
+        if (x0 < x1 && fast.run(row + x0, x1 - x0, texRow, u, s.du, static_cast<uint32_t>(mask)))
+            continue;
         for (int64_t x = x0; x < x1; ++x, u += s.du)
             plot(row[x], texRow[(u >> kTexelShift) & mask], y, y * width + x);
     }
 }
 
 // Keyed, additive and the stretched dither (keyed on 0 too); not the square dither.
-void drawLitSpriteMode(const SpriteRect& s, const Texture& t, int width, uint16_t* buffer,
-                       int mode) {
+void drawLitSpriteMode(const SpriteRect& s, const Texture& t, int width, uint16_t* buffer, int mode,
+                       bool fast) {
     if (mode == SpriteMode::kAdditive) {
-        walkLitSprite(s, t, width, buffer, [](uint16_t& p, uint16_t texel, int64_t, int64_t) {
-            if (texel != 0) p = addSaturate565(p, texel);
-        });
+        walkLitSprite(s, t, width, buffer,
+                      [](uint16_t& p, uint16_t texel, int64_t, int64_t) {
+                          if (texel != 0) p = addSaturate565(p, texel);
+                      },
+                      {fast, true});
     } else if (mode == SpriteMode::kDither) {
         walkLitSprite(s, t, width, buffer,
                       [](uint16_t& p, uint16_t texel, int64_t row, int64_t index) {
                           if (((row ^ index) & 1) == 0 && texel != 0) p = texel;
                       });
     } else {
-        walkLitSprite(s, t, width, buffer, [](uint16_t& p, uint16_t texel, int64_t, int64_t) {
-            if (texel != 0) p = texel;
-        });
+        walkLitSprite(s, t, width, buffer,
+                      [](uint16_t& p, uint16_t texel, int64_t, int64_t) {
+                          if (texel != 0) p = texel;
+                      },
+                      {fast, false});
     }
 }
 
 void drawSpriteMode(const SpriteRect& s, const Texture& t, int width, uint16_t* buffer, int mode,
-                    bool squareDither) {
+                    bool squareDither, bool fast) {
     switch (mode) {
         case SpriteMode::kDither:
             walkSprite(s, t, width, buffer,
@@ -113,14 +185,18 @@ void drawSpriteMode(const SpriteRect& s, const Texture& t, int width, uint16_t* 
                        });
             break;
         case SpriteMode::kAdditive:
-            walkSprite(s, t, width, buffer, [](uint16_t& p, uint16_t texel, int64_t, int64_t) {
-                if (texel != 0) p = addSaturate565(p, texel);
-            });
+            walkSprite(s, t, width, buffer,
+                       [](uint16_t& p, uint16_t texel, int64_t, int64_t) {
+                           if (texel != 0) p = addSaturate565(p, texel);
+                       },
+                       {fast, true});
             break;
         default:
-            walkSprite(s, t, width, buffer, [](uint16_t& p, uint16_t texel, int64_t, int64_t) {
-                if (texel != 0) p = texel;
-            });
+            walkSprite(s, t, width, buffer,
+                       [](uint16_t& p, uint16_t texel, int64_t, int64_t) {
+                           if (texel != 0) p = texel;
+                       },
+                       {fast, false});
             break;
     }
 }
@@ -130,6 +206,7 @@ void drawSpriteMode(const SpriteRect& s, const Texture& t, int width, uint16_t* 
 void Rasterizer::drawSprite(int32_t x, int32_t y, int32_t depth, const Texture* texture,
                             int32_t size, int32_t focal, int mode) {
     if (!drawable(texture) || depth <= 0) return;
+    const bool fastSprites = !useReferenceSpans && texture->widthMask <= 0xFFFF;
     const int64_t c = (int64_t{focal} * recip22At(depth) + 31) >> 6;
     const int64_t n = (int64_t{size} * c + 0x7FFF) >> 16;
     if (n <= 0) return;
@@ -147,16 +224,17 @@ void Rasterizer::drawSprite(int32_t x, int32_t y, int32_t depth, const Texture* 
     // The dithered form writes black where the texture is 0: it walks everything.
     if (texture->litSpans && mode != SpriteMode::kDither && d > 0 &&
         texture->width == texture->height) {
-        drawLitSpriteMode(s, *texture, width_, colourBuffer, mode);
+        drawLitSpriteMode(s, *texture, width_, colourBuffer, mode, fastSprites);
         return;
     }
-    drawSpriteMode(s, *texture, width_, colourBuffer, mode, true);
+    drawSpriteMode(s, *texture, width_, colourBuffer, mode, true, fastSprites);
 }
 
 void Rasterizer::drawSpriteStretched(int32_t x, int32_t y, int32_t depth, const Texture* texture,
                                      int32_t width, int32_t height, int32_t focal, int mode,
                                      int32_t u0, int32_t u1) {
     if (!drawable(texture) || depth <= 0) return;
+    const bool fastSprites = !useReferenceSpans && texture->widthMask <= 0xFFFF;
     const int64_t c = (int64_t{focal} * recip22At(depth) + 31) >> 6;
     const int64_t nw = (int64_t{width} * c + 0x7FFF) >> 16;
     const int64_t nh = (int64_t{height} * c + 0x7FFF) >> 16;
@@ -177,8 +255,8 @@ void Rasterizer::drawSpriteStretched(int32_t x, int32_t y, int32_t depth, const 
                      start + (s.x1 - s.x0 - 1) * du < int64_t{texture->width} * kTexelOne;
     if (!clampRect(s, width_, height_)) return;
     if (lit) {
-        drawLitSpriteMode(s, *texture, width_, colourBuffer, mode);
+        drawLitSpriteMode(s, *texture, width_, colourBuffer, mode, fastSprites);
         return;
     }
-    drawSpriteMode(s, *texture, width_, colourBuffer, mode, false);
+    drawSpriteMode(s, *texture, width_, colourBuffer, mode, false, fastSprites);
 }

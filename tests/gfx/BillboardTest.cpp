@@ -245,3 +245,63 @@ TEST(Billboard, LitSpansDrawTheSamePixels) {
                             << "flags " << flags << " window " << w.u0 << ".." << w.u1 << " size "
                             << size << " depth " << depth << " at " << x << ", " << y;
 }
+
+// The keyed and additive rows run eight pixels at a time; the plain per-pixel walk
+// (the rasteriser's reference flag) is the judge: the same pixels for every mode,
+// size, place, texel window (wrapping and backward ones too), with and without lit
+// spans, on a background that differs at every pixel.
+TEST(Billboard, EightPixelRowsDrawThePlainWalksPixels) {
+    auto sprite = [](int side, bool lit) {
+        auto t = std::make_unique<Texture>();
+        t->allocate(side, side);
+        uint32_t seed = 12345u + static_cast<uint32_t>(side);
+        for (int i = 0; i < side * side; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            const int u = i % side, v = i / side, dx = 2 * u - side, dy = 2 * v - side;
+            // A disc of texels, some of them 0 inside it, bright ones that saturate.
+            if (dx * dx + dy * dy < side * side && (seed >> 28) != 0)
+                t->pixels[i] = static_cast<uint16_t>(seed >> 9);
+        }
+        if (lit) t->measureLitSpans();
+        return t;
+    };
+    Scene fast, plain;
+    plain.rasterizer->useReferenceSpans = true;
+    auto render = [](Scene& scene, const Billboard& b) {
+        for (int i = 0; i < 240 * 320; ++i)
+            scene.rasterizer->colourBuffer[i] = static_cast<uint16_t>(i * 2654435761u >> 9);
+        Billboard copy = b;
+        copy.draw(scene);
+        return rastertest::frameHash(*scene.rasterizer);
+    };
+    const uint32_t stretched = BillboardFlag::kStretched;
+    const uint32_t modes[] = {0u, BillboardFlag::kAdditive, BillboardFlag::kDither, stretched,
+                              stretched | BillboardFlag::kAdditive};
+    struct Window {
+        int32_t u0, u1;
+    };
+    const Window windows[] = {{0, 32}, {3, 9}, {10, 90}, {30, 2}, {7, 8}};
+    const uint64_t untouched = render(plain, billboard(nullptr, 64, 260));
+    int drawn = 0;
+    for (int side : {2, 16, 64})
+        for (bool lit : {false, true}) {
+            auto t = sprite(side, lit);
+            for (uint32_t flags : modes)
+                for (const Window& w : windows)
+                    for (int32_t size : {1, 5, 11, 64, 300, 1200})
+                        for (auto [x, y] : {std::pair{120, 160}, {-9, 5}, {236, 318}, {3, -30}}) {
+                            Billboard b = billboard(t.get(), size, 260, flags);
+                            b.screenX = x;
+                            b.screenY = y;
+                            b.u0 = w.u0;
+                            b.u1 = w.u1;
+                            const uint64_t want = render(plain, b);
+                            ASSERT_EQ(render(fast, b), want)
+                                << "side " << side << " lit " << lit << " flags " << flags
+                                << " window " << w.u0 << ".." << w.u1 << " size " << size << " at "
+                                << x << ", " << y;
+                            drawn += want != untouched ? 1 : 0;
+                        }
+        }
+    EXPECT_GT(drawn, 1000);  // of 1,440 cases: most are on the screen
+}
