@@ -139,6 +139,18 @@ void walkRowsFast(Rasterizer& r, const Rasterizer::Corner* c, bool longLeft,
     }
 }
 
+// Screen corners within +-kLeanLimit take the lean set-up. There the products stay
+// far inside 64 bits (texture positions below 2^31: at most 2^58 after 8,192 rows)
+// and every reciprocal index inside its table, so no index is clamped: row
+// differences are 0..8,191, and the middle-row width |w| <= |dx| + |f dx| / 2^16 + 1
+// stays below 16,500 (f = dy recip18[dyLong] / 4 <= 2^16 plus the table's rounding).
+constexpr int32_t kLeanLimit = 4096;
+
+inline bool leanRange(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    auto bits = [](int32_t c) { return static_cast<uint32_t>(c) + uint32_t{kLeanLimit}; };
+    return (bits(x0) | bits(y0) | bits(x1) | bits(y1) | bits(x2) | bits(y2)) < 2u * kLeanLimit;
+}
+
 // Faces in a row mostly share a texture: the binding stands while the texture
 // still has the texels and sides it was bound with (everything else follows from them).
 bool bindUnlessBound(const Texture* texture, TexelSource& out) {
@@ -223,6 +235,12 @@ void Rasterizer::drawTriangle(const Face& face, uint32_t flags) {
         if (face.colour == 0) return;
     } else if (!bindUnlessBound(face.texture, texels)) {
         return;
+    }
+    if (!(flags & (FaceFlag::kFlat | FaceFlag::kPerspective)) && !useReferenceSpans) {
+        const TexturedSpan span = (flags & FaceFlag::kAdditive) ? TexturedSpan::Additive
+                                  : (flags & FaceFlag::kShadow) ? TexturedSpan::Shadow
+                                                                : TexturedSpan::Affine;
+        if (drawTexturedLean(face, span)) return;
     }
     Corner c[3];
     if (!sortTriangle(face, c)) return;
@@ -339,6 +357,128 @@ void Rasterizer::walkTextured(const Corner c[3], TexturedSpan span) {
              [this, span](int row, const SpanEdge& left, int64_t end) {
                  spanTextured(span, row, left, end);
              });
+}
+
+bool Rasterizer::drawTexturedLean(const Face& face, TexturedSpan span) {
+    const FaceCorner* k0 = &face.corners[0];
+    const FaceCorner* k1 = &face.corners[1];
+    const FaceCorner* k2 = &face.corners[2];
+    const Vertex* v0 = k0->vertex;
+    const Vertex* v1 = k1->vertex;
+    const Vertex* v2 = k2->vertex;
+    if (!v0 || !v1 || !v2) return true;
+    const int32_t x0 = v0->screenX, x1 = v1->screenX, x2 = v2->screenX;
+    const int32_t y0 = v0->screenY, y1 = v1->screenY, y2 = v2->screenY;
+    if (!leanRange(x0, y0, x1, y1, x2, y2)) return false;
+    // sortTriangle's rejections and order (ties kept in corner order).
+    if (std::max({x0, x1, x2}) < 0 || std::min({x0, x1, x2}) >= width_) return true;
+    const FaceCorner *ct, *cm, *cb;
+    if (y1 < y0) {
+        if (y2 < y0) {
+            if (y1 < y2) {
+                ct = k1, cm = k2, cb = k0;
+            } else {
+                ct = k2, cm = k1, cb = k0;
+            }
+        } else {
+            ct = k1, cm = k0, cb = k2;
+        }
+    } else if (y2 >= y1) {
+        ct = k0, cm = k1, cb = k2;
+    } else if (y2 < y0) {
+        ct = k2, cm = k0, cb = k1;
+    } else {
+        ct = k0, cm = k2, cb = k1;
+    }
+    const int64_t yT = ct->vertex->screenY, yM = cm->vertex->screenY, yB = cb->vertex->screenY;
+    if (yT >= height_ || yB < 0 || yT == yB) return true;
+    if (shadeMode == 2) bindUnlessBound(envTexture, envTexels);
+    const int64_t xT = ct->vertex->screenX, xM = cm->vertex->screenX, xB = cb->vertex->screenX;
+
+    // setupEdges with every index inside its table.
+    const int64_t rLong = recip18[yB - yT], rTM = recip18[yM - yT], rMB = recip18[yB - yM];
+    const int64_t f = yT == yM ? 0 : ((yM - yT) * rLong) >> 2;
+    const int64_t w = (xM - xT) - ((f * (xB - xT) + 0x7fff) >> 16);
+    if (w == 0) return true;
+    const int64_t slopeLong = longStep(xB - xT, rLong, 2);
+    const int64_t slopeTM = ((xM - xT) * rTM) >> 2;
+    const int64_t slopeMB = ((xB - xM) * rMB) >> 2;
+    if (yM < height_ && yM != yB && slopeMB == slopeLong) return true;
+    if (yM >= 0 && yM != yT && slopeTM == slopeLong) return true;
+
+    // walkTextured's gradients and edges.
+    const int64_t uT = ct->u, vT = ct->v, uM = cm->u, vM = cm->v, uB = cb->u, vB = cb->v;
+    const int64_t rw = recip18[w < 0 ? -w : w];
+    int64_t scale = rw < 65536 ? rw : rw >> 2;
+    const int shift = rw < 65536 ? 6 : 4;
+    if (w < 0) scale = -scale;
+    gradientU = (((uM - uT) - (((uB - uT) * f + 0x7fff) >> 16)) * scale) >> shift;
+    gradientV = (((vM - vT) - (((vB - vT) * f + 0x7fff) >> 16)) * scale) >> shift;
+    const RowSpan fill = span == TexturedSpan::Affine     ? affineRowSpan()
+                         : span == TexturedSpan::Additive ? additiveRowSpan()
+                                                          : shadowRowSpan();
+
+    // Rows above the screen are skipped by moving the edges straight to row 0.
+    const int64_t yStart = yT < 0 ? 0 : yT;
+    const int64_t yEnd = std::min<int64_t>(yB, height_);
+    const int64_t middle = std::min(yM, yEnd);
+    const int64_t aboveT = yStart - yT;
+    const int64_t aboveM = yM < 0 ? -yM : 0;
+    const int width = width_;
+    SpanEdge left;
+    int64_t right, rightStep;
+    int64_t stepX, stepU, stepV;
+    int64_t y = yStart;
+    // One run of rows: the left edge steps x, u and v, the right edge only x.
+    auto rows = [&](int64_t until) {
+        for (; y < until; ++y) {
+            const int64_t leftX = (left.x + 0x7fff) >> 16;
+            const int64_t rightX = (right + 0x7fff) >> 16;
+            if (leftX < width && rightX >= 1 && leftX < rightX)
+                fill(*this, static_cast<int>(y), left, rightX);
+            left.x += stepX;
+            left.u += stepU;
+            left.v += stepV;
+            right += rightStep;
+        }
+    };
+    if (w > 0) {
+        // The long edge on the left all the way down.
+        stepX = slopeLong;
+        stepU = longStep(uB - uT, rLong, 6);
+        stepV = longStep(vB - vT, rLong, 6);
+        left.x = xT * 65536 + aboveT * stepX;
+        left.u = uT * 4096 + aboveT * stepU;
+        left.v = vT * 4096 + aboveT * stepV;
+        right = xT * 65536 + aboveT * slopeTM;
+        rightStep = slopeTM;
+        rows(middle);
+        if (y >= yEnd) return true;
+        right = xM * 65536 + aboveM * slopeMB;
+        rightStep = slopeMB;
+        rows(yEnd);
+    } else {
+        right = xT * 65536 + aboveT * slopeLong;
+        rightStep = slopeLong;
+        if (middle > y) {
+            stepX = slopeTM;
+            stepU = ((uM - uT) * rTM) >> 6;
+            stepV = ((vM - vT) * rTM) >> 6;
+            left.x = xT * 65536 + aboveT * stepX;
+            left.u = uT * 4096 + aboveT * stepU;
+            left.v = vT * 4096 + aboveT * stepV;
+            rows(middle);
+        }
+        if (y >= yEnd) return true;
+        stepX = slopeMB;
+        stepU = ((uB - uM) * rMB) >> 6;
+        stepV = ((vB - vM) * rMB) >> 6;
+        left.x = xM * 65536 + aboveM * stepX;
+        left.u = uM * 4096 + aboveM * stepU;
+        left.v = vM * 4096 + aboveM * stepV;
+        rows(yEnd);
+    }
+    return true;
 }
 
 void Rasterizer::spanTextured(TexturedSpan span, int row, const SpanEdge& left, int64_t end) {

@@ -128,6 +128,10 @@ class Rasterizer {
   private:
     enum class TexturedSpan { Affine, Additive, Shadow };
     void walkTextured(const Corner c[3], TexturedSpan span);
+    // walkTextured's pixels straight from the face: corners ordered by index, the
+    // set-up in locals, only the edges the spans read stepped in full. False when a
+    // corner lies outside the range its arithmetic is proved for (nothing drawn).
+    bool drawTexturedLean(const Face& face, TexturedSpan span);
     void spanTextured(TexturedSpan span, int row, const SpanEdge& left, int64_t end);
 
     int width_;

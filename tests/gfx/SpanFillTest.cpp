@@ -288,10 +288,20 @@ TEST(SpanFill, FastFormsMatchTheReferenceForms) {
     // Whole triangles through the walkers.
     const uint32_t flags[] = {FaceFlag::kFlat, FaceFlag::kPerspective, FaceFlag::kAdditive,
                               FaceFlag::kShadow, 0};
-    std::uniform_int_distribution<int> x(-60, 300), y(-60, 380), uv(-9000, 9000), d(64, 3000);
-    for (int n = 0; n < 400; ++n) {
+    // Screen-sized triangles, the small ones a race frame is mostly made of, and
+    // corners far outside the lean set-up's range (the general set-up draws those).
+    struct Spread {
+        int centre, reach;
+    };
+    const Spread spreads[] = {{120, 180}, {120, 8}, {120, 3000}, {120, 6000000}};
+    std::uniform_int_distribution<int> uv(-9000, 9000), d(64, 3000), wide(-2000000000, 2000000000);
+    for (int n = 0; n < 1600; ++n) {
+        const Spread& sp = spreads[n % 4];
+        std::uniform_int_distribution<int> cx(-40, 280), cy(-40, 360), r(-sp.reach, sp.reach);
+        const int ox = sp.reach > 200 ? 0 : cx(rng), oy = sp.reach > 200 ? 0 : cy(rng);
         Point p[3];
-        for (Point& q : p) q = {x(rng), y(rng), uv(rng), uv(rng), d(rng)};
+        for (Point& q : p) q = {ox + r(rng), oy + r(rng), uv(rng), uv(rng), d(rng)};
+        if (n % 50 == 0) p[n % 3].u = wide(rng);  // texture positions far from the origin
         Texture* tex = textures[rng() % textures.size()].get();
         const int mode = static_cast<int>(rng() % 5);
         const uint32_t f = flags[rng() % 5];
