@@ -76,24 +76,40 @@ void SkidMarks::submit(Scene& scene) {
     RenderQueue& q = *scene.queue;
     // Only the stretch of the ring the live faces use is transformed: from the
     // oldest vertex a face names up to the newest written. A face's first corner is
-    // the oldest of its three (the previous pair's, written first).
+    // the oldest of its three (the previous pair's, written first), and faces come
+    // in pairs from an even index whose first face names the older vertex, so the
+    // walk reads the first live face and then the first face of every pair.
     int32_t oldest = 0;
-    for (int32_t f = firstFace; f != endFace; f = f + 1 == kFaceCount ? 0 : f + 1) {
+    for (int32_t f = firstFace; f != endFace;) {
         int32_t age =
             nextVertex - static_cast<int32_t>(faces[f].corners[0].vertex - vertices.get());
-        if (age < 0) age += kVertexCount;
-        if (age == 0) {
-            oldest = kVertexCount;  // the vertex at nextVertex: the whole ring
-            break;
+        if (age <= 0) {
+            if (age == 0) {
+                oldest = kVertexCount;  // the vertex at nextVertex: the whole ring
+                break;
+            }
+            age += kVertexCount;
         }
         if (age > oldest) oldest = age;
+        f = (f | 1) + 1;
+        if (f == kFaceCount) f = 0;
     }
     const int32_t start = (nextVertex - oldest + kVertexCount) % kVertexCount;
     const int32_t first = std::min(oldest, kVertexCount - start);
     q.transformPoints(&vertices[start], first);
     if (oldest > first) q.transformPoints(vertices.get(), oldest - first);
+    // A face whose corners share an outcode bit (all behind the camera, or all past
+    // one side) is cut away whole by the clipper: it is not filed.
     for (int32_t f = firstFace; f != endFace; f = f + 1 == kFaceCount ? 0 : f + 1) {
-        faces[f].flags = FaceFlag::kPerspective;
-        q.enqueueFace(faces[f]);
+        Face& face = faces[f];
+        const Vertex& a = *face.corners[0].vertex;
+        const Vertex& b = *face.corners[1].vertex;
+        const Vertex& c = *face.corners[2].vertex;
+        face.flags = FaceFlag::kPerspective;
+        if (a.outcode & b.outcode & c.outcode) continue;
+        int32_t z = a.cameraZ < b.cameraZ ? a.cameraZ : b.cameraZ;
+        if (c.cameraZ < z) z = c.cameraZ;
+        // Face::sortKey: minus the smallest camera z, saturated.
+        q.enqueueKeyed(face, z == INT32_MIN ? INT32_MAX : -z);
     }
 }

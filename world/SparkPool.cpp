@@ -254,10 +254,16 @@ void SparkPool::drawBigSpark(BigSpark& s, Scene& scene) {
     }
 }
 
-void SparkPool::drawSmallSpark(SmallSpark& s, Scene& scene, const Texture* gradient) {
-    // The line reads up to colour 62 of the gradient's first row.
-    if (s.life == 0 || !gradient || !gradient->pixels || gradient->width < Spark::kLastColour + 1)
-        return;
+namespace {
+
+// The gradient a small spark's line reads: up to colour 62 of its first row.
+bool lineGradient(const Texture* gradient) {
+    return gradient && gradient->pixels && gradient->width >= Spark::kLastColour + 1;
+}
+
+// A live small spark's line, its gradient checked by the caller.
+inline __attribute__((always_inline)) void drawSmallLine(SmallSpark& s, Scene& scene,
+                                                         const Texture& gradient) {
     const Vec3 tail(s.position.x, s.position.y - 25, s.position.z);
     const Vec3 r = reach(s.velocity, s.scale);
     const Vec3 head(add32(int64_t{s.position.x} + r.x), add32(int64_t{s.position.y} + r.y - 20),
@@ -275,13 +281,21 @@ void SparkPool::drawSmallSpark(SmallSpark& s, Scene& scene, const Texture* gradi
     sp.p0 = Point2D{vt.screenX, vt.screenY};
     sp.p1 = Point2D{vh.screenX, vh.screenY};
     sp.cameraZ = std::min(zt, zh);
-    sp.colours = gradient->pixels;
+    sp.colours = gradient.pixels;
     sp.firstColour = std::min(s.gradientStartFixed >> 16, 64);
     sp.lastColour = std::min(s.gradientEndFixed >> 16, 64);
     scene.queue->enqueueKeyed(sp, wrapSub(0, sp.cameraZ));  // Spark::sortKey
 }
 
+}  // namespace
+
+void SparkPool::drawSmallSpark(SmallSpark& s, Scene& scene, const Texture* gradient) {
+    if (s.life != 0 && lineGradient(gradient)) drawSmallLine(s, scene, *gradient);
+}
+
 void SparkPool::draw(Scene& scene) {
     for (BigSpark& s : bigSparks) drawBigSpark(s, scene);
-    for (SmallSpark& s : smallSparks) drawSmallSpark(s, scene, gradientTexture);
+    if (!lineGradient(gradientTexture)) return;
+    for (SmallSpark& s : smallSparks)
+        if (s.life != 0) drawSmallLine(s, scene, *gradientTexture);
 }

@@ -71,6 +71,22 @@ TEST(SkidMarks, SubmitsOldestFirstAcrossTheWrap) {
         EXPECT_EQ(*it, &m.faces[f]);
 }
 
+TEST(SkidMarks, FacesWhollyBehindTheCameraAreNotFiled) {
+    // A trace from 200 behind the camera to 200 ahead of it, the camera 20 above
+    // the road: the six segments behind the near limit (up to z = -40) are cut away
+    // whole, the four ahead are filed.
+    SkidMarks m;
+    for (int i = 0; i <= 10; ++i) segment(m, 0, 200 - 40 * i);
+    ASSERT_EQ(m.liveFaces(), 20);
+    Scene scene;
+    scene.beginFrame(Vec3(0, 20, 0), 0, 0, 0);
+    m.submit(scene);
+    std::vector<const Drawable*> filed;
+    effectsfixture::forEachFiled(*scene.queue, [&](Drawable* d, int) { filed.push_back(d); });
+    ASSERT_EQ(filed.size(), 8u);
+    for (const Drawable* d : filed) EXPECT_GE(static_cast<const Face*>(d) - m.faces.get(), 12);
+}
+
 TEST(SkidMarks, StartingAndStoppingTracesNeverLeaveAFaceOnRewrittenVertices) {
     SkidMarks m;
     uint32_t s = 12345;
