@@ -162,7 +162,10 @@ int32_t RenderQueue::transformVertices(Vertex* vertices, int count) {
     return all;
 }
 
-int32_t RenderQueue::transformPoints(Vertex* vertices, int count) {
+// Without the straight-line vectoriser: it packs x and y into vector lanes and back
+// for two additions, more instructions than it saves.
+__attribute__((optimize("no-tree-slp-vectorize"))) int32_t RenderQueue::transformPoints(
+    Vertex* vertices, int count) {
     // The planes setFocalLength makes mirror each other: below and above share their
     // products (y n and z n), so do left and right. Anything else takes the plain path.
     const bool mirrored =
@@ -221,14 +224,15 @@ int32_t RenderQueue::transformPoints(Vertex* vertices, int count) {
         const int32_t y = wrapAdd(ty, narrow(ox * r01 + oy * r11 + oz * r21));
         v.cameraX = x;
         v.cameraY = y;
-        const int64_t yn = y * ny, zy = z * nyz, xn = x * nx, zx = z * nxz;
-        // Each test as the sign of slack - distance: 1 when the distance exceeds it.
-        auto past = [](int64_t d) {
-            return static_cast<int32_t>(static_cast<uint64_t>(kPlaneSlack - d) >> 63);
-        };
+        // Each test as the sign of slack - distance (1 when the distance exceeds it),
+        // the distances zy -/+ yn and zx -/+ xn: slack - zy is shared by both of a pair.
+        const int64_t yn = y * ny, xn = x * nx;
+        const int64_t ay = kPlaneSlack - z * nyz, ax = kPlaneSlack - z * nxz;
+        auto sign = [](int64_t d) { return static_cast<int32_t>(static_cast<uint64_t>(d) >> 63); };
+        // The bits are 0 or 1: the sums are address arithmetic (lea), not shifts and ORs.
         const int32_t o =
-            past(zy - yn) | past(zy + yn) << 1 | past(zx - xn) << 2 | past(zx + xn) << 3 |
-            static_cast<int32_t>(static_cast<uint32_t>(kNearLimit - 1 - z) >> 31) << 4;
+            sign(ay + yn) + 2 * sign(ay - yn) + 4 * sign(ax + xn) + 8 * sign(ax - xn) +
+            16 * static_cast<int32_t>(static_cast<uint32_t>(kNearLimit - 1 - z) >> 31);
         v.outcode = o;
         all |= o;
     }

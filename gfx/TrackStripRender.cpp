@@ -110,9 +110,10 @@ struct ViewTransform {
         const int64_t yn = y * ny, xn = x * nx;
         const int64_t ay = RQ::kPlaneSlack - z * nyz, ax = RQ::kPlaneSlack - z * nxz;
         auto sign = [](int64_t d) { return static_cast<int32_t>(static_cast<uint64_t>(d) >> 63); };
+        // The bits are 0 or 1: the sums are address arithmetic (lea), not shifts and ORs.
         const int32_t o =
-            sign(ay + yn) | sign(ay - yn) << 1 | sign(ax + xn) << 2 | sign(ax - xn) << 3 |
-            static_cast<int32_t>(static_cast<uint32_t>(RQ::kNearLimit - 1 - z) >> 31) << 4;
+            sign(ay + yn) + 2 * sign(ay - yn) + 4 * sign(ax + xn) + 8 * sign(ax - xn) +
+            16 * static_cast<int32_t>(static_cast<uint32_t>(RQ::kNearLimit - 1 - z) >> 31);
         v.outcode = o;
         return o;
     }
@@ -190,7 +191,9 @@ struct StripPass {
 
     // The window's points transformed into the strip vertices (their camera side: the
     // tops and sprites take the sections' own points and the sums).
-    void transformSections(Vertex* v, int sections, int32_t first) {
+    __attribute__((optimize("no-tree-slp-vectorize"))) void transformSections(Vertex* v,
+                                                                              int sections,
+                                                                              int32_t first) {
         const int32_t n = track.segmentCount;
         if (!view.mirrored) {
             // Planes set by hand: the queue's own transform (the tops take it too).
@@ -222,8 +225,8 @@ struct StripPass {
             return;
         }
         const int64_t(&r)[3][3] = view.r;
-        for (int i = 0; i < sections; ++i) {
-            const Vec3* points = track.segments[(first + i) % n].points;
+        for (int i = 0, at = first; i < sections; ++i, at = at + 1 == n ? 0 : at + 1) {
+            const Vec3* points = track.segments[at].points;
             Vertex* out = &v[i * kSectionPoints];
             int32_t all = ~0, any = 0;
 #pragma GCC unroll 9
@@ -316,7 +319,8 @@ struct StripPass {
     // bucket moved by the bias of its nearer or farther flag.
     __attribute__((always_inline)) bool enqueueFace(Face& f, int32_t z0, int32_t z1, int32_t z2,
                                                     int32_t bias) {
-        if (f.filedFrame == frame) return false;
+        // Each pool face is filled once a pass (the halves move on past filed faces
+        // only) and a pass runs once a frame, so the face is not filed yet.
         // Corners out of depth were refused, so minus the camera z fits.
         const int32_t key = -std::min(z0, std::min(z1, z2));
         int32_t bucket = (key >> RenderQueue::kBucketShift) + bias;
@@ -599,15 +603,21 @@ void RenderQueue::submitTrack(const TrackStripView& track, int32_t from, int32_t
     if (sections > kStripSections) sections = kStripSections;
     if (sections < 2) return;
 
+    // The road is filed once a frame: a second call would refill pool faces that are
+    // in the buckets already. A half of the pool that filed anything filed its first
+    // face.
+    if (facePool[0].filedFrame == frame || facePool[kFirstFaces].filedFrame == frame) return;
     Vertex* v = track.stripVertices;
     StripPass pass(*this, track, *rasterizer, backward);
     pass.transformSections(v, sections, first);
     for (int32_t step = 0; step < sections - 1; ++step) {
         const int32_t k = sections - 2 - step;  // pair index: sections - 2 is the farthest
         const int32_t local = backward ? step : k;
-        const TrackSegment& s = track.segments[(first + local) % n];
+        int32_t at = first + local;  // first < n and local + 1 < sections <= n
+        if (at >= n) at -= n;
+        const TrackSegment& s = track.segments[at];
         if (s.type < 0 || s.type >= track.segmentTypeCount) continue;
-        const Vec3* next = track.segments[(first + local + 1) % n].points;
+        const Vec3* next = track.segments[at + 1 == n ? 0 : at + 1].points;
         pass.pair(s.type, track.segmentTypes[s.type], &v[local * kSectionPoints],
                   &v[(local + 1) * kSectionPoints], s.points, next, local, k, sections);
     }
