@@ -1,5 +1,6 @@
 #include "gfx/RenderQueue.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -45,7 +46,8 @@ inline uint32_t smallBits(int32_t v) {
     return static_cast<uint32_t>(v) + kSmall;
 }
 
-bool facesEye(const Vertex& a, const Vertex& b, const Vertex& c) {
+// Out of line: the usual faces take the 64-bit winding inline.
+__attribute__((noinline)) bool facesEye(const Vertex& a, const Vertex& b, const Vertex& c) {
     const uint32_t bits = smallBits(a.cameraX) | smallBits(a.cameraY) | smallBits(a.cameraZ) |
                           smallBits(b.cameraX) | smallBits(b.cameraY) | smallBits(b.cameraZ) |
                           smallBits(c.cameraX) | smallBits(c.cameraY) | smallBits(c.cameraZ);
@@ -162,16 +164,83 @@ int32_t RenderQueue::transformVertices(Vertex* vertices, int count) {
     return all;
 }
 
+namespace {
+
+bool mirroredPlanes(const int32_t (&p)[4][3]) {
+    using RQ = RenderQueue;
+    return p[RQ::kBottom][1] == -p[RQ::kTop][1] && p[RQ::kBottom][2] == p[RQ::kTop][2] &&
+           p[RQ::kLeft][0] == -p[RQ::kRight][0] && p[RQ::kLeft][2] == p[RQ::kRight][2];
+}
+
+// transformPoints for planes that mirror each other: below and above share their
+// products (y n and z n), so do left and right. With kSmallBits it also ORs the
+// smallBits of the camera x, y and z of every point within the depth range into
+// small (the points out of it keep stale x and y, and no face of them is drawn).
 // Without the straight-line vectoriser: it packs x and y into vector lanes and back
 // for two additions, more instructions than it saves.
-__attribute__((optimize("no-tree-slp-vectorize"))) int32_t RenderQueue::transformPoints(
-    Vertex* vertices, int count) {
-    // The planes setFocalLength makes mirror each other: below and above share their
-    // products (y n and z n), so do left and right. Anything else takes the plain path.
-    const bool mirrored =
-        planes[kBottom][1] == -planes[kTop][1] && planes[kBottom][2] == planes[kTop][2] &&
-        planes[kLeft][0] == -planes[kRight][0] && planes[kLeft][2] == planes[kRight][2];
-    if (!mirrored) {
+template <bool kSmallBits>
+__attribute__((optimize("no-tree-slp-vectorize"))) int32_t transformMirrored(
+    const Matrix34& top, const int32_t (&planes)[4][3], Vertex* vertices, int count,
+    uint32_t& small) {
+    using RQ = RenderQueue;
+    // Two passes, each with few enough constants to stay in registers (copies: the
+    // stores into the vertices cannot alias them): camera z first, then x, y and the
+    // outcodes of the points within the depth range.
+    const Matrix34 m = top;
+    auto narrow = [](int64_t s) {
+        return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(s >> kUnitShift)));
+    };
+    {
+        const int64_t r02 = m.r[0][2], r12 = m.r[1][2], r22 = m.r[2][2];
+        const int32_t tz = m.tz;
+        for (int i = 0; i < count; ++i) {
+            Vertex& v = vertices[i];
+            v.cameraZ = wrapAdd(tz, narrow(v.objectX * r02 + v.objectY * r12 + v.objectZ * r22));
+            v.depth = 0;
+        }
+    }
+    const int64_t r00 = m.r[0][0], r10 = m.r[1][0], r20 = m.r[2][0];
+    const int64_t r01 = m.r[0][1], r11 = m.r[1][1], r21 = m.r[2][1];
+    const int32_t tx = m.tx, ty = m.ty;
+    const int64_t ny = planes[RQ::kTop][1], nyz = planes[RQ::kTop][2];
+    const int64_t nx = planes[RQ::kRight][0], nxz = planes[RQ::kRight][2];
+    int32_t all = 0;
+    for (int i = 0; i < count; ++i) {
+        Vertex& v = vertices[i];
+        const int32_t z = v.cameraZ;
+        if (z > RQ::kBehindLimit || z < RQ::kFarLimit) {
+            // Far points skip the x and y work; they are never drawn.
+            v.outcode = VertexOutcode::kOutOfDepth;
+            all |= VertexOutcode::kOutOfDepth;
+            continue;
+        }
+        const int64_t ox = v.objectX, oy = v.objectY, oz = v.objectZ;
+        const int32_t x = wrapAdd(tx, narrow(ox * r00 + oy * r10 + oz * r20));
+        const int32_t y = wrapAdd(ty, narrow(ox * r01 + oy * r11 + oz * r21));
+        v.cameraX = x;
+        v.cameraY = y;
+        // Each test as the sign of slack - distance (1 when the distance exceeds it),
+        // the distances zy -/+ yn and zx -/+ xn: slack - zy is shared by both of a pair.
+        const int64_t yn = y * ny, xn = x * nx;
+        const int64_t ay = RQ::kPlaneSlack - z * nyz, ax = RQ::kPlaneSlack - z * nxz;
+        auto sign = [](int64_t d) { return static_cast<int32_t>(static_cast<uint64_t>(d) >> 63); };
+        // The bits are 0 or 1: the sums are address arithmetic (lea), not shifts and ORs.
+        const int32_t o =
+            sign(ay + yn) + 2 * sign(ay - yn) + 4 * sign(ax + xn) + 8 * sign(ax - xn) +
+            16 * static_cast<int32_t>(static_cast<uint32_t>(RQ::kNearLimit - 1 - z) >> 31);
+        v.outcode = o;
+        all |= o;
+        if (kSmallBits) small |= smallBits(x) | smallBits(y) | smallBits(z);
+    }
+    return all;
+}
+
+}  // namespace
+
+int32_t RenderQueue::transformPoints(Vertex* vertices, int count) {
+    // The planes setFocalLength makes mirror each other; anything else takes the plain
+    // path.
+    if (!mirroredPlanes(planes)) {
         const Matrix34& m = top();
         int32_t all = 0;
         for (int i = 0; i < count; ++i) {
@@ -188,55 +257,8 @@ __attribute__((optimize("no-tree-slp-vectorize"))) int32_t RenderQueue::transfor
         }
         return all;
     }
-    // Two passes, each with few enough constants to stay in registers (copies: the
-    // stores into the vertices cannot alias them): camera z first, then x, y and the
-    // outcodes of the points within the depth range.
-    const Matrix34 m = top();
-    auto narrow = [](int64_t s) {
-        return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(s >> kUnitShift)));
-    };
-    {
-        const int64_t r02 = m.r[0][2], r12 = m.r[1][2], r22 = m.r[2][2];
-        const int32_t tz = m.tz;
-        for (int i = 0; i < count; ++i) {
-            Vertex& v = vertices[i];
-            v.cameraZ = wrapAdd(tz, narrow(v.objectX * r02 + v.objectY * r12 + v.objectZ * r22));
-            v.depth = 0;
-        }
-    }
-    const int64_t r00 = m.r[0][0], r10 = m.r[1][0], r20 = m.r[2][0];
-    const int64_t r01 = m.r[0][1], r11 = m.r[1][1], r21 = m.r[2][1];
-    const int32_t tx = m.tx, ty = m.ty;
-    const int64_t ny = planes[kTop][1], nyz = planes[kTop][2];
-    const int64_t nx = planes[kRight][0], nxz = planes[kRight][2];
-    int32_t all = 0;
-    for (int i = 0; i < count; ++i) {
-        Vertex& v = vertices[i];
-        const int32_t z = v.cameraZ;
-        if (z > kBehindLimit || z < kFarLimit) {
-            // Far points skip the x and y work; they are never drawn.
-            v.outcode = VertexOutcode::kOutOfDepth;
-            all |= VertexOutcode::kOutOfDepth;
-            continue;
-        }
-        const int64_t ox = v.objectX, oy = v.objectY, oz = v.objectZ;
-        const int32_t x = wrapAdd(tx, narrow(ox * r00 + oy * r10 + oz * r20));
-        const int32_t y = wrapAdd(ty, narrow(ox * r01 + oy * r11 + oz * r21));
-        v.cameraX = x;
-        v.cameraY = y;
-        // Each test as the sign of slack - distance (1 when the distance exceeds it),
-        // the distances zy -/+ yn and zx -/+ xn: slack - zy is shared by both of a pair.
-        const int64_t yn = y * ny, xn = x * nx;
-        const int64_t ay = kPlaneSlack - z * nyz, ax = kPlaneSlack - z * nxz;
-        auto sign = [](int64_t d) { return static_cast<int32_t>(static_cast<uint64_t>(d) >> 63); };
-        // The bits are 0 or 1: the sums are address arithmetic (lea), not shifts and ORs.
-        const int32_t o =
-            sign(ay + yn) + 2 * sign(ay - yn) + 4 * sign(ax + xn) + 8 * sign(ax - xn) +
-            16 * static_cast<int32_t>(static_cast<uint32_t>(kNearLimit - 1 - z) >> 31);
-        v.outcode = o;
-        all |= o;
-    }
-    return all;
+    uint32_t unused = 0;
+    return transformMirrored<false>(top(), planes, vertices, count, unused);
 }
 
 int32_t RenderQueue::transformVertexRefs(Vertex* const refs[kVertexRefCount]) {
@@ -294,27 +316,35 @@ void RenderQueue::submitMesh(Vertex* vertices, int count, Face* faces, int faceC
     // may name other vertices too: those are tested).
     uint32_t bits = 0;
     if (vertices && count > 0) {
-        transformPoints(vertices, count);
-        for (int i = 0; i < count; ++i) {
-            const Vertex& v = vertices[i];
-            bits |= smallBits(v.cameraX) | smallBits(v.cameraY) | smallBits(v.cameraZ);
+        if (mirroredPlanes(planes)) {
+            transformMirrored<true>(top(), planes, vertices, count, bits);
+        } else {
+            transformPoints(vertices, count);
+            for (int i = 0; i < count; ++i) {
+                const Vertex& v = vertices[i];
+                bits |= smallBits(v.cameraX) | smallBits(v.cameraY) | smallBits(v.cameraZ);
+            }
         }
     }
     const uintptr_t first = reinterpret_cast<uintptr_t>(vertices);
     const uintptr_t size = sizeof(Vertex) * static_cast<uintptr_t>(count > 0 ? count : 0);
     const bool allSmall = vertices && bits < 2 * kSmall;
-    auto own = [first, size](const Vertex* v) {
-        return reinterpret_cast<uintptr_t>(v) - first < size;
-    };
-    const MeshFaceStyle& pair = meshFaceStyles[style];
+    auto offset = [first](const Vertex* v) { return reinterpret_cast<uintptr_t>(v) - first; };
+    auto own = [size](uintptr_t offset) { return offset < size; };
+    // Copies the face stores cannot change: the flags, the stamp and the buckets.
+    const uint32_t nearFlags = meshFaceStyles[style].nearFlags;
+    const uint32_t plainFlags = meshFaceStyles[style].flags;
+    const uint32_t stamp = frame;
+    Drawable** const lists = buckets;
+    uint8_t* const marks = groups;
     for (int i = 0; i < faceCount; ++i) {
         Face& f = faces[i];
         const Vertex* a = f.corners[0].vertex;
         const Vertex* b = f.corners[1].vertex;
         const Vertex* c = f.corners[2].vertex;
         // Corners among the mesh's own vertices are there (not null) and were just
-        // transformed.
-        const bool mine = own(a) && own(b) && own(c);
+        // transformed. One test of the farthest offset (a null corner's is huge).
+        const bool mine = own(std::max(std::max(offset(a), offset(b)), offset(c)));
         if (!mine && (!a || !b || !c)) continue;
         const int32_t o0 = a->outcode, o1 = b->outcode, o2 = c->outcode;
         const int32_t any = o0 | o1 | o2;
@@ -324,10 +354,20 @@ void RenderQueue::submitMesh(Vertex* vertices, int count, Face* faces, int faceC
                 allSmall && mine ? windingOf<int64_t>(*a, *b, *c) < 0 : facesEye(*a, *b, *c);
             if (!turned) continue;
         }
-        uint32_t flags = (any & VertexOutcode::kNear) ? pair.nearFlags : pair.flags;
+        uint32_t flags = (any & VertexOutcode::kNear) ? nearFlags : plainFlags;
         if (!(f.flags & kKeptShadeBits)) flags &= ~kKeptShadeBits;
         f.flags = flags;
-        enqueueFace(f);
+        // enqueueFace without its null tests (the corners are there), filed as fileAt
+        // files.
+        if (f.filedFrame == stamp) continue;
+        int32_t z = a->cameraZ < b->cameraZ ? a->cameraZ : b->cameraZ;
+        if (c->cameraZ < z) z = c->cameraZ;
+        const int bucket = bucketFor(z == INT32_MIN ? INT32_MAX : -z, flags);
+        if (bucket < 0) continue;
+        f.filedFrame = stamp;
+        f.next = lists[bucket];
+        lists[bucket] = &f;
+        marks[bucket >> kGroupShift] = 1;
     }
 }
 
