@@ -5,6 +5,10 @@
 
 #include "world/CollisionBox.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Axes are unit vectors; a box made from far-apart corners can carry garbage ones,
@@ -212,70 +216,49 @@ __attribute__((noinline)) int32_t intersectGeneral(const CollisionBox& a, const 
 
 }  // namespace
 
+#if defined(__SSE2__)
+
 namespace {
 
-// The usual boxes (every box set() makes from unit axes): every axis component
-// within the axis range and half sizes of 0..65535. Extents are then never
-// negative, which settles half of each axis's apart test beforehand, and no
-// component needs holding; the arithmetic is that of the general form, so the
-// answers are the same.
+// The usual boxes (every box set() makes from unit axes, near each other): ground
+// components of the axes within -8191..8191, half sizes within 0..16383 and the
+// centres' distances, now and before the step, within 16 bits. Then every dot,
+// extent and projection of the four axes fits 32 bits and two 16-bit products a
+// lane, and the four tests run side by side. The arithmetic is that of the
+// general form, so the answers are the same; any other pair takes that form.
 
-// Unsigned lanes: moving a component up wraps, never overflows.
-typedef uint32_t Lanes __attribute__((vector_size(16)));
-
-// The axes and half sizes lie side by side in the record: four lanes from axisA.x,
-// four from axisB.y.
+// The axes and half sizes lie side by side in the record.
 static_assert(offsetof(CollisionBox, axisB) == offsetof(CollisionBox, axisA) + 12 &&
                   offsetof(CollisionBox, halfA) == offsetof(CollisionBox, axisB) + 12 &&
                   offsetof(CollisionBox, halfB) == offsetof(CollisionBox, halfA) + 4,
               "box layout");
 
-inline bool usualBoxes(const CollisionBox& a, const CollisionBox& b) {
-    Lanes a0, a1, b0, b1;
-    const char* pa = reinterpret_cast<const char*>(&a) + offsetof(CollisionBox, axisA);
-    const char* pb = reinterpret_cast<const char*>(&b) + offsetof(CollisionBox, axisA);
-    std::memcpy(&a0, pa, 16);
-    std::memcpy(&a1, pa + 16, 16);
-    std::memcpy(&b0, pb, 16);
-    std::memcpy(&b1, pb + 16, 16);
-    // Components moved up by 2^15 (half sizes as they are) must fit 16 bits.
-    constexpr uint32_t kLift = kAxisLimit;
-    const Lanes lift0 = {kLift, kLift, kLift, kLift};
-    const Lanes lift1 = {kLift, kLift, 0, 0};
-    const Lanes all = (a0 + lift0) | (a1 + lift1) | (b0 + lift0) | (b1 + lift1);
-    const Lanes high = all >> 16;
-    uint64_t words[2];
-    std::memcpy(words, &high, 16);
-    return (words[0] | words[1]) == 0;
+// The ground components (axisA.x, axisA.z, axisB.x, axisB.z).
+inline __m128i groundAxes(const CollisionBox& c) {
+    const char* p = reinterpret_cast<const char*>(&c) + offsetof(CollisionBox, axisA);
+    const __m128 lo = _mm_loadu_ps(reinterpret_cast<const float*>(p));      // Ax Ay Az Bx
+    const __m128 hi = _mm_loadu_ps(reinterpret_cast<const float*>(p + 8));  // Az Bx By Bz
+    return _mm_castps_si128(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 2, 0)));
 }
 
-// Along ground axis (nx, nz) with extent t >= 0: whether the boxes overlap along it
-// (not apart, not only meeting); its signed push k and depth t - |r|.
-struct Centres {
-    int64_t dx, dz;    // B's centre from A's after the step
-    int64_t dx0, dz0;  // and before it
-};
+inline __m128i halves(const CollisionBox& c) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(reinterpret_cast<const char*>(&c) +
+                                                            offsetof(CollisionBox, halfA)));
+}
 
-__attribute__((always_inline)) inline bool overlapAlong(int64_t nx, int64_t nz, int64_t t,
-                                                        const Centres& c, int64_t& k,
-                                                        int64_t& depth) {
-    const int64_t u = (nx * c.dx + nz * c.dz) >> kFracShift;
-    const int64_t r = (nx * c.dx0 + nz * c.dz0) >> kFracShift;
-    if (r < 0) {
-        k = (u > r ? u : r) + t;
-        depth = t + r;
-        return k > 0;
-    }
-    k = (u < r ? u : r) - t;
-    depth = t - r;
-    return k < 0;
+// v negated in the lanes where s is all ones (s is 0 or -1).
+inline __m128i negatedWhere(__m128i v, __m128i s) {
+    return _mm_sub_epi32(_mm_xor_si128(v, s), s);
+}
+
+inline uint64_t lifted16(int64_t v) {
+    return static_cast<uint64_t>(v + 32768);
 }
 
 // The depth weighted by how far the push k along (nx, ny, nz) differs from w, B's
 // motion from A's.
-__attribute__((always_inline)) inline int64_t weightedDepth(int64_t depth, int64_t k, int64_t nx,
-                                                            int64_t ny, int64_t nz, int64_t wx,
-                                                            int64_t wy, int64_t wz) {
+inline int64_t weightedDepth(int64_t depth, int64_t k, int64_t nx, int64_t ny, int64_t nz,
+                             int64_t wx, int64_t wy, int64_t wz) {
     int64_t ex = ((k * nx) >> kFracShift) - wx;
     int64_t ey = ((k * ny) >> kFracShift) - wy;
     int64_t ez = ((k * nz) >> kFracShift) - wz;
@@ -302,89 +285,124 @@ int32_t CollisionBox::intersect(const CollisionBox& a, const Vec3& motionA, int3
                                 const CollisionBox& b, const Vec3& motionB, int32_t shareB,
                                 Vec3& pushA, Vec3& pushB, Vec3& contactPoint, int32_t& sideA,
                                 int32_t& sideB, Vec3& normal) {
-    if (!usualBoxes(a, b))
+    const int64_t dx = int64_t{b.centre.x} - a.centre.x;
+    const int64_t dz = int64_t{b.centre.z} - a.centre.z;
+    const int64_t dx0 = dx + motionA.x - motionB.x;
+    const int64_t dz0 = dz + motionA.z - motionB.z;
+    // Lanes of 16 bits: the four axes' ground components, the half sizes twice.
+    const __m128i axes16 = _mm_packs_epi32(groundAxes(a), groundAxes(b));
+    const __m128i halves32 = _mm_unpacklo_epi64(halves(a), halves(b));
+    const __m128i halves16 = _mm_packs_epi32(halves32, halves32);
+    // Out of range (saturated values included) when a lane has bit 14 or 15 set.
+    const __m128i range = _mm_or_si128(_mm_add_epi16(axes16, _mm_set1_epi16(8192)), halves16);
+    const bool usual = _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_srli_epi16(range, 14),
+                                                         _mm_setzero_si128())) == 0xffff &&
+                       ((lifted16(dx) | lifted16(dz) | lifted16(dx0) | lifted16(dz0)) >> 16) == 0;
+    if (!usual)
         return intersectGeneral(a, motionA, shareA, b, motionB, shareB, pushA, pushB, contactPoint,
                                 sideA, sideB, normal);
-    const int64_t aAx = a.axisA.x, aAz = a.axisA.z, aBx = a.axisB.x, aBz = a.axisB.z;
-    const int64_t bAx = b.axisA.x, bAz = b.axisA.z, bBx = b.axisB.x, bBz = b.axisB.z;
-    Centres c;
-    c.dx = int64_t{b.centre.x} - a.centre.x;
-    c.dz = int64_t{b.centre.z} - a.centre.z;
-    c.dx0 = c.dx + motionA.x - motionB.x;
-    c.dz0 = c.dz + motionA.z - motionB.z;
-    const bool moving =
-        (motionA.x | motionA.y | motionA.z) != 0 && (motionB.x | motionB.y | motionB.z) != 0;
-    const int64_t wx = int64_t{motionB.x} - motionA.x;
-    const int64_t wy = int64_t{motionB.y} - motionA.y;
-    const int64_t wz = int64_t{motionB.z} - motionA.z;
-    const int64_t aha = a.halfA, ahb = a.halfB, bha = b.halfA, bhb = b.halfB;
-    const int64_t a1b1 = (aAx * bAx + aAz * bAz) >> kFracShift;
-    const int64_t a1b2 = (aAx * bBx + aAz * bBz) >> kFracShift;
-    const int64_t a2b1 = (aBx * bAx + aBz * bAz) >> kFracShift;
-    const int64_t a2b2 = (aBx * bBx + aBz * bBz) >> kFracShift;
-    const int64_t d11 = abs64(a1b1), d12 = abs64(a1b2), d21 = abs64(a2b1), d22 = abs64(a2b2);
 
-    int64_t k, depth;
-    if (!overlapAlong(aAx, aAz, aha + ((bha * d11 + bhb * d12) >> kFracShift), c, k, depth))
-        return apart(pushA, pushB, contactPoint, sideA, sideB, normal);
-    if (moving) depth = weightedDepth(depth, k, aAx, a.axisA.y, aAz, wx, wy, wz);
-    int64_t bestK = k, bestDepth = depth;
-    int winner = 0;
+    // Axis dots a1b1, a1b2, a2b1, a2b2 (A's axis pairs against B's).
+    const __m128i dots =
+        _mm_srai_epi32(_mm_madd_epi16(_mm_shuffle_epi32(axes16, _MM_SHUFFLE(1, 1, 0, 0)),
+                                      _mm_shuffle_epi32(axes16, _MM_SHUFFLE(3, 2, 3, 2))),
+                       kFracShift);
+    const __m128i dotSigns = _mm_srai_epi32(dots, 31);
+    const __m128i d = negatedWhere(dots, dotSigns);
+    // Each axis's extent: its own half size plus the other box's reach along it.
+    const __m128i reach = _mm_srai_epi32(
+        _mm_madd_epi16(_mm_shuffle_epi32(halves16, _MM_SHUFFLE(0, 0, 1, 1)),
+                       _mm_packs_epi32(d, _mm_shuffle_epi32(d, _MM_SHUFFLE(3, 1, 2, 0)))),
+        kFracShift);
+    const __m128i t = _mm_add_epi32(halves32, reach);
+    // Projections of B's centre from A's on the four axes, after the step (u) and
+    // before it (r).
+    const __m128i centres16 =
+        _mm_packs_epi32(_mm_set_epi32(static_cast<int32_t>(dz0), static_cast<int32_t>(dx0),
+                                      static_cast<int32_t>(dz), static_cast<int32_t>(dx)),
+                        _mm_setzero_si128());
+    const __m128i u = _mm_srai_epi32(
+        _mm_madd_epi16(axes16, _mm_shuffle_epi32(centres16, _MM_SHUFFLE(0, 0, 0, 0))), kFracShift);
+    const __m128i r = _mm_srai_epi32(
+        _mm_madd_epi16(axes16, _mm_shuffle_epi32(centres16, _MM_SHUFFLE(1, 1, 1, 1))), kFracShift);
+    // With every extent at least 0, an axis overlaps (is neither apart nor only
+    // meeting) when min(u', |r|) < t, u' being u turned to the side r lies on.
+    const __m128i rSigns = _mm_srai_epi32(r, 31);
+    const __m128i uTurned = negatedWhere(u, rSigns);
+    const __m128i rTurned = negatedWhere(r, rSigns);
+    const __m128i overlap = _mm_or_si128(_mm_cmpgt_epi32(t, uTurned), _mm_cmpgt_epi32(t, rTurned));
+    if (_mm_movemask_epi8(overlap) != 0xffff) {
+        pushA.set(0, 0, 0);
+        pushB.set(0, 0, 0);
+        contactPoint.set(0, 0, 0);
+        normal.set(0, 0, 0);
+        sideA = 0;
+        sideB = 0;
+        return 0;
+    }
+    // The heights of the axes take part from here on: beyond the axis range the
+    // general form holds them.
+    auto liftedY = [](int32_t v) { return static_cast<uint32_t>(v) + uint32_t{kAxisLimit}; };
+    if (((liftedY(a.axisA.y) | liftedY(a.axisB.y) | liftedY(b.axisA.y) | liftedY(b.axisB.y)) >>
+         16) != 0)
+        return intersectGeneral(a, motionA, shareA, b, motionB, shareB, pushA, pushB, contactPoint,
+                                sideA, sideB, normal);
+
+    // Each axis's push k (toward the side r lies on) and plain depth t - |r|.
+    const __m128i nearer = _mm_cmpgt_epi32(uTurned, rTurned);
+    const __m128i least =
+        _mm_xor_si128(uTurned, _mm_and_si128(_mm_xor_si128(uTurned, rTurned), nearer));
+    alignas(16) int32_t kLane[4], depthLane[4], dotLane[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(kLane),
+                    negatedWhere(_mm_sub_epi32(least, t), rSigns));
+    _mm_store_si128(reinterpret_cast<__m128i*>(depthLane), _mm_sub_epi32(t, rTurned));
+    _mm_store_si128(reinterpret_cast<__m128i*>(dotLane), dots);
+
+    const Vec3* axis[4] = {&a.axisA, &a.axisB, &b.axisA, &b.axisB};
+    int64_t depth[4] = {depthLane[0], depthLane[1], depthLane[2], depthLane[3]};
+    if ((motionA.x | motionA.y | motionA.z) != 0 && (motionB.x | motionB.y | motionB.z) != 0) {
+        const int64_t wx = int64_t{motionB.x} - motionA.x;
+        const int64_t wy = int64_t{motionB.y} - motionA.y;
+        const int64_t wz = int64_t{motionB.z} - motionA.z;
+        for (int i = 0; i < 4; ++i)
+            depth[i] =
+                weightedDepth(depth[i], kLane[i], axis[i]->x, axis[i]->y, axis[i]->z, wx, wy, wz);
+    }
     // A later axis replaces the choice only when its depth is strictly smaller.
-    if (!overlapAlong(aBx, aBz, ahb + ((bha * d21 + bhb * d22) >> kFracShift), c, k, depth))
-        return apart(pushA, pushB, contactPoint, sideA, sideB, normal);
-    if (moving) depth = weightedDepth(depth, k, aBx, a.axisB.y, aBz, wx, wy, wz);
-    if (depth < bestDepth) bestK = k, bestDepth = depth, winner = 1;
-    if (!overlapAlong(bAx, bAz, bha + ((aha * d11 + ahb * d21) >> kFracShift), c, k, depth))
-        return apart(pushA, pushB, contactPoint, sideA, sideB, normal);
-    if (moving) depth = weightedDepth(depth, k, bAx, b.axisA.y, bAz, wx, wy, wz);
-    if (depth < bestDepth) bestK = k, bestDepth = depth, winner = 2;
-    if (!overlapAlong(bBx, bBz, bhb + ((aha * d12 + ahb * d22) >> kFracShift), c, k, depth))
-        return apart(pushA, pushB, contactPoint, sideA, sideB, normal);
-    if (moving) depth = weightedDepth(depth, k, bBx, b.axisB.y, bBz, wx, wy, wz);
-    if (depth < bestDepth) bestK = k, winner = 3;
+    int winner = 0;
+    if (depth[1] < depth[winner]) winner = 1;
+    if (depth[2] < depth[winner]) winner = 2;
+    if (depth[3] < depth[winner]) winner = 3;
 
-    k = bestK;
+    const int64_t k = kLane[winner];
     const bool kPositive = k > 0;
-    const Vec3* n;
+    const int64_t a1b1 = dotLane[0], a1b2 = dotLane[1], a2b1 = dotLane[2], a2b2 = dotLane[3];
     switch (winner) {
         case 0:
-            n = &a.axisA;
             sideA = kPositive ? CollisionBox::kSideMinusA : CollisionBox::kSidePlusA;
             sideB = sideFrom(a1b1, a1b2, kPositive, true);
             break;
         case 1:
-            n = &a.axisB;
             sideA = kPositive ? CollisionBox::kSideMinusB : CollisionBox::kSidePlusB;
             sideB = sideFrom(a2b1, a2b2, kPositive, true);
             break;
         case 2:
-            n = &b.axisA;
             sideB = kPositive ? CollisionBox::kSidePlusA : CollisionBox::kSideMinusA;
             sideA = sideFrom(a1b1, a2b1, kPositive, false);
             break;
         default:
-            n = &b.axisB;
             sideB = kPositive ? CollisionBox::kSidePlusB : CollisionBox::kSideMinusB;
             sideA = sideFrom(a1b2, a2b2, kPositive, false);
             break;
     }
+    const Vec3* n = axis[winner];
     const int64_t nx = n->x, hy = n->y, nz = n->z;
+    // Pushes below 2^20 and components below 2^15: 32 bits hold every part.
+    auto part = [](int64_t v) { return static_cast<int32_t>(v >> kFracShift); };
     const int64_t kA = (k * heldShare(shareA)) >> kFracShift;
-    const int64_t kB = (k * heldShare(shareB)) >> kFracShift;
-    constexpr int64_t kSmallPush = int64_t{1} << 27;
-    if (k < kSmallPush && k > -kSmallPush) {
-        // Components below 2^15 times shares of a push below 2^27: 32 bits hold them.
-        auto part = [](int64_t v) { return static_cast<int32_t>(v >> kFracShift); };
-        pushA.set(part(nx * kA), part(hy * kA), part(nz * kA));
-        const int64_t back = -kB;
-        pushB.set(part(nx * back), part(hy * back), part(nz * back));
-    } else {
-        pushA.set(saturate32((nx * kA) >> kFracShift), saturate32((hy * kA) >> kFracShift),
-                  saturate32((nz * kA) >> kFracShift));
-        pushB.set(saturate32((-(nx * kB)) >> kFracShift), saturate32((-(hy * kB)) >> kFracShift),
-                  saturate32((-(nz * kB)) >> kFracShift));
-    }
+    const int64_t back = -((k * heldShare(shareB)) >> kFracShift);
+    pushA.set(part(nx * kA), part(hy * kA), part(nz * kA));
+    pushB.set(part(nx * back), part(hy * back), part(nz * back));
     // The corner of the other box named by its side code (bit 1: +axisA, bit 8: +axisB).
     const bool onA = winner >= 2;
     const CollisionBox& o = onA ? a : b;
@@ -395,11 +413,12 @@ int32_t CollisionBox::intersect(const CollisionBox& a, const Vec3& motionA, int3
     // Centres within 2^30 and halves below 2^16: the corner fits 32 bits.
     auto lifted = [](int32_t v) { return static_cast<uint32_t>(v) + (uint32_t{1} << 30); };
     if (((lifted(o.centre.x) | lifted(o.centre.y) | lifted(o.centre.z)) >> 31) == 0) {
-        auto part = [ha, hb](int32_t c, int64_t u, int64_t v) {
-            return static_cast<int32_t>(c + ((u * ha) >> kFracShift) + ((v * hb) >> kFracShift));
+        auto corner = [ha, hb](int32_t c, int64_t p, int64_t q) {
+            return static_cast<int32_t>(c + ((p * ha) >> kFracShift) + ((q * hb) >> kFracShift));
         };
-        point.set(part(o.centre.x, o.axisA.x, o.axisB.x), part(o.centre.y, o.axisA.y, o.axisB.y),
-                  part(o.centre.z, o.axisA.z, o.axisB.z));
+        point.set(corner(o.centre.x, o.axisA.x, o.axisB.x),
+                  corner(o.centre.y, o.axisA.y, o.axisB.y),
+                  corner(o.centre.z, o.axisA.z, o.axisB.z));
     } else {
         point.set(cornerPart(o.centre.x, o.axisA.x, ha, o.axisB.x, hb),
                   cornerPart(o.centre.y, o.axisA.y, ha, o.axisB.y, hb),
@@ -412,6 +431,18 @@ int32_t CollisionBox::intersect(const CollisionBox& a, const Vec3& motionA, int3
     contactPoint = point;
     return 1;
 }
+
+#else
+
+int32_t CollisionBox::intersect(const CollisionBox& a, const Vec3& motionA, int32_t shareA,
+                                const CollisionBox& b, const Vec3& motionB, int32_t shareB,
+                                Vec3& pushA, Vec3& pushB, Vec3& contactPoint, int32_t& sideA,
+                                int32_t& sideB, Vec3& normal) {
+    return intersectGeneral(a, motionA, shareA, b, motionB, shareB, pushA, pushB, contactPoint,
+                            sideA, sideB, normal);
+}
+
+#endif
 
 int32_t spheresOverlap(const Vec3& a, const Vec3& b, int32_t r, int64_t& out) {
     const int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y, dz = int64_t{b.z} - a.z;

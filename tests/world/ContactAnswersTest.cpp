@@ -88,6 +88,54 @@ TEST(ContactAnswers, BoxTestOverDrawnPairs) {
     EXPECT_EQ(hash.h, 896296774330713399ull);
 }
 
+// Boxes at both sides of every range edge a leaner form may rely on: axis
+// components, half sizes, centre distances and motions just inside and just outside
+// 8192, 16384, 32768 and 65536, heights of the axes included.
+TEST(ContactAnswers, BoxTestAtTheEdgesOfTheUsualRanges) {
+    static const int32_t kEdges[] = {8191, 8192, 16383, 16384, 32767, 32768, 65535, 65536, 4096, 0};
+    Draw d{4242};
+    auto edge = [&d]() {
+        const int32_t e = kEdges[d.range(0, 9)] + d.range(-1, 1);
+        return d.oneIn(2) ? -e : e;
+    };
+    auto component = [&](int32_t unit) { return d.oneIn(3) ? edge() : unit; };
+    auto drawBox = [&](const Vec3& near) {
+        CollisionBox b;
+        const Vec3 a = unitAxis(d.range(0, 4095));
+        b.axisA = Vec3(component(a.x), d.oneIn(3) ? edge() : 0, component(a.z));
+        b.axisB = Vec3(component(a.z), d.oneIn(3) ? edge() : 0, component(-a.x));
+        b.halfA = d.oneIn(3) ? edge() : d.range(1, 300);
+        b.halfB = d.oneIn(3) ? edge() : d.range(1, 300);
+        b.radius = 1;
+        b.centre = Vec3(near.x + (d.oneIn(3) ? edge() : d.range(-400, 400)), d.range(-50, 50),
+                        near.z + (d.oneIn(3) ? edge() : d.range(-400, 400)));
+        return b;
+    };
+    auto drawMotion = [&]() {
+        if (d.oneIn(3)) return Vec3();
+        return Vec3(d.oneIn(4) ? edge() : d.range(-120, 120), d.range(-4, 4),
+                    d.oneIn(4) ? edge() : d.range(-120, 120));
+    };
+    Hash hash;
+    int touching = 0;
+    for (int i = 0; i < 100000; ++i) {
+        const CollisionBox a = drawBox(Vec3(d.range(-40000, 40000), 0, d.range(-40000, 40000)));
+        const CollisionBox b = drawBox(a.centre);
+        const Vec3 ma = drawMotion(), mb = drawMotion();
+        const int32_t sa = d.range(0, 4096), sb = 4096 - sa;
+        Vec3 pushA, pushB, point, normal;
+        int32_t sideA = 0, sideB = 0;
+        const int32_t r = CollisionBox::intersect(a, ma, sa, b, mb, sb, pushA, pushB, point, sideA,
+                                                  sideB, normal);
+        touching += r;
+        hash.add(r), hash.add(pushA), hash.add(pushB), hash.add(point), hash.add(sideA),
+            hash.add(sideB), hash.add(normal);
+    }
+    EXPECT_GT(touching, 20000);
+    EXPECT_LT(touching, 80000);
+    EXPECT_EQ(hash.h, 18126292452041949224ull);
+}
+
 TEST(ContactAnswers, BorderPassOverDrawnPositions) {
     const auto ring = geometryfixture::ring();
     Draw d{777};
