@@ -192,11 +192,11 @@ __attribute__((always_inline)) inline int32_t intersectAlong(
 namespace {
 
 // Any boxes: axes held to the axis range, half sizes of any sign.
-__attribute__((noinline)) int32_t intersectGeneral(const CollisionBox& a, const Vec3& motionA,
-                                                   int32_t shareA, const CollisionBox& b,
-                                                   const Vec3& motionB, int32_t shareB, Vec3& pushA,
-                                                   Vec3& pushB, Vec3& contactPoint, int32_t& sideA,
-                                                   int32_t& sideB, Vec3& normal) {
+__attribute__((noipa)) int32_t intersectGeneral(const CollisionBox& a, const Vec3& motionA,
+                                                int32_t shareA, const CollisionBox& b,
+                                                const Vec3& motionB, int32_t shareB, Vec3& pushA,
+                                                Vec3& pushB, Vec3& contactPoint, int32_t& sideA,
+                                                int32_t& sideB, Vec3& normal) {
     Motion m;
     m.dx = int64_t{b.centre.x} - a.centre.x;
     m.dz = int64_t{b.centre.z} - a.centre.z;
@@ -221,11 +221,13 @@ __attribute__((noinline)) int32_t intersectGeneral(const CollisionBox& a, const 
 namespace {
 
 // The usual boxes (every box set() makes from unit axes, near each other): ground
-// components of the axes within -8191..8191, half sizes within 0..16383 and the
-// centres' distances, now and before the step, within 16 bits. Then every dot,
-// extent and projection of the four axes fits 32 bits and two 16-bit products a
-// lane, and the four tests run side by side. The arithmetic is that of the
-// general form, so the answers are the same; any other pair takes that form.
+// components of the axes within -8191..8191, half sizes within 0..16383, centres
+// within 2^30, motions within 2^29 and B's centre from A's, now and before the
+// step, within -8192..8191 on each ground axis. Then every dot, extent and
+// projection of the four axes is a sum of two 16-bit products in 32 bits, and the
+// four tests run side by side. The arithmetic is that of the general form, so the
+// answers are the same; any other pair takes that form (a touch also when a height
+// of an axis passes 2^15 or of a centre 2^30).
 
 // The axes and half sizes lie side by side in the record.
 static_assert(offsetof(CollisionBox, axisB) == offsetof(CollisionBox, axisA) + 12 &&
@@ -246,13 +248,24 @@ inline __m128i halves(const CollisionBox& c) {
                                                             offsetof(CollisionBox, halfA)));
 }
 
+// The ground components of both centres: A.x, A.z, B.x, B.z.
+inline __m128i groundCentres(const CollisionBox& a, const CollisionBox& b) {
+    const __m128 ca = _mm_loadu_ps(reinterpret_cast<const float*>(&a));  // x y z axisA.x
+    const __m128 cb = _mm_loadu_ps(reinterpret_cast<const float*>(&b));
+    return _mm_castps_si128(_mm_shuffle_ps(ca, cb, _MM_SHUFFLE(2, 0, 2, 0)));
+}
+
+// The ground components of both motions: A.x, A.z, B.x, B.z.
+inline __m128i groundMotions(const Vec3& a, const Vec3& b) {
+    const __m128i xa = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&a));  // x y
+    const __m128i xb = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&b));
+    const __m128i za = _mm_cvtsi32_si128(a.z), zb = _mm_cvtsi32_si128(b.z);
+    return _mm_unpacklo_epi64(_mm_unpacklo_epi32(xa, za), _mm_unpacklo_epi32(xb, zb));
+}
+
 // v negated in the lanes where s is all ones (s is 0 or -1).
 inline __m128i negatedWhere(__m128i v, __m128i s) {
     return _mm_sub_epi32(_mm_xor_si128(v, s), s);
-}
-
-inline uint64_t lifted16(int64_t v) {
-    return static_cast<uint64_t>(v + 32768);
 }
 
 // The depth weighted by how far the push k along (nx, ny, nz) differs from w, B's
@@ -275,8 +288,99 @@ inline int64_t weightedDepth(int64_t depth, int64_t k, int64_t nx, int64_t ny, i
     return w;
 }
 
-inline int32_t cornerPart(int32_t c, int64_t a, int64_t ha, int64_t b, int64_t hb) {
-    return saturate32(c + ((a * ha) >> kFracShift) + ((b * hb) >> kFracShift));
+}  // namespace
+
+namespace {
+
+// The answers of a touch, from each axis's push k and plain depth and the axis dots
+// (a1b1, a1b2, a2b1, a2b2). Out of line, so the common miss needs few registers.
+__attribute__((noipa)) int32_t touchAnswers(const CollisionBox& a, const Vec3& motionA,
+                                            int32_t shareA, const CollisionBox& b,
+                                            const Vec3& motionB, int32_t shareB, Vec3& pushA,
+                                            Vec3& pushB, Vec3& contactPoint, int32_t& sideA,
+                                            int32_t& sideB, Vec3& normal, __m128i k4,
+                                            __m128i depth4, __m128i dots) {
+    // The heights of the axes and centres take part from here on: beyond 2^15 and
+    // 2^30 the general form holds them.
+    auto liftedY = [](int32_t v) { return static_cast<uint32_t>(v) + uint32_t{kAxisLimit}; };
+    auto liftedC = [](int32_t v) { return static_cast<uint32_t>(v) + (uint32_t{1} << 30); };
+    if ((((liftedY(a.axisA.y) | liftedY(a.axisB.y) | liftedY(b.axisA.y) | liftedY(b.axisB.y)) >>
+          16) |
+         ((liftedC(a.centre.y) | liftedC(b.centre.y)) >> 31)) != 0)
+        return intersectGeneral(a, motionA, shareA, b, motionB, shareB, pushA, pushB, contactPoint,
+                                sideA, sideB, normal);
+    alignas(16) int32_t kLane[4], depthLane[4], dotLane[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(kLane), k4);
+    _mm_store_si128(reinterpret_cast<__m128i*>(depthLane), depth4);
+    _mm_store_si128(reinterpret_cast<__m128i*>(dotLane), dots);
+
+    // A later axis replaces the choice only when its depth is strictly smaller.
+    int w = 0;
+    if ((motionA.x | motionA.y | motionA.z) != 0 && (motionB.x | motionB.y | motionB.z) != 0) {
+        const int64_t wx = int64_t{motionB.x} - motionA.x;
+        const int64_t wy = int64_t{motionB.y} - motionA.y;
+        const int64_t wz = int64_t{motionB.z} - motionA.z;
+        auto weighted = [&](int i, const Vec3& n) {
+            return weightedDepth(depthLane[i], kLane[i], n.x, n.y, n.z, wx, wy, wz);
+        };
+        int64_t best = weighted(0, a.axisA), d = weighted(1, a.axisB);
+        if (d < best) best = d, w = 1;
+        d = weighted(2, b.axisA);
+        if (d < best) best = d, w = 2;
+        if (weighted(3, b.axisB) < best) w = 3;
+    } else {
+        int32_t best = depthLane[0];
+        if (depthLane[1] < best) best = depthLane[1], w = 1;
+        if (depthLane[2] < best) best = depthLane[2], w = 2;
+        if (depthLane[3] < best) w = 3;
+    }
+
+    const int64_t k = kLane[w];
+    const bool kPositive = k > 0;
+    // The winner's own box's side: its face toward or away from the other box.
+    static constexpr int8_t kOwnPositive[4] = {CollisionBox::kSideMinusA, CollisionBox::kSideMinusB,
+                                               CollisionBox::kSidePlusA, CollisionBox::kSidePlusB};
+    static constexpr int8_t kOwnNegative[4] = {CollisionBox::kSidePlusA, CollisionBox::kSidePlusB,
+                                               CollisionBox::kSideMinusA,
+                                               CollisionBox::kSideMinusB};
+    // The other box's side from the dots of its two axes with the winner.
+    static constexpr int8_t kDotOfAxisA[4] = {0, 2, 0, 1};
+    static constexpr int8_t kDotOfAxisB[4] = {1, 3, 2, 3};
+    const bool flip = kPositive != (w < 2);
+    const int32_t dA = dotLane[kDotOfAxisA[w]], dB = dotLane[kDotOfAxisB[w]];
+    const int32_t other =
+        ((flip ? -dA : dA) > 0 ? CollisionBox::kSidePlusA : CollisionBox::kSideMinusA) |
+        ((flip ? -dB : dB) > 0 ? CollisionBox::kSidePlusB : CollisionBox::kSideMinusB);
+    const int32_t own = kPositive ? kOwnPositive[w] : kOwnNegative[w];
+    const bool onA = w >= 2;  // the contact corner is A's
+    sideA = onA ? other : own;
+    sideB = onA ? own : other;
+
+    const CollisionBox& winnerBox = onA ? b : a;
+    const Vec3& n = (w & 1) ? winnerBox.axisB : winnerBox.axisA;
+    const int64_t nx = n.x, ny = n.y, nz = n.z;
+    // Pushes below 2^20 and components below 2^15: 32 bits hold every part.
+    auto part = [](int64_t v) { return static_cast<int32_t>(v >> kFracShift); };
+    const int64_t kA = (k * heldShare(shareA)) >> kFracShift;
+    const int64_t back = -((k * heldShare(shareB)) >> kFracShift);
+    pushA.set(part(nx * kA), part(ny * kA), part(nz * kA));
+    pushB.set(part(nx * back), part(ny * back), part(nz * back));
+    // The corner of the other box named by its side code (bit 1: +axisA, bit 8:
+    // +axisB); centres within 2^30 and reaches below 2^18 fit 32 bits.
+    const CollisionBox& o = onA ? a : b;
+    const int64_t ha = (other & CollisionBox::kSidePlusA) ? o.halfA : -int64_t{o.halfA};
+    const int64_t hb = (other & CollisionBox::kSidePlusB) ? o.halfB : -int64_t{o.halfB};
+    auto corner = [ha, hb](int32_t c, int64_t p, int64_t q) {
+        return static_cast<int32_t>(c + ((p * ha) >> kFracShift) + ((q * hb) >> kFracShift));
+    };
+    contactPoint.set(corner(o.centre.x, o.axisA.x, o.axisB.x),
+                     corner(o.centre.y, o.axisA.y, o.axisB.y),
+                     corner(o.centre.z, o.axisA.z, o.axisB.z));
+    if (kPositive)
+        normal.set(static_cast<int32_t>(nx), static_cast<int32_t>(ny), static_cast<int32_t>(nz));
+    else
+        normal.set(static_cast<int32_t>(-nx), static_cast<int32_t>(-ny), static_cast<int32_t>(-nz));
+    return 1;
 }
 
 }  // namespace
@@ -285,20 +389,31 @@ int32_t CollisionBox::intersect(const CollisionBox& a, const Vec3& motionA, int3
                                 const CollisionBox& b, const Vec3& motionB, int32_t shareB,
                                 Vec3& pushA, Vec3& pushB, Vec3& contactPoint, int32_t& sideA,
                                 int32_t& sideB, Vec3& normal) {
-    const int64_t dx = int64_t{b.centre.x} - a.centre.x;
-    const int64_t dz = int64_t{b.centre.z} - a.centre.z;
-    const int64_t dx0 = dx + motionA.x - motionB.x;
-    const int64_t dz0 = dz + motionA.z - motionB.z;
     // Lanes of 16 bits: the four axes' ground components, the half sizes twice.
     const __m128i axes16 = _mm_packs_epi32(groundAxes(a), groundAxes(b));
     const __m128i halves32 = _mm_unpacklo_epi64(halves(a), halves(b));
     const __m128i halves16 = _mm_packs_epi32(halves32, halves32);
-    // Out of range (saturated values included) when a lane has bit 14 or 15 set.
-    const __m128i range = _mm_or_si128(_mm_add_epi16(axes16, _mm_set1_epi16(8192)), halves16);
-    const bool usual = _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_srli_epi16(range, 14),
-                                                         _mm_setzero_si128())) == 0xffff &&
-                       ((lifted16(dx) | lifted16(dz) | lifted16(dx0) | lifted16(dz0)) >> 16) == 0;
-    if (!usual)
+    // B's centre from A's after the step (dx, dz) and before it (dx0, dz0), exact
+    // in 32 bits for centres within 2^30 and motions within 2^29 once dx and dz
+    // are found within 16 bits.
+    const __m128i centres = groundCentres(a, b);  // A.x A.z B.x B.z
+    const __m128i motions = groundMotions(motionA, motionB);
+    const __m128i apart =
+        _mm_sub_epi32(_mm_shuffle_epi32(centres, _MM_SHUFFLE(1, 0, 3, 2)), centres);
+    const __m128i before = _mm_add_epi32(
+        apart, _mm_sub_epi32(motions, _mm_shuffle_epi32(motions, _MM_SHUFFLE(1, 0, 3, 2))));
+    const __m128i centres16 = _mm_packs_epi32(_mm_unpacklo_epi64(apart, before), apart);
+    // Out of range (saturated values included) when a lane has bit 14 or 15 set,
+    // or a centre or motion bit 31 once lifted.
+    const __m128i range16 =
+        _mm_or_si128(_mm_or_si128(_mm_add_epi16(axes16, _mm_set1_epi16(8192)),
+                                  _mm_add_epi16(centres16, _mm_set1_epi16(8192))),
+                     halves16);
+    const __m128i range = _mm_or_si128(
+        _mm_srli_epi16(range16, 14),
+        _mm_or_si128(_mm_srli_epi32(_mm_add_epi32(centres, _mm_set1_epi32(1 << 30)), 31),
+                     _mm_srli_epi32(_mm_add_epi32(motions, _mm_set1_epi32(1 << 29)), 30)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(range, _mm_setzero_si128())) != 0xffff)
         return intersectGeneral(a, motionA, shareA, b, motionB, shareB, pushA, pushB, contactPoint,
                                 sideA, sideB, normal);
 
@@ -317,10 +432,6 @@ int32_t CollisionBox::intersect(const CollisionBox& a, const Vec3& motionA, int3
     const __m128i t = _mm_add_epi32(halves32, reach);
     // Projections of B's centre from A's on the four axes, after the step (u) and
     // before it (r).
-    const __m128i centres16 =
-        _mm_packs_epi32(_mm_set_epi32(static_cast<int32_t>(dz0), static_cast<int32_t>(dx0),
-                                      static_cast<int32_t>(dz), static_cast<int32_t>(dx)),
-                        _mm_setzero_si128());
     const __m128i u = _mm_srai_epi32(
         _mm_madd_epi16(axes16, _mm_shuffle_epi32(centres16, _MM_SHUFFLE(0, 0, 0, 0))), kFracShift);
     const __m128i r = _mm_srai_epi32(
@@ -340,96 +451,13 @@ int32_t CollisionBox::intersect(const CollisionBox& a, const Vec3& motionA, int3
         sideB = 0;
         return 0;
     }
-    // The heights of the axes take part from here on: beyond the axis range the
-    // general form holds them.
-    auto liftedY = [](int32_t v) { return static_cast<uint32_t>(v) + uint32_t{kAxisLimit}; };
-    if (((liftedY(a.axisA.y) | liftedY(a.axisB.y) | liftedY(b.axisA.y) | liftedY(b.axisB.y)) >>
-         16) != 0)
-        return intersectGeneral(a, motionA, shareA, b, motionB, shareB, pushA, pushB, contactPoint,
-                                sideA, sideB, normal);
-
     // Each axis's push k (toward the side r lies on) and plain depth t - |r|.
     const __m128i nearer = _mm_cmpgt_epi32(uTurned, rTurned);
     const __m128i least =
         _mm_xor_si128(uTurned, _mm_and_si128(_mm_xor_si128(uTurned, rTurned), nearer));
-    alignas(16) int32_t kLane[4], depthLane[4], dotLane[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(kLane),
-                    negatedWhere(_mm_sub_epi32(least, t), rSigns));
-    _mm_store_si128(reinterpret_cast<__m128i*>(depthLane), _mm_sub_epi32(t, rTurned));
-    _mm_store_si128(reinterpret_cast<__m128i*>(dotLane), dots);
-
-    const Vec3* axis[4] = {&a.axisA, &a.axisB, &b.axisA, &b.axisB};
-    int64_t depth[4] = {depthLane[0], depthLane[1], depthLane[2], depthLane[3]};
-    if ((motionA.x | motionA.y | motionA.z) != 0 && (motionB.x | motionB.y | motionB.z) != 0) {
-        const int64_t wx = int64_t{motionB.x} - motionA.x;
-        const int64_t wy = int64_t{motionB.y} - motionA.y;
-        const int64_t wz = int64_t{motionB.z} - motionA.z;
-        for (int i = 0; i < 4; ++i)
-            depth[i] =
-                weightedDepth(depth[i], kLane[i], axis[i]->x, axis[i]->y, axis[i]->z, wx, wy, wz);
-    }
-    // A later axis replaces the choice only when its depth is strictly smaller.
-    int winner = 0;
-    if (depth[1] < depth[winner]) winner = 1;
-    if (depth[2] < depth[winner]) winner = 2;
-    if (depth[3] < depth[winner]) winner = 3;
-
-    const int64_t k = kLane[winner];
-    const bool kPositive = k > 0;
-    const int64_t a1b1 = dotLane[0], a1b2 = dotLane[1], a2b1 = dotLane[2], a2b2 = dotLane[3];
-    switch (winner) {
-        case 0:
-            sideA = kPositive ? CollisionBox::kSideMinusA : CollisionBox::kSidePlusA;
-            sideB = sideFrom(a1b1, a1b2, kPositive, true);
-            break;
-        case 1:
-            sideA = kPositive ? CollisionBox::kSideMinusB : CollisionBox::kSidePlusB;
-            sideB = sideFrom(a2b1, a2b2, kPositive, true);
-            break;
-        case 2:
-            sideB = kPositive ? CollisionBox::kSidePlusA : CollisionBox::kSideMinusA;
-            sideA = sideFrom(a1b1, a2b1, kPositive, false);
-            break;
-        default:
-            sideB = kPositive ? CollisionBox::kSidePlusB : CollisionBox::kSideMinusB;
-            sideA = sideFrom(a1b2, a2b2, kPositive, false);
-            break;
-    }
-    const Vec3* n = axis[winner];
-    const int64_t nx = n->x, hy = n->y, nz = n->z;
-    // Pushes below 2^20 and components below 2^15: 32 bits hold every part.
-    auto part = [](int64_t v) { return static_cast<int32_t>(v >> kFracShift); };
-    const int64_t kA = (k * heldShare(shareA)) >> kFracShift;
-    const int64_t back = -((k * heldShare(shareB)) >> kFracShift);
-    pushA.set(part(nx * kA), part(hy * kA), part(nz * kA));
-    pushB.set(part(nx * back), part(hy * back), part(nz * back));
-    // The corner of the other box named by its side code (bit 1: +axisA, bit 8: +axisB).
-    const bool onA = winner >= 2;
-    const CollisionBox& o = onA ? a : b;
-    const int32_t side = onA ? sideA : sideB;
-    const int64_t ha = (side & CollisionBox::kSidePlusA) ? o.halfA : -int64_t{o.halfA};
-    const int64_t hb = (side & CollisionBox::kSidePlusB) ? o.halfB : -int64_t{o.halfB};
-    Vec3 point;
-    // Centres within 2^30 and halves below 2^16: the corner fits 32 bits.
-    auto lifted = [](int32_t v) { return static_cast<uint32_t>(v) + (uint32_t{1} << 30); };
-    if (((lifted(o.centre.x) | lifted(o.centre.y) | lifted(o.centre.z)) >> 31) == 0) {
-        auto corner = [ha, hb](int32_t c, int64_t p, int64_t q) {
-            return static_cast<int32_t>(c + ((p * ha) >> kFracShift) + ((q * hb) >> kFracShift));
-        };
-        point.set(corner(o.centre.x, o.axisA.x, o.axisB.x),
-                  corner(o.centre.y, o.axisA.y, o.axisB.y),
-                  corner(o.centre.z, o.axisA.z, o.axisB.z));
-    } else {
-        point.set(cornerPart(o.centre.x, o.axisA.x, ha, o.axisB.x, hb),
-                  cornerPart(o.centre.y, o.axisA.y, ha, o.axisB.y, hb),
-                  cornerPart(o.centre.z, o.axisA.z, ha, o.axisB.z, hb));
-    }
-    if (kPositive)
-        normal.set(static_cast<int32_t>(nx), static_cast<int32_t>(hy), static_cast<int32_t>(nz));
-    else
-        normal.set(static_cast<int32_t>(-nx), static_cast<int32_t>(-hy), static_cast<int32_t>(-nz));
-    contactPoint = point;
-    return 1;
+    return touchAnswers(a, motionA, shareA, b, motionB, shareB, pushA, pushB, contactPoint, sideA,
+                        sideB, normal, negatedWhere(_mm_sub_epi32(least, t), rSigns),
+                        _mm_sub_epi32(t, rTurned), dots);
 }
 
 #else
