@@ -79,6 +79,9 @@ void Car::stepMotion(Track& track) {
     const int32_t n = track.segmentCount;
     const int32_t s0 = track.wrapSegment(segment);
     if (flags & kCarInContact) grip = kFracOne;
+    // The race clears the contact words of the cars that can be hit only: a car in
+    // the air would keep the zone of its last wall and turn off it every step.
+    contactWord &= ~(kOnRoad | kPastRoadEdge | kPastBandEdge | kAtWall);
     collideWithTrackBorders(track);
     updateKinematics();
     if (n <= 0) return;

@@ -132,15 +132,15 @@ TEST(CarMotion, HitsThatCrashAndHitsThatDoNot) {
 }
 
 TEST(CarMotion, AWallPushExactlyAtTheThresholdCrashes) {
-    // The player's car against a wall: 80 displayed, |push . forward| x 144 / 100
-    // against 80 x 4096: 227556 is the least product that reaches it.
+    // The player's car against an obstacle (a wall's threshold): 80 displayed, |push . forward| x
+    // 144 / 100 against 80 x 4096: 227556 is the least product that reaches it.
     for (const auto& [along, crashes] : {std::pair<int64_t, bool>{227556, true}, {227555, false}}) {
         Drive d(kCarPlayer);
         int32_t turn = 0;
         Vec3 push;
         ASSERT_TRUE(exactPush(d, along, turn, push));
         d.step(Vec3(), [&](Car& car) {
-            car.contactWord |= WorldObject::kAtWall;
+            car.contactWord |= WorldObject::kObstacleContact;
             car.pushA = push;
         });
         EXPECT_EQ(d.car->isCrashing(), crashes) << along;
@@ -163,7 +163,7 @@ TEST(CarMotion, CrashDamageFromTheAiRecord) {
             d.car->damage = before;
             d.place(*d.car, 5, 2048);
             d.step(Vec3(), [](Car& car) {
-                car.contactWord |= WorldObject::kAtWall;
+                car.contactWord |= WorldObject::kObstacleContact;
                 car.pushA.set(0, 0, 400);
             });
             ASSERT_TRUE(d.car->isCrashing());
@@ -171,7 +171,7 @@ TEST(CarMotion, CrashDamageFromTheAiRecord) {
         }
         // No more damage while the tumble runs.
         d.step(Vec3(), [](Car& car) {
-            car.contactWord |= WorldObject::kAtWall;
+            car.contactWord |= WorldObject::kObstacleContact;
             car.pushA.set(0, 0, 400);
         });
         EXPECT_EQ(d.car->damage, 4096);
@@ -317,6 +317,28 @@ TEST(CarMotion, AWallTurnsTheCarTowardTheTrack) {
         EXPECT_EQ(d.car->wallDeflect, c.wallDeflect);
         EXPECT_FALSE(d.car->isCrashing());
     }
+}
+
+// The race step clears only the contact words of cars that can be hit, so a car
+// high in the air comes to its motion with the word of the step before.
+TEST(CarMotion, AFlyingCarIsNotTurnedByTheWallOfAnEarlierStep) {
+    Drive d;
+    d.place(*d.car, 5, 1000, 0, -100, 200);
+    d.car->flags |= kCarAirborne;
+    d.car->verticalSpeed = 20;
+    d.car->hangSteps = 10;
+    d.car->driveSpeed = 200;
+    d.car->contactWord = WorldObject::kAtWall | WorldObject::kPastBandEdge | 0x68;
+    ASSERT_FALSE(d.car->canBeHit());
+    const int32_t heading = d.car->headingAngle;
+    const Vec3 f = d.car->forward;
+    d.car->position = plus(d.car->position, Vec3(f.x * 60 / 4096, 0, f.z * 60 / 4096));
+    d.car->stepMotion(*d.track);
+    EXPECT_EQ(d.car->headingAngle, heading);
+    EXPECT_EQ(d.car->steering, 0);
+    EXPECT_EQ(d.car->wallDeflect, 0);
+    EXPECT_EQ(d.car->flags & (kCarWallLeft | kCarWallRight), 0u);
+    EXPECT_EQ(d.car->contactWord, WorldObject::kOnRoad | 0x68);
 }
 
 // Two cars in contact, the first at the origin driving along +z.
