@@ -39,6 +39,9 @@ inline __attribute__((always_inline)) T windingOf(const Vertex& a, const Vertex&
 }
 
 constexpr uint32_t kSmall = 1u << 20;
+static_assert(-RenderQueue::kFarLimit < int32_t{kSmall} &&
+                  RenderQueue::kBehindLimit < int32_t{kSmall},
+              "camera z within the depth range is small");
 
 // Bits at or above 2 x kSmall once kSmall is added: v is not small. The OR of such
 // sums over many values is below 2 x kSmall only when every value is small.
@@ -174,8 +177,9 @@ bool mirroredPlanes(const int32_t (&p)[4][3]) {
 
 // transformPoints for planes that mirror each other: below and above share their
 // products (y n and z n), so do left and right. With kSmallBits it also ORs the
-// smallBits of the camera x, y and z of every point within the depth range into
-// small (the points out of it keep stale x and y, and no face of them is drawn).
+// smallBits of the camera x and y of every point within the depth range into small
+// (the points out of it keep stale x and y, and no face of them is drawn; z within
+// the range is small).
 // Without the straight-line vectoriser: it packs x and y into vector lanes and back
 // for two additions, more instructions than it saves.
 template <bool kSmallBits>
@@ -230,7 +234,8 @@ __attribute__((optimize("no-tree-slp-vectorize"))) int32_t transformMirrored(
             16 * static_cast<int32_t>(static_cast<uint32_t>(RQ::kNearLimit - 1 - z) >> 31);
         v.outcode = o;
         all |= o;
-        if (kSmallBits) small |= smallBits(x) | smallBits(y) | smallBits(z);
+        // z is small within the depth range.
+        if (kSmallBits) small |= smallBits(x) | smallBits(y);
     }
     return all;
 }
