@@ -312,6 +312,61 @@ bool RenderQueue::sphereVisible(const Vec3& c, int32_t radius) const {
     return true;
 }
 
+namespace {
+
+// What the face loop of submitMesh reads, copied so that the face stores cannot
+// change it: the faces, the mesh's vertex range, the style's flags, the stamp and
+// the buckets.
+struct MeshFaces {
+    Face* faces;
+    int count;
+    uintptr_t first, size;
+    uint32_t nearFlags, plainFlags;
+    uint32_t stamp;
+    Drawable** lists;
+    uint8_t* marks;
+};
+
+// The face loop of submitMesh, one copy per pair of the loop's fixed choices.
+template <bool kDoubleSided, bool kAllSmall>
+void fileMeshFaces(const MeshFaces m) {
+    auto offset = [&m](const Vertex* v) { return reinterpret_cast<uintptr_t>(v) - m.first; };
+    for (int i = 0; i < m.count; ++i) {
+        Face& f = m.faces[i];
+        const Vertex* a = f.corners[0].vertex;
+        const Vertex* b = f.corners[1].vertex;
+        const Vertex* c = f.corners[2].vertex;
+        // Corners among the mesh's own vertices are there (not null) and were just
+        // transformed. One test of the farthest offset (a null corner's is huge).
+        const bool mine = std::max(std::max(offset(a), offset(b)), offset(c)) < m.size;
+        if (!mine && (!a || !b || !c)) continue;
+        const int32_t o0 = a->outcode, o1 = b->outcode, o2 = c->outcode;
+        const int32_t any = o0 | o1 | o2;
+        if ((any & VertexOutcode::kOutOfDepth) || (o0 & o1 & o2)) continue;
+        if (!kDoubleSided) {
+            const bool turned =
+                kAllSmall && mine ? windingOf<int64_t>(*a, *b, *c) < 0 : facesEye(*a, *b, *c);
+            if (!turned) continue;
+        }
+        uint32_t flags = (any & VertexOutcode::kNear) ? m.nearFlags : m.plainFlags;
+        if (!(f.flags & kKeptShadeBits)) flags &= ~kKeptShadeBits;
+        f.flags = flags;
+        // enqueueFace without its null tests (the corners are there), filed as fileAt
+        // files.
+        if (f.filedFrame == m.stamp) continue;
+        int32_t z = a->cameraZ < b->cameraZ ? a->cameraZ : b->cameraZ;
+        if (c->cameraZ < z) z = c->cameraZ;
+        const int bucket = RenderQueue::bucketFor(z == INT32_MIN ? INT32_MAX : -z, flags);
+        if (bucket < 0) continue;
+        f.filedFrame = m.stamp;
+        f.next = m.lists[bucket];
+        m.lists[bucket] = &f;
+        m.marks[bucket >> RenderQueue::kGroupShift] = 1;
+    }
+}
+
+}  // namespace
+
 void RenderQueue::submitMesh(Vertex* vertices, int count, Face* faces, int faceCount,
                              Rasterizer* rasterizer, int style, bool doubleSided) {
     (void)rasterizer;
@@ -331,48 +386,21 @@ void RenderQueue::submitMesh(Vertex* vertices, int count, Face* faces, int faceC
             }
         }
     }
-    const uintptr_t first = reinterpret_cast<uintptr_t>(vertices);
-    const uintptr_t size = sizeof(Vertex) * static_cast<uintptr_t>(count > 0 ? count : 0);
     const bool allSmall = vertices && bits < 2 * kSmall;
-    auto offset = [first](const Vertex* v) { return reinterpret_cast<uintptr_t>(v) - first; };
-    auto own = [size](uintptr_t offset) { return offset < size; };
-    // Copies the face stores cannot change: the flags, the stamp and the buckets.
-    const uint32_t nearFlags = meshFaceStyles[style].nearFlags;
-    const uint32_t plainFlags = meshFaceStyles[style].flags;
-    const uint32_t stamp = frame;
-    Drawable** const lists = buckets;
-    uint8_t* const marks = groups;
-    for (int i = 0; i < faceCount; ++i) {
-        Face& f = faces[i];
-        const Vertex* a = f.corners[0].vertex;
-        const Vertex* b = f.corners[1].vertex;
-        const Vertex* c = f.corners[2].vertex;
-        // Corners among the mesh's own vertices are there (not null) and were just
-        // transformed. One test of the farthest offset (a null corner's is huge).
-        const bool mine = own(std::max(std::max(offset(a), offset(b)), offset(c)));
-        if (!mine && (!a || !b || !c)) continue;
-        const int32_t o0 = a->outcode, o1 = b->outcode, o2 = c->outcode;
-        const int32_t any = o0 | o1 | o2;
-        if ((any & VertexOutcode::kOutOfDepth) || (o0 & o1 & o2)) continue;
-        if (!doubleSided) {
-            const bool turned =
-                allSmall && mine ? windingOf<int64_t>(*a, *b, *c) < 0 : facesEye(*a, *b, *c);
-            if (!turned) continue;
-        }
-        uint32_t flags = (any & VertexOutcode::kNear) ? nearFlags : plainFlags;
-        if (!(f.flags & kKeptShadeBits)) flags &= ~kKeptShadeBits;
-        f.flags = flags;
-        // enqueueFace without its null tests (the corners are there), filed as fileAt
-        // files.
-        if (f.filedFrame == stamp) continue;
-        int32_t z = a->cameraZ < b->cameraZ ? a->cameraZ : b->cameraZ;
-        if (c->cameraZ < z) z = c->cameraZ;
-        const int bucket = bucketFor(z == INT32_MIN ? INT32_MAX : -z, flags);
-        if (bucket < 0) continue;
-        f.filedFrame = stamp;
-        f.next = lists[bucket];
-        lists[bucket] = &f;
-        marks[bucket >> kGroupShift] = 1;
+    MeshFaces m;
+    m.faces = faces;
+    m.count = faceCount;
+    m.first = reinterpret_cast<uintptr_t>(vertices);
+    m.size = sizeof(Vertex) * static_cast<uintptr_t>(count > 0 ? count : 0);
+    m.nearFlags = meshFaceStyles[style].nearFlags;
+    m.plainFlags = meshFaceStyles[style].flags;
+    m.stamp = frame;
+    m.lists = buckets;
+    m.marks = groups;
+    if (doubleSided) {
+        allSmall ? fileMeshFaces<true, true>(m) : fileMeshFaces<true, false>(m);
+    } else {
+        allSmall ? fileMeshFaces<false, true>(m) : fileMeshFaces<false, false>(m);
     }
 }
 
