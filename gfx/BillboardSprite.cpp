@@ -68,13 +68,15 @@ void spriteRow(uint16_t* p, int64_t n, const uint16_t* texRow, int64_t u, int64_
             if (n < 8)
                 t = _mm_and_si128(
                     t, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLeadingLanes + 8 - n)));
-            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            const __m128i out = Additive
-                                    ? addSaturate8(d, t)
-                                    : _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi16(t, zero), d), t);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), out);
             u0 = _mm_add_epi32(u0, d8);
             u1 = _mm_add_epi32(u1, d8);
+            const __m128i clear = _mm_cmpeq_epi16(t, zero);
+            // A glow's black surround adds nothing: those blocks stay as they are.
+            if (Additive && _mm_movemask_epi8(clear) == 0xFFFF) continue;
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i out =
+                Additive ? addSaturate8(d, t) : _mm_or_si128(_mm_and_si128(clear, d), t);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), out);
         }
         return;
     }

@@ -15,7 +15,10 @@ int32_t Face::sortKey() const {
 }
 
 void Face::draw(Scene& scene) {
-    if (!corners[0].vertex || !corners[1].vertex || !corners[2].vertex) return;
+    Vertex* a = corners[0].vertex;
+    Vertex* b = corners[1].vertex;
+    Vertex* c = corners[2].vertex;
+    if (!a || !b || !c) return;
     Rasterizer& r = *scene.rasterizer;
     RenderQueue& q = *scene.queue;
     const int32_t savedMode = r.shadeMode;
@@ -33,7 +36,15 @@ void Face::draw(Scene& scene) {
                           (flags & FaceFlag::kCullBack);
         q.drawClipped(*this, r, flags, cull);
     } else if (flags & FaceFlag::kCullBack) {
-        q.drawCulled(*this, r, flags);
+        // RenderQueue::drawCulled in place (most faces come this way): corners
+        // projected once and shared, the screen winding, the triangle.
+        if (a->depth == 0) r.projectPoint(a->cameraX, a->cameraY, a->cameraZ, *a, q.focal);
+        if (b->depth == 0) r.projectPoint(b->cameraX, b->cameraY, b->cameraZ, *b, q.focal);
+        if (c->depth == 0) r.projectPoint(c->cameraX, c->cameraY, c->cameraZ, *c, q.focal);
+        const int64_t winding =
+            (int64_t{a->screenX} - b->screenX) * (int64_t{a->screenY} - c->screenY) -
+            (int64_t{a->screenY} - b->screenY) * (int64_t{a->screenX} - c->screenX);
+        if (winding < 0) r.drawTriangle(*this, flags);
     } else {
         q.drawNoCull(*this, r, flags);
     }
