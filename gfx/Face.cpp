@@ -4,7 +4,18 @@
 #include "gfx/Rasterizer.h"
 #include "gfx/RenderQueue.h"
 #include "gfx/Scene.h"
+#include "gfx/ScreenProjection.h"
 #include "gfx/Vertex.h"
+
+namespace {
+
+// RenderQueue::projectCorner with projectPoint's usual case inline.
+inline void project(Rasterizer& r, Vertex& v, int32_t focal) {
+    if (v.depth == 0 && !screenprojection::project(r, v.cameraX, v.cameraY, v.cameraZ, v, focal))
+        r.projectPoint(v.cameraX, v.cameraY, v.cameraZ, v, focal);
+}
+
+}  // namespace
 
 int32_t Face::sortKey() const {
     const Vertex* a = corners[0].vertex;
@@ -38,9 +49,9 @@ void Face::draw(Scene& scene) {
     } else if (flags & FaceFlag::kCullBack) {
         // RenderQueue::drawCulled in place (most faces come this way): corners
         // projected once and shared, the screen winding, the triangle.
-        if (a->depth == 0) r.projectPoint(a->cameraX, a->cameraY, a->cameraZ, *a, q.focal);
-        if (b->depth == 0) r.projectPoint(b->cameraX, b->cameraY, b->cameraZ, *b, q.focal);
-        if (c->depth == 0) r.projectPoint(c->cameraX, c->cameraY, c->cameraZ, *c, q.focal);
+        project(r, *a, q.focal);
+        project(r, *b, q.focal);
+        project(r, *c, q.focal);
         const int64_t winding =
             (int64_t{a->screenX} - b->screenX) * (int64_t{a->screenY} - c->screenY) -
             (int64_t{a->screenY} - b->screenY) * (int64_t{a->screenX} - c->screenX);

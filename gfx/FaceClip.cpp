@@ -3,6 +3,7 @@
 // edges) are cut into at most 32 pieces in the queue's fixed clip faces.
 #include "gfx/Rasterizer.h"
 #include "gfx/RenderQueue.h"
+#include "gfx/ScreenProjection.h"
 
 namespace {
 
@@ -63,7 +64,8 @@ int64_t screenWinding(const Face& f) {
 }  // namespace
 
 void RenderQueue::projectCorner(Rasterizer& r, Vertex& v) const {
-    if (v.depth == 0) r.projectPoint(v.cameraX, v.cameraY, v.cameraZ, v, focal);
+    if (v.depth == 0 && !screenprojection::project(r, v.cameraX, v.cameraY, v.cameraZ, v, focal))
+        r.projectPoint(v.cameraX, v.cameraY, v.cameraZ, v, focal);
 }
 
 void RenderQueue::drawNoCull(const Face& face, Rasterizer& r, uint32_t flags) {
@@ -131,7 +133,8 @@ void RenderQueue::drawPieces(const Face& face, Rasterizer& r, uint32_t flags) {
         if (piece.flags != 0) continue;
         for (FaceCorner& c : piece.corners) {
             Vertex& v = *c.vertex;
-            r.projectPoint(v.cameraX, v.cameraY, v.cameraZ, v, focal);
+            if (!screenprojection::project(r, v.cameraX, v.cameraY, v.cameraZ, v, focal))
+                r.projectPoint(v.cameraX, v.cameraY, v.cameraZ, v, focal);
         }
         r.drawTriangle(piece, flags);
     }
