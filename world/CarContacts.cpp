@@ -185,16 +185,18 @@ void Car::collideWithTraffic(Track& track, bool seen) {
         if (t.kind() == trafficfile::kVeryHeavy && a.speed > a.launchSpeed && (c & 0x21) &&
             dot(tf, af) > kCos30Dot) {
             if (a.flags & kCarAirborne) continue;
-            // The placement leaves a traffic car without velocity in the step its
-            // pattern crosses a segment: its own heading is the way then (the angle
-            // of no motion would throw the car a quarter turn off the road).
-            const bool still = t.velocity.x == 0 && t.velocity.z == 0;
-            a.headingAngle =
-                wrapTurn(still ? t.headingAngle : angleOf(t.velocity.z, t.velocity.x) + kHalfTurn);
-            a.position.set(wrapAdd(wrapAdd(a.prevPosition.x, t.velocity.x),
+            // In the step its pattern crosses a segment the placement measures a
+            // traffic car's motion from the previous fraction on the new segment: a
+            // jump back along the road, or none when the jump is too long to be a
+            // velocity. Its own heading is the way then, and the jump no motion (it
+            // would throw the car a segment back, or a quarter turn off the road).
+            const bool moving = (t.velocity.x != 0 || t.velocity.z != 0) && dot(t.velocity, tf) > 0;
+            const Vec3 v = moving ? t.velocity : Vec3();
+            a.headingAngle = wrapTurn(moving ? angleOf(v.z, v.x) + kHalfTurn : t.headingAngle);
+            a.position.set(wrapAdd(wrapAdd(a.prevPosition.x, v.x),
                                    static_cast<int32_t>(floorShift(int64_t{tf.x} * 120, 12))),
-                           wrapAdd(a.prevPosition.y, t.velocity.y),
-                           wrapAdd(wrapAdd(a.prevPosition.z, t.velocity.z),
+                           wrapAdd(a.prevPosition.y, v.y),
+                           wrapAdd(wrapAdd(a.prevPosition.z, v.z),
                                    static_cast<int32_t>(floorShift(int64_t{tf.z} * 120, 12))));
             a.boxValid = 0;
             a.verticalSpeed = kTrafficLiftSpeed;

@@ -3,6 +3,7 @@
 // counting the reward events.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "app/Game.h"
@@ -342,11 +343,13 @@ TEST_F(TrafficContacts, UpOntoAKindThreeVehicleFromBehind) {
         int32_t speed;
         int32_t heading;  // the car's, the traffic car's is 0
         bool airborne;
-        int32_t trafficSpeed;  // 0: the step its pattern crosses a segment
+        // Along its forward; 0 or a jump back: the step its pattern crosses a segment.
+        int32_t trafficSpeed;
         bool lifted;
     } cases[] = {
-        {60, 0, false, 30, true},    {48, 0, false, 30, false}, {60, 150, false, 30, true},
-        {60, 200, false, 30, false}, {60, 0, true, 30, false},  {60, 150, false, 0, true},
+        {60, 0, false, 30, true},     {48, 0, false, 30, false}, {60, 150, false, 30, true},
+        {60, 200, false, 30, false},  {60, 0, true, 30, false},  {60, 150, false, 0, true},
+        {60, 150, false, -420, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message()
@@ -364,7 +367,7 @@ TEST_F(TrafficContacts, UpOntoAKindThreeVehicleFromBehind) {
             EXPECT_EQ(a->hangSteps, 18);
             EXPECT_TRUE(a->flags & kCarAirborne);
             EXPECT_EQ(a->headingAngle, 0);  // along the traffic car's motion, or its heading
-            EXPECT_EQ(a->position.z, a->prevPosition.z - k.trafficSpeed - 120);
+            EXPECT_EQ(a->position.z, a->prevPosition.z - std::max(k.trafficSpeed, 0) - 120);
         } else {
             EXPECT_EQ(a->hangSteps, 0);
         }
