@@ -392,6 +392,9 @@ bool Rasterizer::drawTexturedLean(const Face& face, TexturedSpan span) {
     }
     const int64_t yT = ct->vertex->screenY, yM = cm->vertex->screenY, yB = cb->vertex->screenY;
     if (yT >= height_ || yB < 0 || yT == yB) return true;
+    // One row below a pointed top: both edges start that row at the top corner, so
+    // it has no pixels (a third of a race frame's faces are one row high).
+    if (yB - yT == 1 && yM != yT) return true;
     if (shadeMode == 2) bindUnlessBound(envTexture, envTexels);
     const int64_t xT = ct->vertex->screenX, xM = cm->vertex->screenX, xB = cb->vertex->screenX;
 
