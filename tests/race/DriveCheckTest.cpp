@@ -5,13 +5,13 @@
 // stand 64 steps without progress outside a crash or a bust, and the stuck put-back
 // may fire at most once per car. A line per track goes to drive-check.txt and a
 // map of every car's path to drive-check-<track>.png in the build folder.
-// The player's car is never put back after its own crash: a person steers it back
-// onto its way. So a stand of the computer-driven player's car from the start of
-// its crash until it is two segments past the furthest point the crash reached is
-// printed, not failed; any other stand of it, and every stand of an opponent, fails.
-// Disabled (DISABLED_) while two opponents still stand: city 0 forward segment 75
-// behind a wreck held near the player's car, city 1 forward segment 36 after a
-// flight off a truck that landed it facing backwards.
+// The player's car is never put back after its own crash or flight (a lift onto a
+// truck, a ramp): a person steers it back onto its way. So a stand of the
+// computer-driven player's car from the start of its crash or its take-off until it
+// is two segments past the furthest point the crash or flight reached is printed,
+// not failed; any other stand of it, and every stand of an opponent, fails.
+// Disabled (DISABLED_) while an opponent still stands at city 0 forward segment 75,
+// pushing a wreck held near the player's car along at a crawl.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -58,14 +58,14 @@ struct Stand {
 // Watches one car's progress step by step and keeps its stands. Progress is laps x
 // segments + segments past the start; any step forward counts, also one that wins
 // back ground lost, and a held step (crash, bust, finished, before the start)
-// counts as progress. `recovers`: the car is not put back after its crash (the
-// player's), so it is in recovery from a crash's start until its progress is
-// kRecoverySegments past the furthest the crash reached.
+// counts as progress. `recovers`: the car is not put back after its crash or flight
+// (the player's), so it is in recovery from a crash's start or a take-off until its
+// progress is kRecoverySegments past the furthest the crash or flight reached.
 class StandWatch {
   public:
-    void observe(int32_t step, int64_t progress, int32_t segment, bool crashing, bool held,
-                 bool recovers) {
-        if (crashing && recovers) {
+    void observe(int32_t step, int64_t progress, int32_t segment, bool crashing, bool flying,
+                 bool held, bool recovers) {
+        if ((crashing || flying) && recovers) {
             if (!recovering_) mark_ = progress + kRecoverySegments;
             recovering_ = true;
             mark_ = std::max(mark_, progress + kRecoverySegments);
@@ -109,6 +109,7 @@ struct CarRun {
     int32_t finishStep = -1;
     int32_t crashes = 0;
     bool crashing = false;
+    bool flying = false;  // launched onto a truck or off a ramp, still in the air
     int32_t putBacks = 0;
 };
 
@@ -136,7 +137,8 @@ void observe(const RaceScene& race, TrackRun& run) {
         CarRun& r = run.cars[i];
         if (step % 4 == 0) r.path.push_back(c->position);
         const bool held = (c->flags & kCarBusted) || c->finished || step < RaceScene::kRunningStep;
-        r.watch.observe(step, progressOf(*c, t), c->segment, c->isCrashing(), held,
+        r.flying = (c->flags & kCarAirborne) && (c->hangSteps > 0 || r.flying);
+        r.watch.observe(step, progressOf(*c, t), c->segment, c->isCrashing(), r.flying, held,
                         i == t.playerCarIndex);
         if (c->isCrashing() && !r.crashing) ++r.crashes;
         r.crashing = c->isCrashing();
@@ -235,11 +237,12 @@ RaceHarness::Options harnessOptions(const TestDataFolder& data, int k) {
 }
 
 // The stand rule over progress scripts: phases of steps moving from one progress
-// mark to another, crashing or not.
+// mark to another, crashing, flying or driving.
 struct Phase {
     int32_t steps;
     int64_t from, to;
     bool crashing;
+    bool flying = false;
 };
 
 struct StandCase {
@@ -253,7 +256,7 @@ struct StandCase {
     std::vector<Expected> expected;
 };
 
-TEST(StandWatch, StandsOutsideACrashAndThePlayerCarsRecoveryFromIt) {
+TEST(StandWatch, StandsOutsideACrashAndThePlayerCarsRecoveryFromItsCrashOrFlight) {
     const std::vector<StandCase> cases = {
         {"standing 64 steps is no stand", false, {{10, 0, 10, false}, {64, 10, 10, false}}, {}},
         {"standing 65 steps is a stand",
@@ -285,6 +288,14 @@ TEST(StandWatch, StandsOutsideACrashAndThePlayerCarsRecoveryFromIt) {
           {20, 7, 11, false},
           {80, 11, 11, false}},
          {{59, 80, true}}},
+        {"the player's car after its flight: reported",
+         true,
+         {{10, 0, 10, false}, {20, 10, 14, false, true}, {100, 14, 14, false}},
+         {{29, 100, true}}},
+        {"an opponent's stand after its flight fails",
+         false,
+         {{10, 0, 10, false}, {20, 10, 14, false, true}, {100, 14, 14, false}},
+         {{29, 100, false}}},
         {"two segments past the mark it is on its way again",
          true,
          {{10, 0, 10, false}, {10, 10, 10, true}, {5, 11, 12, false}, {80, 12, 12, false}},
@@ -298,7 +309,7 @@ TEST(StandWatch, StandsOutsideACrashAndThePlayerCarsRecoveryFromIt) {
             for (int32_t i = 0; i < ph.steps; ++i, ++step) {
                 const int64_t p =
                     ph.steps > 1 ? ph.from + (ph.to - ph.from) * i / (ph.steps - 1) : ph.to;
-                w.observe(step, p, 0, ph.crashing, false, c.recovers);
+                w.observe(step, p, 0, ph.crashing, ph.flying, false, c.recovers);
             }
         w.close();
         ASSERT_EQ(w.stands().size(), c.expected.size());
@@ -349,7 +360,8 @@ TEST_P(DriveCheck, DISABLED_EveryDriverFinishesWithoutStickingOrRepeatedPutBacks
         for (const Stand& s : c.watch.stands()) {
             stands += " car " + std::to_string(i) + " stood " + std::to_string(s.steps) +
                       " steps from step " + std::to_string(s.step) + " to segment " +
-                      std::to_string(s.segment) + (s.inRecovery ? " after its crash;" : ";");
+                      std::to_string(s.segment) +
+                      (s.inRecovery ? " after its crash or flight;" : ";");
             EXPECT_TRUE(s.inRecovery)
                 << "car " << i << " stood on track " << k << " at segment " << s.segment << " for "
                 << s.steps << " steps from step " << s.step;
