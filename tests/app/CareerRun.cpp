@@ -187,7 +187,8 @@ bool CareerRun::chooseCareer() {
     return waitForScreen("city select", 4000);
 }
 
-bool CareerRun::chooseRaceAndStart(int city, int event, const std::function<bool()>& atSetup) {
+bool CareerRun::chooseRaceAndStart(int city, int event, const std::function<bool()>& atSetup,
+                                   RaceHarness::Driver driver) {
     FrontEndMenu* m = garageMenu();
     if (!m || m->screen != FrontEndMenu::kCitySelect) return false;
     // The globe turned to the city and the race card chosen as the garage walk does.
@@ -214,7 +215,7 @@ bool CareerRun::chooseRaceAndStart(int city, int event, const std::function<bool
     cashAtStart = game().profile.cash;
     // The difficulty the player would choose in the options: the easiest.
     game().profile.aiEntry = kEasiest;
-    driveWith(racingDriver(driving));
+    driveWith(driver ? std::move(driver) : racingDriver(driving));
     press(GarageWalk::kConfirm);  // item 0: start
     // The harness presses a key on the loading screen's tip.
     return waitForScreen("fly-by", 20000);
@@ -225,6 +226,10 @@ void CareerRun::driveWith(RaceHarness::Driver driver) {
     harness_.setDriver([driver](const RaceScene& r, const Game& g) {
         return g.attractRace ? std::vector<uint32_t>() : driver(r, g);
     });
+}
+
+RaceHarness::Driver CareerRun::noKeys() {
+    return [](const RaceScene&, const Game&) { return std::vector<uint32_t>(); };
 }
 
 bool CareerRun::driveRace(int maxTicks) {
@@ -238,7 +243,7 @@ bool CareerRun::driveRace(int maxTicks) {
         },
         maxTicks);
     // Keys the driver held are let go; the question and the results take the run's keys.
-    harness_.setDriver([](const RaceScene&, const Game&) { return std::vector<uint32_t>(); });
+    harness_.setDriver(noKeys());
     runFor(200);  // the next steps let them go
     return ended;
 }
@@ -273,8 +278,9 @@ bool CareerRun::takeResults() {
         runUntil([&] { return pending_.empty(); }, 200);
         press(host::VkDelete);
     }
+    r.cashAfter = game().profile.cash;
     trace.push_back(r);
-    return runUntil([&] { return garageMenu() != nullptr; }, 4000);
+    return runUntil([&] { return garageMenu() != nullptr || screen() == "title"; }, 20000);
 }
 
 bool CareerRun::answerLostRace(bool retry) {
@@ -284,13 +290,15 @@ bool CareerRun::answerLostRace(bool retry) {
     r.event = raceEvent_;
     r.place = lastPlace;
     r.level = game().profile.careerLevel;
-    trace.push_back(r);
     const int made = harness_.racesMade();
     if (!retry) press(host::VkDown);  // give up, under retry
     press(host::VkReturn);
-    if (retry)
-        return runUntil([&] { return harness_.racesMade() > made && screen() == "fly-by"; }, 20000);
-    return runUntil([&] { return garageMenu() != nullptr || screen() == "title"; }, 20000);
+    const bool done =
+        retry ? runUntil([&] { return harness_.racesMade() > made && screen() == "fly-by"; }, 20000)
+              : runUntil([&] { return garageMenu() != nullptr || screen() == "title"; }, 20000);
+    r.cashAfter = game().profile.cash;  // a duel given up has paid its stake
+    trace.push_back(r);
+    return done;
 }
 
 bool CareerRun::passShowcase() {
@@ -329,6 +337,7 @@ bool CareerRun::fitNewPart() {
         takeShot("part fitted");
         press(GarageWalk::kConfirm);  // kept on the car
         fittedPart = group[static_cast<size_t>(entry)];
+        fittedCar = game().raceSetup->model;
         press(GarageWalk::kBack);
         return waitForScreen("race set-up", 200) &&
                game().raceSetup->parts[fittedPart] == kPartFitted;
@@ -340,6 +349,10 @@ bool CareerRun::raceUntilWon(int city, int event, int maxTries,
                              const std::function<bool()>& atSetup) {
     if (screen() == "new car showcase" && !passShowcase()) return false;
     if (!chooseRaceAndStart(city, event, atSetup)) return false;
+    return driveUntilWon(maxTries);
+}
+
+bool CareerRun::driveUntilWon(int maxTries) {
     for (int tries = 1;; ++tries) {
         if (!driveRace()) return false;
         if (screen() == "results rows") return takeResults();
@@ -348,6 +361,19 @@ bool CareerRun::raceUntilWon(int city, int event, int maxTries,
         if (!retry) return false;
         driveWith(racingDriver(driving));  // a fresh driver for the new start
     }
+}
+
+bool CareerRun::driveOnce() {
+    if (!driveRace()) return false;
+    return screen() == "results rows" ? takeResults() : answerLostRace(false);
+}
+
+bool CareerRun::loseOnPurpose(int city, int event) {
+    if (screen() == "new car showcase" && !passShowcase()) return false;
+    if (!chooseRaceAndStart(city, event, nullptr, noKeys())) return false;
+    if (!driveRace() || !answerLostRace(true)) return false;
+    driveWith(noKeys());
+    return driveRace() && answerLostRace(false);
 }
 
 bool CareerRun::leaveGarage() {
@@ -363,10 +389,15 @@ bool CareerRun::quickRaceFromTitle() {
     runFor(1000);
     SharedMenu* menu = AppContext::sharedMenu();
     for (int i = 0; i < 8 && menu && menu->rootSelection != 0; ++i) press(host::VkUp);
-    press(host::VkSpace);  // the first item: the last race again
+    cashAtStart = game().profile.cash;
     const int made = harness_.racesMade();
     driveWith(racingDriver(driving));
-    return runUntil([&] { return harness_.racesMade() > made && screen() == "fly-by"; }, 20000);
+    press(host::VkSpace);  // the first item: the last race again
+    if (!runUntil([&] { return harness_.racesMade() > made && screen() == "fly-by"; }, 20000))
+        return false;
+    raceCity_ = game().raceCity;
+    raceEvent_ = game().raceEvent;
+    return true;
 }
 
 int CareerRun::exitFromTitle() {

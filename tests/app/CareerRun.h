@@ -28,9 +28,11 @@ struct CareerRace {
     int place = 0;
     int32_t raceCash = 0;  // the results' sum; 0 for a lost race
     int level = 0;         // the career level after it
-    // Checked apart: what the cash grew by, and the sum of the result rows.
+    // Checked apart: what the cash grew by, the sum of the result rows, the cash after
+    // the race was booked (or given up).
     int64_t cashGain = 0;
     int64_t rowsSum = 0;
+    int32_t cashAfter = 0;
     bool operator==(const CareerRace& o) const {
         return city == o.city && event == o.event && won == o.won && place == o.place &&
                raceCash == o.raceCash && level == o.level;
@@ -72,12 +74,16 @@ class CareerRun {
     // garage walk's steps), a duel's first stake, the current car and paint confirmed,
     // the race set-up's start (atSetup, when given, runs at the set-up first), the
     // loading screen's tip and a key.
-    bool chooseRaceAndStart(int city, int event, const std::function<bool()>& atSetup = nullptr);
+    // The race is driven by `driver` (none: the racing driver with `driving`).
+    bool chooseRaceAndStart(int city, int event, const std::function<bool()>& atSetup = nullptr,
+                            RaceHarness::Driver driver = nullptr);
     // Runs the race to its end with the driver given (none: no key at all); true when
     // it ended on the results or the lost-race question.
     bool driveRace(int maxTicks = 400000);
     // The race's keys: the racing driver (chooseRaceAndStart's); none after a race's end.
     void driveWith(RaceHarness::Driver driver);
+    // A driver that holds no key at all.
+    static RaceHarness::Driver noKeys();
     // The lost-race question answered (the race goes in the trace as lost): retry waits
     // for the race again, give up for the garage.
     bool answerLostRace(bool retry);
@@ -93,13 +99,24 @@ class CareerRun {
     // its results were taken back to the garage.
     bool raceUntilWon(int city, int event, int maxTries = kMaxTries,
                       const std::function<bool()>& atSetup = nullptr);
+    // The race that runs driven by the racing driver and retried from the question
+    // until won (its results taken) or the tries are used up (given up).
+    bool driveUntilWon(int maxTries = kMaxTries);
+    // The race that runs driven to its end once: its results taken when won, else the
+    // question answered with give up.
+    bool driveOnce();
+    // A race lost on purpose: chosen and started from the city select with no key held,
+    // lost, retried once from the question with no key again, lost, and given up.
+    bool loseOnPurpose(int city, int event);
     // At the race set-up: into the tuning shop, the first part category holding a part
     // the level unlocked and nobody looked at, that part fitted and kept, back to the
     // set-up. The part's index goes to `fittedPart`.
     bool fitNewPart();
     int fittedPart = -1;
+    int fittedCar = -1;  // the model whose set-up holds it
     static constexpr int kMaxTries = 10;
-    // The title's quick race: the last race again, driven by the racing driver.
+    // The title's quick race: the last race again, driven by the racing driver, on the
+    // fly-by when true.
     bool quickRaceFromTitle();
     // The exit page's yes; the program's exit code (-1 when it did not quit).
     int exitFromTitle();
@@ -108,7 +125,8 @@ class CareerRun {
     bool launchWithProfile(const std::function<void(Profile&)>& edit);
 
     // The results through their rows and level panel (and the closing panel when it
-    // opens) back to the garage; appends the race to the trace.
+    // opens) back to the garage (or the title after a quick race); appends the race to
+    // the trace.
     bool takeResults();
 
     const std::vector<std::string>& screens() const { return screens_; }
