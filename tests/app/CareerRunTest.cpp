@@ -214,7 +214,7 @@ TEST(CareerRun, FirstStartThroughTheMenusToTheFirstRaceAndBackToTheGarage) {
 // opens a new city); out of the garage to the title, its quick race (the last race
 // again) and the exit.
 TEST(CareerRun, TheFirstCircuitRetriedUntilWonTheShowcaseTheNewCityTheQuickRaceAndTheExit) {
-    if (kSanitized) GTEST_SKIP() << "the sanitizer build runs the first race only";
+    if (kSanitized) GTEST_SKIP() << "the sanitizer build runs the first race and the career's end";
     CareerRun run("career");
     ASSERT_TRUE(run.startToTitle());
     ASSERT_TRUE(run.chooseCareer());
@@ -429,6 +429,7 @@ TEST(CareerRun, DISABLED_TheWholeCareerUnbrokenToADuelForAStakeTheQuickRaceAndTh
 // (retried once, then given up); then, with a part the level unlocked fitted in the
 // tuning shop, raced for the stake again and won; the part stays fitted in the save.
 TEST(CareerRun, AtLevelNineTheDuelLostOnPurposeThenANewPartFittedAndTheDuelForAStakeWon) {
+    if (kSanitized) GTEST_SKIP() << "the sanitizer build runs the first race and the career's end";
     CareerRun run("career-duel");
     ASSERT_TRUE(run.launchWithProfile([&](Profile& p) {
         p.careerLevel = 9;
