@@ -17,6 +17,8 @@ SunFlare::SunFlare(const char* texturePath, const char* /*secondPath*/, const Ve
         texture.reset();
         return;
     }
+    // The flare's texels never change: its rows' black ends are skipped when drawn.
+    texture->measureLitSpans();
     billboard.reset(new Billboard);
     billboard->flags = BillboardFlag::kAdditive;
     billboard->texture = texture.get();
