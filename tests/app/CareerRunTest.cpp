@@ -209,70 +209,6 @@ TEST(CareerRun, FirstStartThroughTheMenusToTheFirstRaceAndBackToTheGarage) {
     expectSavedCareer(run);
 }
 
-// The career's first race as a player takes it: the first city's circuit lost,
-// retried from the question and won (cars won and shown in the showcase, a level that
-// opens a new city); out of the garage to the title, its quick race (the last race
-// again) and the exit.
-TEST(CareerRun, TheFirstCircuitRetriedUntilWonTheShowcaseTheNewCityTheQuickRaceAndTheExit) {
-    if (kSanitized) GTEST_SKIP() << "the sanitizer build runs the first race and the career's end";
-    CareerRun run("career");
-    ASSERT_TRUE(run.startToTitle());
-    ASSERT_TRUE(run.chooseCareer());
-    EXPECT_FALSE(run.garageMenu()->isCityOpen(3));
-    ASSERT_TRUE(run.raceUntilWon(0, 0)) << run.screen();
-    EXPECT_EQ(run.screen(), "new car showcase");
-    ASSERT_TRUE(run.passShowcase());
-    EXPECT_FALSE(run.shownCars.empty());
-    EXPECT_TRUE(run.garageMenu()->isCityOpen(3));
-    ASSERT_TRUE(run.leaveGarage());
-    // The title's quick race: the last race again.
-    ASSERT_TRUE(run.quickRaceFromTitle());
-    ASSERT_TRUE(run.driveRace());
-    if (run.screen() == "results rows")
-        ASSERT_TRUE(run.takeResults());
-    else
-        ASSERT_TRUE(run.answerLostRace(false)) << run.screen();
-    run.writeContactSheet();
-
-    // The tries are held as a player meets them: lost ones back to the question, the won
-    // one through the results and the showcase; on which try it is won moves with every
-    // change of driving, drivers, traffic or tracks, so only the bound is held.
-    const Screens race = {"loading", "fly-by", "countdown", "race", "race end"};
-    const auto& t = run.trace;
-    ASSERT_GE(t.size(), 3u);
-    ASSERT_LE(t.size(), static_cast<size_t>(CareerRun::kMaxTries) + 1);
-    expectFirstRaceLost(t[0]);
-    const size_t won = t.size() - 2;
-    for (size_t k = 1; k < won; ++k) {
-        EXPECT_FALSE(t[k].won) << t[k];
-        EXPECT_EQ(t[k].level, 0) << t[k];
-    }
-    const CareerRace& w = t[won];
-    EXPECT_TRUE(w.won) << w;
-    EXPECT_EQ(w.city, 0);
-    EXPECT_EQ(w.event, 0);
-    EXPECT_GE(w.place, 1);
-    EXPECT_LE(w.place, 3);
-    EXPECT_GT(w.raceCash, 0);
-    EXPECT_GT(w.level, 0);
-    // The quick race repeats the first city's circuit, here lost.
-    EXPECT_EQ(t.back(), (CareerRace{0, 0, false, t.back().place, 0, w.level}));
-
-    Screens expected = kFirstStart;
-    for (size_t k = 0; k < won; ++k) expected = expected + Screens{"lost-race question"} + race;
-    expected =
-        expected +
-        Screens{"results rows", "results level panel", "new car showcase", "city select", "loading",
-                "title",        "loading tip",         "fly-by",           "countdown",   "race",
-                "race end",     "lost-race question",  "front end",        "loading",     "title"};
-    EXPECT_EQ(run.screens(), expected);
-    for (int car : run.shownCars)
-        EXPECT_LE(run.game().carUnlockLevels[car], w.level) << "car " << car;
-    expectBookedAsShown(run);
-    expectSavedCareer(run);
-    EXPECT_EQ(run.exitFromTitle(), 0);
-}
-
 // A career raced through the real menus: the circuits as nextCircuit picks them, each
 // retried from the question until won; the screens the player saw and the cities that
 // opened kept.
@@ -344,11 +280,11 @@ class CareerStage {
 // until won, until the level opens Rome's duel; the duel for the stake the list offers
 // lost on purpose with no key held (retried once, then left, the stake paid), then
 // raced again and won; out of the garage to the title over the attract race, its
-// quick race and the exit. Run by hand (--gtest_also_run_disabled_tests): at the
-// easiest record the racing driver wins a circuit about one try in eight, so the run
-// takes some forty races (several minutes) and a race lost ten times ends it.
-TEST(CareerRun, DISABLED_TheWholeCareerUnbrokenToADuelForAStakeTheQuickRaceAndTheExit) {
-    CareerStage stage("career-whole");
+// quick race and the exit. Which try wins a race moves with every change of driving,
+// drivers, traffic or tracks: the run holds what must be true however many it takes.
+TEST(CareerRun, TheWholeCareerFromANewProfileToADuelForAStakeTheQuickRaceAndTheExit) {
+    if (kSanitized) GTEST_SKIP() << "the sanitizer build runs the first race and the career's end";
+    CareerStage stage("career");
     CareerRun& run = stage.run;
     ASSERT_TRUE(run.startToTitle());
     ASSERT_TRUE(run.chooseCareer());

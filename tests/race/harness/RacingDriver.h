@@ -19,7 +19,7 @@ struct RacingDriverOptions {
     int32_t steerLead = 2;        // steps of the current heading change counted ahead
     int32_t lookSteps = 6;        // steps of travel to the point steered for
     int32_t insideShare = 60;     // % of the usable half road taken on a turn's inside
-    int32_t turnMargin = 150;     // % of the gear's turn rate a turn may ask before braking
+    int32_t turnMargin = 250;     // % of the gear's turn rate a turn may ask before braking
     int32_t edgeRoom = 70;        // kept from the road's edge beyond the car's half width
     int32_t oncomingCost = 3;     // weight of a line in the oncoming traffic's half
     bool nitro = true;            // false: no boost at all (for comparisons)
