@@ -22,6 +22,9 @@ int32_t wrapRing(int64_t s, int32_t n) {
     return static_cast<int32_t>(r);
 }
 
+// More than this many segments in one step is a jump of the clock, not motion.
+constexpr int32_t kMaxCrossedSegments = 2;
+
 // floor(v / 4096) and the fraction v - that x 4096 (0..4095) for either sign.
 int64_t wholeSegments(int64_t v) {
     return floorShift(v, kFracShift);
@@ -220,6 +223,10 @@ void Track::placeTraffic(int32_t start, int32_t clock, int32_t previousClock) {
         const int32_t whole = wrapRing(wholeSegments(offset), n);
         const int32_t fraction = segmentFraction(offset);
         const int32_t previousFraction = segmentFraction(previous);
+        // Whole segments the pattern moved since the previous step: a car that crossed
+        // one was then on the segment behind (ahead for a backward scroll).
+        int32_t crossed = whole - wrapRing(wholeSegments(previous), n);
+        if (crossed < 0) crossed += n;
         const bool forward = mode == 1 || (mode == 0 && t == 0);
         int32_t s = wrapRing(start, n);
         int32_t u = wrapRing(forward ? int64_t{s} - whole : int64_t{s} + whole, n);
@@ -288,6 +295,18 @@ void Track::placeTraffic(int32_t start, int32_t clock, int32_t previousClock) {
             Vec3 p1, p0;
             car.positionsOnLane(laneA, laneB, fraction, previousFraction, reaction, timer, strength,
                                 p1, p0);
+            if (crossed > 0 && crossed <= kMaxCrossedSegments) {
+                // Measured on this segment the previous fraction would be a jump back of
+                // a segment: the step's motion starts on the segment the car was on.
+                const int32_t was =
+                    wrapRing(forward ? int64_t{s} - crossed : int64_t{s} + crossed, n);
+                const int32_t wasNext = was + 1 < n ? was + 1 : 0;
+                Vec3 wasA, wasB;
+                laneEndsAt(*this, lanes, lane.fromNext ? wasNext : was, lane.fromNext ? was : wasNext,
+                           lane.pair, car.laneBlend, wasA, wasB);
+                p0 = car.positionOnLane(wasA, wasB, previousFraction, reaction,
+                                        timer > 0 ? timer - 1 : 0, strength);
+            }
             car.segment = s;
             car.alongFraction = fraction;
             car.position = p1;

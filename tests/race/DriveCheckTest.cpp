@@ -10,8 +10,6 @@
 // computer-driven player's car from the start of its crash or its take-off until it
 // is two segments past the furthest point the crash or flight reached is printed,
 // not failed; any other stand of it, and every stand of an opponent, fails.
-// Disabled (DISABLED_) while an opponent still stands at city 0 forward segment 75,
-// pushing a wreck held near the player's car along at a crawl.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -323,7 +321,7 @@ TEST(StandWatch, StandsOutsideACrashAndThePlayerCarsRecoveryFromItsCrashOrFlight
 
 class DriveCheck : public ::testing::TestWithParam<int> {};
 
-TEST_P(DriveCheck, DISABLED_EveryDriverFinishesWithoutStickingOrRepeatedPutBacks) {
+TEST_P(DriveCheck, EveryDriverFinishesWithoutStickingOrRepeatedPutBacks) {
     const int k = GetParam();
     const int city = k / 2;
     const bool reversed = k % 2 == 1;

@@ -122,8 +122,8 @@ TEST(RaceFrameGolden, LookedAtFrames) {
              view(r, kCameraChaseMiddle);
          },
          17606636334427140778u},
-        {"city2-racing", 2, false, 8, 560, nullptr, 2006241440422807071u, true},
-        {"city5-racing-bike", 5, true, 11, 480, nullptr, 5629005995272948809u, true},
+        {"city2-racing", 2, false, 8, 560, nullptr, 14414789531438704911u, true},
+        {"city5-racing-bike", 5, true, 11, 480, nullptr, 3604360379879343593u, true},
     };
     TestDataFolder data;
     RaceHarness::Options o;

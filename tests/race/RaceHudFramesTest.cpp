@@ -69,8 +69,8 @@ TEST(RaceHudFrames, StartMidLapAndFinishOfARaceWithThePlayersKeys) {
 
     const std::pair<const char*, uint64_t> looked[] = {
         {"start", 0xe2ce519de17f4856ull},
-        {"mid-lap", 0x775807fb2a48aa9bull},
-        {"finish", 0x44216dc7db875b53ull},
+        {"mid-lap", 0xd82e81bf245e9d36ull},
+        {"finish", 0x366797182cedc955ull},
     };
     ASSERT_EQ(shots.size(), std::size(looked));
     for (size_t i = 0; i < shots.size(); ++i)

@@ -133,8 +133,10 @@ TEST_F(TrafficPlacement, ScrollsByModeAndTable) {
                     int64_t{c.forwardX} * (q.x - p.x) + int64_t{c.forwardZ} * (q.z - p.z);
                 EXPECT_EQ(along < 0, r.against) << what;
                 EXPECT_EQ(radiusOf(c.position) < kRadius, r.inside) << what;
-                // Within a segment the velocity is the step's move.
-                if (speed == 256 && step > 0 && fraction != 0) {
+                // The velocity is the step's move, also in the step that crosses into
+                // the next segment (not a jump back along the new one). Mode 3 runs each
+                // segment forward while its pattern scrolls back: its crossing is a jump.
+                if (speed == 256 && step > 0 && (fraction != 0 || r.mode != 3)) {
                     EXPECT_EQ(c.velocity, Vec3(c.position.x - before.x, c.position.y - before.y,
                                                c.position.z - before.z))
                         << what;
