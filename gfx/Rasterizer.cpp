@@ -73,19 +73,25 @@ bool setupEdges(const Rasterizer& r, const Rasterizer::Corner* c, int64_t widthR
     return true;
 }
 
+// The first row on the screen, the edges moved straight to it from a top corner
+// above the screen.
+int64_t firstVisibleRow(const Rasterizer::Corner* c, RasterEdge& lng, RasterEdge& tm,
+                        RasterEdge& mb) {
+    const int64_t yT = c[0].y, yM = c[1].y;
+    if (yT >= 0) return yT;
+    lng.stepBack(yT);
+    tm.stepBack(yT);
+    if (yM < 0) mb.stepBack(yM);
+    return 0;
+}
+
 // Steps the rows yT .. min(yB, H) - 1 and hands each non-empty span to the filler.
 // Rows above the screen are skipped by moving the edges straight to row 0.
 template <class Span>
 void walkRows(const Rasterizer::Corner* c, bool longLeft, bool unroundedLongLeftTest,
               RasterEdge& lng, RasterEdge& tm, RasterEdge& mb, int width, int height, Span&& span) {
-    const int64_t yT = c[0].y, yM = c[1].y, yB = c[2].y;
-    int64_t y = yT;
-    if (y < 0) {
-        lng.stepBack(yT);
-        tm.stepBack(yT);
-        if (yM < 0) mb.stepBack(yM);
-        y = 0;
-    }
+    const int64_t yM = c[1].y, yB = c[2].y;
+    int64_t y = firstVisibleRow(c, lng, tm, mb);
     const int64_t yEnd = std::min<int64_t>(yB, height);
     for (; y < yEnd; ++y) {
         RasterEdge& shortEdge = y < yM ? tm : mb;
@@ -108,14 +114,8 @@ template <bool WithI>
 void walkRowsFast(Rasterizer& r, const Rasterizer::Corner* c, bool longLeft,
                   bool unroundedLongLeftTest, RasterEdge& lng, RasterEdge& tm, RasterEdge& mb,
                   int width, int height, Rasterizer::RowSpan span) {
-    const int64_t yT = c[0].y, yM = c[1].y, yB = c[2].y;
-    int64_t y = yT;
-    if (y < 0) {
-        lng.stepBack(yT);
-        tm.stepBack(yT);
-        if (yM < 0) mb.stepBack(yM);
-        y = 0;
-    }
+    const int64_t yM = c[1].y, yB = c[2].y;
+    int64_t y = firstVisibleRow(c, lng, tm, mb);
     const int64_t yEnd = std::min<int64_t>(yB, height);
     const bool unrounded = longLeft && unroundedLongLeftTest;
     auto rows = [&](RasterEdge& left, RasterEdge& right, int64_t until) {

@@ -412,29 +412,12 @@ Rasterizer::RowSpan Rasterizer::perspectiveRowSpan() const {
 }
 
 Rasterizer::RowSpan Rasterizer::additiveRowSpan() const {
-    if (texels.wrapsSquare()) {
-        switch (texels.widthLog2) {
-            case 1:
-                return &additiveSpan<1>;
-            case 2:
-                return &additiveSpan<2>;
-            case 3:
-                return &additiveSpan<3>;
-            case 4:
-                return &additiveSpan<4>;
-            case 5:
-                return &additiveSpan<5>;
-            case 6:
-                return &additiveSpan<6>;
-            case 7:
-                return &additiveSpan<7>;
-            case 8:
-                return &additiveSpan<8>;
-            default:
-                break;
-        }
-    }
-    return &additiveReference;
+    static constexpr RowSpan kSpans[9] = {
+        &additiveReference,  &additiveSpan<1>, &additiveSpan<2>, &additiveSpan<3>,
+        &additiveSpan<4>,    &additiveSpan<5>, &additiveSpan<6>, &additiveSpan<7>,
+        &additiveSpan<8>};
+    const uint32_t l = static_cast<uint32_t>(texels.widthLog2);
+    return texels.wrapsSquare() && l <= 8 ? kSpans[l] : &additiveReference;
 }
 
 // Shadows are few and small; the plain form is the fast form.
