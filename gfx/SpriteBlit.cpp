@@ -73,21 +73,6 @@ inline uint16_t blendSpread(uint32_t s, uint16_t d, int w) {
     return static_cast<uint16_t>(((r >> 4) & 0xF81Fu) | ((r >> 20) & 0x07E0u));
 }
 
-// Pixels with their own alpha.
-template <bool kLut>
-void blendPixels(uint16_t* out, int n, const uint16_t* rgb, const uint8_t* idx, const uint16_t* lut,
-                 const uint32_t* spreadLut, const uint8_t* alpha, const WeightRow& w) {
-    for (int i = 0; i < n; ++i) {
-        const int weight = w[alpha[i]];
-        if (!weight) continue;
-        if constexpr (kLut) {
-            out[i] = weight == 16 ? lut[idx[i]] : blendSpread(spreadLut[idx[i]], out[i], weight);
-        } else {
-            out[i] = weight == 16 ? rgb[i] : blend565::blend(rgb[i], out[i], weight);
-        }
-    }
-}
-
 // Eight pixels at a time for frames whose pixels are wholly clear or wholly solid (the
 // fonts drawn over every frame): one weight for all solid pixels, each channel blended
 // in its own 16-bit lane, which is blend565::blend's arithmetic exactly.
@@ -101,6 +86,57 @@ inline Lanes blendLanes(Lanes s, Lanes d, int w) {
     const Lanes g = (((s >> 5) & 63) * wv + ((d >> 5) & 63) * iv) >> 4;
     const Lanes b = ((s & 31) * wv + (d & 31) * iv) >> 4;
     return (r << 11) | (g << 5) | b;
+}
+
+// blendLanes with a weight of its own in each lane (0 keeps d, 16 is s: the blend's
+// arithmetic gives both exactly).
+inline Lanes blendLanesEach(Lanes s, Lanes d, Lanes wv) {
+    const Lanes iv = 16 - wv;
+    const Lanes r = ((s >> 11) * wv + (d >> 11) * iv) >> 4;
+    const Lanes g = (((s >> 5) & 63) * wv + ((d >> 5) & 63) * iv) >> 4;
+    const Lanes b = ((s & 31) * wv + (d & 31) * iv) >> 4;
+    return (r << 11) | (g << 5) | b;
+}
+
+// Pixels with their own alpha, eight at a time: each lane's weight is weightAt(bankAlpha,
+// alpha) computed in the lane (opacity a or (a * bankAlpha) >> 4, at most 15, plus one
+// above 8); blocks with no alpha at all are skipped. The last few pixel by pixel.
+template <bool kLut>
+void blendPixels(uint16_t* out, int n, const uint16_t* rgb, const uint8_t* idx, const uint16_t* lut,
+                 const uint32_t* spreadLut, const uint8_t* alpha, int bankAlpha) {
+    const WeightRow& w = kWeights[static_cast<size_t>(bankAlpha & 15)];
+    const uint16_t bank = static_cast<uint16_t>(bankAlpha & 15);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t any;
+        std::memcpy(&any, alpha + i, sizeof any);
+        if (!any) continue;
+        Bytes8 a8;
+        std::memcpy(&a8, alpha + i, sizeof a8);
+        const Lanes a = __builtin_convertvector(a8, Lanes);
+        const Lanes opacity = bank == 15 ? a : (a * bank) >> 4;
+        const Lanes weight = opacity - reinterpret_cast<Lanes>(opacity > 8);
+        Lanes s;
+        if constexpr (kLut) {
+            s = Lanes{lut[idx[i]],     lut[idx[i + 1]], lut[idx[i + 2]], lut[idx[i + 3]],
+                      lut[idx[i + 4]], lut[idx[i + 5]], lut[idx[i + 6]], lut[idx[i + 7]]};
+        } else {
+            std::memcpy(&s, rgb + i, sizeof s);
+        }
+        Lanes d;
+        std::memcpy(&d, out + i, sizeof d);
+        d = blendLanesEach(s, d, weight);
+        std::memcpy(out + i, &d, sizeof d);
+    }
+    for (; i < n; ++i) {
+        const int weight = w[alpha[i]];
+        if (!weight) continue;
+        if constexpr (kLut) {
+            out[i] = weight == 16 ? lut[idx[i]] : blendSpread(spreadLut[idx[i]], out[i], weight);
+        } else {
+            out[i] = weight == 16 ? rgb[i] : blend565::blend(rgb[i], out[i], weight);
+        }
+    }
 }
 
 void solidAlphaPixels(uint16_t* out, int n, const uint8_t* idx, const uint16_t* lut,
@@ -207,10 +243,10 @@ void blitFrame(const SpriteFrame& f, int firstRow, int rowStep, int rows, int sk
                 solidAlphaPixels(out, n, idx, lut, spreadLut, alpha, w[15]);
         } else if (lut) {
             for (int r = 0; r < rows; ++r, out += outStride, idx += srcStep, alpha += srcStep)
-                blendPixels<true>(out, n, nullptr, idx, lut, spreadLut, alpha, w);
+                blendPixels<true>(out, n, nullptr, idx, lut, spreadLut, alpha, bankAlpha);
         } else {
             for (int r = 0; r < rows; ++r, out += outStride, rgb += srcStep, alpha += srcStep)
-                blendPixels<false>(out, n, rgb, nullptr, nullptr, nullptr, alpha, w);
+                blendPixels<false>(out, n, rgb, nullptr, nullptr, nullptr, alpha, bankAlpha);
         }
         return;
     }
@@ -231,10 +267,10 @@ void blitFrame(const SpriteFrame& f, int firstRow, int rowStep, int rows, int sk
                             lut, w[15]);
             else if (lut)
                 blendPixels<true>(out + at, e - s, nullptr, idx + at, lut, spreadLut, alpha + at,
-                                  w);
+                                  bankAlpha);
             else
                 blendPixels<false>(out + at, e - s, rgb + at, nullptr, nullptr, nullptr, alpha + at,
-                                   w);
+                                   bankAlpha);
         }
     }
 }

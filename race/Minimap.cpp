@@ -1,6 +1,7 @@
 #include "race/Minimap.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "gfx/FixedMath.h"
 #include "gfx/SurfaceBlend.h"
@@ -57,18 +58,23 @@ Matrix34 Minimap::mapMatrix(int32_t heading) {
 }
 
 void Minimap::draw(RawImage& screen, const Vec3& position, int32_t heading, int32_t segment) const {
-    for (int32_t y = kTop; y <= kBottom; ++y)
-        for (int32_t x = kLeft; x <= kRight; ++x)
-            if (uint16_t* p = pixelAt(screen, x, y))
-                *p = static_cast<uint16_t>(((*p & ~0x0820u) + 0x03CFu) >> 1);
+    tintBox(screen);
 
     const Matrix34 m = mapMatrix(heading);
     const int32_t n = segmentCount();
     if (n > 0) {
+        // drawTrackStep's walks, each segment's edges turned once.
         const int32_t start = wrapSegment(segment, n);
-        for (int32_t k = 0; k < n && drawTrackStep(screen, start + k, 1, position, m); ++k) {
-        }
-        for (int32_t k = 0; k < n && drawTrackStep(screen, start - k, -1, position, m); ++k) {
+        for (int32_t step : {1, -1}) {
+            TurnedEdges a = turnedEdges(start, position, m);
+            for (int32_t k = 0; k < n; ++k) {
+                const TurnedEdges b =
+                    turnedEdges(wrapSegment(int64_t{start} + step * (k + 1), n), position, m);
+                const bool outer = drawLine(screen, a.x[0], a.z[0], b.x[0], b.z[0]);
+                const bool inner = drawLine(screen, a.x[1], a.z[1], b.x[1], b.z[1]);
+                if (!outer && !inner) break;
+                a = b;
+            }
         }
     }
 
@@ -88,6 +94,40 @@ void Minimap::draw(RawImage& screen, const Vec3& position, int32_t heading, int3
         if (uint16_t* p = pixelAt(screen, kLeft, y)) *p = kFrameColour;
         if (uint16_t* p = pixelAt(screen, kRight, y)) *p = kFrameColour;
     }
+}
+
+void Minimap::tintBox(RawImage& screen) {
+    if (screen.empty()) return;
+    const int32_t x0 = std::max(kLeft, 0), x1 = std::min(kRight, screen.width - 1);
+    const int32_t y0 = std::max(kTop, 0), y1 = std::min(kBottom, screen.height - 1);
+    // Eight pixels at a time: the tint stays inside 16 bits, so the lanes never mix.
+    using Lanes = uint16_t __attribute__((vector_size(16)));
+    for (int32_t y = y0; y <= y1; ++y) {
+        uint16_t* p = screen.pixels + static_cast<int64_t>(y) * screen.width;
+        int32_t x = x0;
+        for (; x + 8 <= x1 + 1; x += 8) {
+            Lanes v;
+            std::memcpy(&v, p + x, sizeof v);
+            v = ((v & static_cast<uint16_t>(~0x0820u)) + static_cast<uint16_t>(0x03CFu)) >> 1;
+            std::memcpy(p + x, &v, sizeof v);
+        }
+        for (; x <= x1; ++x) p[x] = static_cast<uint16_t>(((p[x] & ~0x0820u) + 0x03CFu) >> 1);
+    }
+}
+
+Minimap::TurnedEdges Minimap::turnedEdges(int32_t segment, const Vec3& position,
+                                          const Matrix34& m) const {
+    TurnedEdges t;
+    const Edges& e = edges[static_cast<size_t>(segment)];
+    for (int i = 0; i < 2; ++i) {
+        const int64_t dx = int64_t{e[i].x} - position.x, dy = int64_t{e[i].y} - position.y,
+                      dz = int64_t{e[i].z} - position.z;
+        t.x[i] =
+            m.tx + floorShift(dx * m.r[0][0] + dy * m.r[1][0] + dz * m.r[2][0] + 8192, kUnitShift);
+        t.z[i] =
+            m.tz + floorShift(dx * m.r[0][2] + dy * m.r[1][2] + dz * m.r[2][2] + 8192, kUnitShift);
+    }
+    return t;
 }
 
 bool Minimap::drawTrackStep(RawImage& screen, int32_t segment, int32_t step, const Vec3& position,

@@ -46,5 +46,11 @@ class Minimap {
     uint16_t dotColour = kStartColour;
 
   private:
+    // Both edges of one segment turned and scaled as drawTrackStep turns them.
+    struct TurnedEdges {
+        int64_t x[2], z[2];
+    };
+    TurnedEdges turnedEdges(int32_t segment, const Vec3& position, const Matrix34& m) const;
+    static void tintBox(RawImage& screen);
     void copyDot(const RawImage& mask);
 };
