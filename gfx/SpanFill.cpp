@@ -13,34 +13,40 @@ using namespace spansimd;
 
 namespace {
 
-// Coordinates are kept shifted so that the texel column is the top L bits of
-// u and the row the top L bits of v: one shift (and one mask) per index.
-template <int L>
-struct SquareTexels {
-    static constexpr int kPre = 16 - L;
-    static constexpr uint32_t kRowMask = ((1u << L) - 1) << L;
-    static uint32_t index(uint32_t u, uint32_t v) {
-        return (u >> (32 - L)) | ((v >> (32 - 2 * L)) & kRowMask);
+// Coordinates are kept shifted so that the texel column is the top LU bits of
+// u and the row the top LV bits of v: one shift (and one mask) per index. A
+// texture 2^LU wide and 2^LV (LV <= LU) high wraps its rows inside its height.
+template <int LU, int LV>
+struct Texels {
+    static constexpr int kPreU = 16 - LU;
+    static constexpr int kPreV = 16 - LV;
+    static constexpr uint32_t kRowMask = ((1u << LV) - 1) << LU;
+    static KORVANE_SIMD_INLINE uint32_t index(uint32_t u, uint32_t v) {
+        return (u >> (32 - LU)) | ((v >> (32 - LU - LV)) & kRowMask);
     }
 #ifdef __SSE2__
-    static __m128i index4(__m128i u, __m128i v) {
-        return _mm_or_si128(_mm_srli_epi32(u, 32 - L),
-                            _mm_and_si128(_mm_srli_epi32(v, 32 - 2 * L),
+    static KORVANE_SIMD_INLINE __m128i index4(__m128i u, __m128i v) {
+        return _mm_or_si128(_mm_srli_epi32(u, 32 - LU),
+                            _mm_and_si128(_mm_srli_epi32(v, 32 - LU - LV),
                                           _mm_set1_epi32(static_cast<int>(kRowMask))));
     }
 #endif
 };
+template <int L>
+struct SquareTexels : Texels<L, L> {
+    static constexpr int kPre = 16 - L;
+};
 
 // Keyed copy of n texels along a line of the texture (texel 0 keeps the pixel).
-template <int L>
+template <int L, int LV = L>
 inline __attribute__((always_inline)) void keyedRun(uint16_t* p, int n, const uint16_t* tex,
                                                     uint32_t u, uint32_t du, uint32_t v,
                                                     uint32_t dv) {
-    using T = SquareTexels<L>;
-    u <<= T::kPre;
-    du <<= T::kPre;
-    v <<= T::kPre;
-    dv <<= T::kPre;
+    using T = Texels<L, LV>;
+    u <<= T::kPreU;
+    du <<= T::kPreU;
+    v <<= T::kPreV;
+    dv <<= T::kPreV;
 #ifdef __SSE2__
     if (n >= 8) {
         const Lanes l = lanes(u, du, v, dv);
@@ -50,7 +56,8 @@ inline __attribute__((always_inline)) void keyedRun(uint16_t* p, int n, const ui
         const __m128i u8 = _mm_add_epi32(u4, u4), v8 = _mm_add_epi32(v4, v4);
         const __m128i zero = _mm_setzero_si128();
         // Where the texel is 0 it keeps the pixel; elsewhere t itself is the result.
-        auto draw8 = [&](uint16_t* q, __m128i a0, __m128i a1, __m128i b0, __m128i b1) {
+        auto draw8 = [&](uint16_t * q, __m128i a0, __m128i a1, __m128i b0, __m128i b1)
+            __attribute__((always_inline)) {
             const __m128i t = gather8(tex, T::index4(a0, b0), T::index4(a1, b1));
             const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
             const __m128i keep = _mm_and_si128(_mm_cmpeq_epi16(t, zero), d);
@@ -154,7 +161,7 @@ void additiveRun(uint16_t* p, int n, const uint16_t* tex, uint32_t u, uint32_t d
 
 // The perspective span after its start and guard: whole 16-pixel blocks
 // between two exact texel positions, then the remainder.
-template <int L>
+template <int L, int LV = L>
 void perspectiveBlocks(const Rasterizer& r, uint16_t* p, int64_t count, int64_t U, int64_t V,
                        int64_t I, int64_t dU, int64_t dV, int64_t dI) {
     const uint16_t* tex = r.texels.texels;
@@ -167,8 +174,9 @@ void perspectiveBlocks(const Rasterizer& r, uint16_t* p, int64_t count, int64_t 
         U = addw(U, dU16);
         V = addw(V, dV16);
         const int64_t ue = mulw(z1, U >> 10), ve = mulw(z1, V >> 10);
-        keyedRun<L>(p, 16, tex, static_cast<uint32_t>(us), static_cast<uint32_t>(subw(ue, us) >> 4),
-                    static_cast<uint32_t>(vs), static_cast<uint32_t>(subw(ve, vs) >> 4));
+        keyedRun<L, LV>(p, 16, tex, static_cast<uint32_t>(us),
+                        static_cast<uint32_t>(subw(ue, us) >> 4), static_cast<uint32_t>(vs),
+                        static_cast<uint32_t>(subw(ve, vs) >> 4));
         z0 = z1;
     }
     if (count >= 2) {
@@ -177,17 +185,18 @@ void perspectiveBlocks(const Rasterizer& r, uint16_t* p, int64_t count, int64_t 
         const int64_t us = mulw(U >> 10, z0), vs = mulw(V >> 10, z0);
         const int64_t ue = mulw(z1, addw(U, mulw(count, dU)) >> 10);
         const int64_t ve = mulw(z1, addw(V, mulw(count, dV)) >> 10);
-        keyedRun<L>(p, static_cast<int>(count), tex, static_cast<uint32_t>(us),
-                    static_cast<uint32_t>(mulw(subw(ue, us), k) >> 8), static_cast<uint32_t>(vs),
-                    static_cast<uint32_t>(mulw(subw(ve, vs), k) >> 8));
+        keyedRun<L, LV>(p, static_cast<int>(count), tex, static_cast<uint32_t>(us),
+                        static_cast<uint32_t>(mulw(subw(ue, us), k) >> 8),
+                        static_cast<uint32_t>(vs),
+                        static_cast<uint32_t>(mulw(subw(ve, vs), k) >> 8));
     } else if (count == 1 && L >= 5) {
-        keyedRun<L>(p, 1, tex, static_cast<uint32_t>(mulw(U >> 10, z0)), 0,
-                    static_cast<uint32_t>(mulw(V >> 10, z0)), 0);
+        keyedRun<L, LV>(p, 1, tex, static_cast<uint32_t>(mulw(U >> 10, z0)), 0,
+                        static_cast<uint32_t>(mulw(V >> 10, z0)), 0);
     }
 }
 
-// The keyed affine span over a square texture 2^L wide.
-template <int L>
+// The keyed affine span over a texture 2^L wide and 2^LV high.
+template <int L, int LV = L>
 void affinePlain(Rasterizer& r, int row, const SpanEdge& left, int64_t end) {
     const uint32_t du = static_cast<uint32_t>(r.gradientU), dv = static_cast<uint32_t>(r.gradientV);
     uint32_t u = static_cast<uint32_t>(left.u), v = static_cast<uint32_t>(left.v);
@@ -201,8 +210,8 @@ void affinePlain(Rasterizer& r, int row, const SpanEdge& left, int64_t end) {
     const int width = r.width();
     if (end > width) end = width;
     if (start >= end) return;
-    keyedRun<L>(r.target + static_cast<size_t>(row) * width + start, static_cast<int>(end - start),
-                r.texels.texels, u, du, v, dv);
+    keyedRun<L, LV>(r.target + static_cast<size_t>(row) * width + start,
+                    static_cast<int>(end - start), r.texels.texels, u, du, v, dv);
 }
 
 // The shade modes over a square texture 2^L wide: the reference form's pixels
@@ -319,7 +328,7 @@ void affineShaded(Rasterizer& r, int row, const SpanEdge& left, int64_t end) {
 }
 
 // The perspective span's start and guard, then its blocks.
-template <int L>
+template <int L, int LV = L>
 void perspectiveSpan(Rasterizer& r, int row, const SpanEdge& left, int64_t end) {
     int64_t dU = r.gradientU, dV = r.gradientV, dI = r.gradientI;
     int64_t U = left.u, V = left.v, I = left.i;
@@ -334,8 +343,8 @@ void perspectiveSpan(Rasterizer& r, int row, const SpanEdge& left, int64_t end) 
     if (end > width) end = width;
     if (start >= end) return;
     if (I < 0 || I > 0x801FFFF) I = dI = 0;
-    perspectiveBlocks<L>(r, r.target + static_cast<size_t>(row) * width + start, end - start, U, V,
-                         I, dU, dV, dI);
+    perspectiveBlocks<L, LV>(r, r.target + static_cast<size_t>(row) * width + start, end - start, U,
+                             V, I, dU, dV, dI);
 }
 
 template <int L>
@@ -370,11 +379,23 @@ void shadowReference(Rasterizer& r, int row, const SpanEdge& left, int64_t end) 
     r.spanShadowReference(row, left, end);
 }
 
+// Textures 32 to 256 wide and half or a quarter as high (walls and signs): 0 for
+// half, 1 for a quarter, else -1 (the reference form draws them).
+int rectRowsBelow(const TexelSource& t) {
+    if (t.wrapsSquare() || t.widthLog2 < 5 || t.widthLog2 > 8) return -1;
+    const int below = t.widthLog2 - __builtin_ctz((t.rowMask >> t.widthLog2) + 1);
+    return below == 1 || below == 2 ? below - 1 : -1;
+}
+
 }  // namespace
 
 Rasterizer::RowSpan Rasterizer::affineRowSpan() const {
     static constexpr RowSpan kPlain[4] = {&affinePlain<5>, &affinePlain<6>, &affinePlain<7>,
                                           &affinePlain<8>};
+    static constexpr RowSpan kRectPlain[4][2] = {{&affinePlain<5, 4>, &affinePlain<5, 3>},
+                                                 {&affinePlain<6, 5>, &affinePlain<6, 4>},
+                                                 {&affinePlain<7, 6>, &affinePlain<7, 5>},
+                                                 {&affinePlain<8, 7>, &affinePlain<8, 6>}};
     // The plain texture widths 32 to 256, square: the common case takes one test.
     const uint32_t l = static_cast<uint32_t>(texels.squareLog2) - 5;
     if (l < 4) {
@@ -399,6 +420,9 @@ Rasterizer::RowSpan Rasterizer::affineRowSpan() const {
             default:
                 break;
         }
+    } else if (const int below = rectRowsBelow(texels);
+               below >= 0 && affineModeFor(shadeMode, texels, envTexels) == AffineMode::Plain) {
+        return kRectPlain[texels.widthLog2 - 5][below];
     }
     return &affineReference;
 }
@@ -408,14 +432,21 @@ Rasterizer::RowSpan Rasterizer::perspectiveRowSpan() const {
         &perspectiveReference, &perspectiveSpan<1>, &perspectiveSpan<2>,
         &perspectiveSpan<3>,   &perspectiveSpan<4>, &perspectiveSpan<5>,
         &perspectiveSpan<6>,   &perspectiveSpan<7>, &perspectiveSpan<8>};
+    static constexpr RowSpan kRect[4][2] = {{&perspectiveSpan<5, 4>, &perspectiveSpan<5, 3>},
+                                            {&perspectiveSpan<6, 5>, &perspectiveSpan<6, 4>},
+                                            {&perspectiveSpan<7, 6>, &perspectiveSpan<7, 5>},
+                                            {&perspectiveSpan<8, 7>, &perspectiveSpan<8, 6>}};
+    if (texels.squareLog2 == 0) {
+        const int below = rectRowsBelow(texels);
+        if (below >= 0) return kRect[texels.widthLog2 - 5][below];
+    }
     return kSpans[texels.squareLog2];
 }
 
 Rasterizer::RowSpan Rasterizer::additiveRowSpan() const {
-    static constexpr RowSpan kSpans[9] = {
-        &additiveReference,  &additiveSpan<1>, &additiveSpan<2>, &additiveSpan<3>,
-        &additiveSpan<4>,    &additiveSpan<5>, &additiveSpan<6>, &additiveSpan<7>,
-        &additiveSpan<8>};
+    static constexpr RowSpan kSpans[9] = {&additiveReference, &additiveSpan<1>, &additiveSpan<2>,
+                                          &additiveSpan<3>,   &additiveSpan<4>, &additiveSpan<5>,
+                                          &additiveSpan<6>,   &additiveSpan<7>, &additiveSpan<8>};
     const uint32_t l = static_cast<uint32_t>(texels.widthLog2);
     return texels.wrapsSquare() && l <= 8 ? kSpans[l] : &additiveReference;
 }

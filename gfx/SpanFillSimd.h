@@ -11,6 +11,9 @@
 
 namespace spansimd {
 
+// Kept inline whatever the caller's size: a call would spill the lanes.
+#define KORVANE_SIMD_INLINE inline __attribute__((always_inline))
+
 // Eight lanes set, then eight clear: loaded from kLeadingLanes + 8 - n, the first n lanes are set.
 inline constexpr uint16_t kLeadingLanes[16] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
                                                0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
@@ -21,7 +24,7 @@ inline constexpr uint16_t kLeadingLanes[16] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
 struct Lanes {
     __m128i u, v, u4, v4;
 };
-inline Lanes lanes(uint32_t u, uint32_t du, uint32_t v, uint32_t dv) {
+KORVANE_SIMD_INLINE Lanes lanes(uint32_t u, uint32_t du, uint32_t v, uint32_t dv) {
     const __m128i x = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(u)),
                                          _mm_cvtsi32_si128(static_cast<int>(v)));
     const __m128i s = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(du)),
@@ -40,7 +43,7 @@ inline Lanes lanes(uint32_t u, uint32_t du, uint32_t v, uint32_t dv) {
 }
 
 // Gathers the eight texels whose indices are the low halves of the 32-bit lanes.
-inline __m128i gather8(const uint16_t* tex, __m128i i0, __m128i i1) {
+KORVANE_SIMD_INLINE __m128i gather8(const uint16_t* tex, __m128i i0, __m128i i1) {
     __m128i t = _mm_cvtsi32_si128(tex[_mm_extract_epi16(i0, 0)]);
     t = _mm_insert_epi16(t, tex[_mm_extract_epi16(i0, 2)], 1);
     t = _mm_insert_epi16(t, tex[_mm_extract_epi16(i0, 4)], 2);
@@ -55,7 +58,7 @@ inline __m128i gather8(const uint16_t* tex, __m128i i0, __m128i i1) {
 // addSaturate565 on eight colours. The blue and green carries are found as in
 // the scalar form; the red carry out of 16 bits from the red fields alone,
 // which is what is left of it once the lower carries are taken out.
-inline __m128i addSaturate8(__m128i a, __m128i b) {
+KORVANE_SIMD_INLINE __m128i addSaturate8(__m128i a, __m128i b) {
     __m128i s = _mm_add_epi16(a, b);
     const __m128i x = _mm_xor_si128(a, b);
     const __m128i c5 = _mm_and_si128(_mm_xor_si128(x, s), _mm_set1_epi16(0x20));
@@ -70,7 +73,7 @@ inline __m128i addSaturate8(__m128i a, __m128i b) {
 }
 
 // Gathers the eight entries whose indices are the eight 16-bit lanes.
-inline __m128i gather8w(const uint16_t* tab, __m128i i) {
+KORVANE_SIMD_INLINE __m128i gather8w(const uint16_t* tab, __m128i i) {
     __m128i t = _mm_cvtsi32_si128(tab[_mm_extract_epi16(i, 0)]);
     t = _mm_insert_epi16(t, tab[_mm_extract_epi16(i, 1)], 1);
     t = _mm_insert_epi16(t, tab[_mm_extract_epi16(i, 2)], 2);
@@ -84,7 +87,7 @@ inline __m128i gather8w(const uint16_t* tab, __m128i i) {
 
 // looseAdd565 on eight colours. The 32-bit form's carry into bit 16 is the
 // carry out of the top bit, found from the operands and the 16-bit sum.
-inline __m128i looseAdd8(__m128i a, __m128i b) {
+KORVANE_SIMD_INLINE __m128i looseAdd8(__m128i a, __m128i b) {
     const __m128i s = _mm_add_epi16(a, b);
     const __m128i c = _mm_and_si128(_mm_xor_si128(_mm_xor_si128(a, b), s), _mm_set1_epi16(0x0820));
     const __m128i out = _mm_or_si128(_mm_and_si128(a, b), _mm_andnot_si128(s, _mm_or_si128(a, b)));

@@ -231,6 +231,9 @@ TEST(SpanFill, FastFormsMatchTheReferenceForms) {
                         {128, 128},
                         {256, 256},
                         {64, 16},
+                        {64, 32},
+                        {128, 64},
+                        {256, 64},
                         {32, 128}})
         textures.push_back(noiseTexture(w, h, w + 3 * h));
     auto env = noiseTexture(128, 128, 4);
