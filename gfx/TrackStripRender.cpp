@@ -344,14 +344,15 @@ struct StripPass {
     // outcodes: a face no corner of which can be seen is not filled at all. A far
     // ground face (not a wall) cut by the near plane is skipped; near corners get the
     // clipped path. A clean face has no corner near or out of depth.
+    template <bool kClean>
     __attribute__((always_inline)) bool triangle(Face*& free, Vertex* a, int32_t au, int32_t av,
                                                  Vertex* b, int32_t bu, int32_t bv, Vertex* c,
                                                  int32_t cu, int32_t cv, Texture* t, uint32_t flags,
-                                                 int32_t bias, uint16_t colour, bool far, bool wall,
-                                                 bool clean) {
+                                                 int32_t bias, uint16_t colour, bool far,
+                                                 bool wall) {
         const int32_t o0 = a->outcode, o1 = b->outcode, o2 = c->outcode;
         if (o0 & o1 & o2) return false;
-        if (!clean) {
+        if (!kClean) {
             const int32_t any = o0 | o1 | o2;
             if (any & VertexOutcode::kOutOfDepth) return false;
             if (any & VertexOutcode::kNear) {
@@ -372,21 +373,23 @@ struct StripPass {
     }
 
     // One quad as two faces from the two halves of the face pool.
+    template <bool kClean>
     __attribute__((always_inline)) bool quad(Vertex* a0, int32_t au, int32_t av, Vertex* a1,
                                              int32_t bu, int32_t bv, Vertex* a2, int32_t cu,
                                              int32_t cv, Vertex* b0, int32_t du, int32_t dv,
                                              Vertex* b1, int32_t eu, int32_t ev, Vertex* b2,
                                              int32_t fu, int32_t fv, Texture* t, uint32_t flags,
-                                             uint16_t colour, bool far, bool wall, bool clean) {
+                                             uint16_t colour, bool far, bool wall) {
         const int32_t bias = biasOf(flags);
-        const bool first = triangle(firstFree, a0, au, av, a1, bu, bv, a2, cu, cv, t, flags, bias,
-                                    colour, far, wall, clean);
-        const bool second = triangle(secondFree, b0, du, dv, b1, eu, ev, b2, fu, fv, t, flags, bias,
-                                     colour, far, wall, clean);
+        const bool first = triangle<kClean>(firstFree, a0, au, av, a1, bu, bv, a2, cu, cv, t, flags,
+                                            bias, colour, far, wall);
+        const bool second = triangle<kClean>(secondFree, b0, du, dv, b1, eu, ev, b2, fu, fv, t,
+                                             flags, bias, colour, far, wall);
         return first || second;
     }
 
     // Strip a between points a and a + 1 (texture 7 - a).
+    template <bool kClean>
     __attribute__((always_inline)) void strip(const LookData& d, Vertex* p, Vertex* q, int a,
                                               const PairFlags& pf) {
         Texture* t = d.strip[7 - a];
@@ -405,9 +408,9 @@ struct StripPass {
         } else if (pf.near) {
             flags = (a == 0 || a == 7) ? kNearEdgeStrip : kNearStrip;
         }
-        quad(&p[a], u0, va, &p[a + 1], u0, vb, &q[a], u1, va,  //
-             &p[a + 1], u0, vb, &q[a + 1], u1, vb, &q[a], u1, va, t, flags, colour, pf.far, false,
-             pf.clean);
+        quad<kClean>(&p[a], u0, va, &p[a + 1], u0, vb, &q[a], u1, va,  //
+                     &p[a + 1], u0, vb, &q[a + 1], u1, vb, &q[a], u1, va, t, flags, colour, pf.far,
+                     false);
     }
 
     // The wall of slot w standing on point j of pair `local`. Its top on the
@@ -437,8 +440,8 @@ struct StripPass {
         const int32_t u1 = d.wallU1[w];
         const int32_t v1 = d.wallV1[w];
         const uint32_t flags = near ? kWall | FaceFlag::kPerspective : kWall;
-        if (quad(&p[j], 0, 0, &q[j], u1, 0, topNext, u1, v1,  //
-                 &p[j], 0, 0, topNext, u1, v1, topThis, 0, v1, t, flags, 0, false, true, false)) {
+        if (quad<false>(&p[j], 0, 0, &q[j], u1, 0, topNext, u1, v1,  //
+                        &p[j], 0, 0, topNext, u1, v1, topThis, 0, v1, t, flags, 0, false, true)) {
             shareSection[w] = backward ? local + 1 : local;
             shareHeight[w] = h;
             shareTop[w] = backward ? topNext : topThis;
@@ -449,7 +452,9 @@ struct StripPass {
         }
     }
 
-    void cover(const LookData& d, Vertex* p, Vertex* q, const PairFlags& pf) {
+    template <bool kClean>
+    __attribute__((always_inline)) void cover(const LookData& d, Vertex* p, Vertex* q,
+                                              const PairFlags& pf) {
         Texture* t = d.cover;
         if (!t) return;
         if (p[0].outcode & p[8].outcode & q[0].outcode & q[8].outcode) return;
@@ -462,8 +467,8 @@ struct StripPass {
         } else if (pf.near) {
             flags = kNearStrip;
         }
-        quad(&p[8], 0, v1, &p[0], 0, 0, &q[8], u1, v1,  //
-             &p[0], 0, 0, &q[0], u1, 0, &q[8], u1, v1, t, flags, colour, pf.far, false, pf.clean);
+        quad<kClean>(&p[8], 0, v1, &p[0], 0, 0, &q[8], u1, v1,  //
+                     &p[0], 0, 0, &q[0], u1, 0, &q[8], u1, v1, t, flags, colour, pf.far, false);
     }
     // A roadside sprite anchored between an outer and an inner point of this section
     // (their sums of products: slots w of wallSums).
@@ -570,18 +575,30 @@ struct StripPass {
         const LookData& d = lookFor(type, look);
         // The strips from the point-0 edge to the point-8 edge, the point-0 walls right
         // after the first strip, the point-8 walls right after the last.
-        if (!shared) strip(d, p, q, 0, pf);
+        if (pf.clean) {
+            pairFaces<true>(d, look, p, q, sp, sq, local, shared, pf);
+        } else {
+            pairFaces<false>(d, look, p, q, sp, sq, local, shared, pf);
+        }
+    }
+
+    template <bool kClean>
+    __attribute__((always_inline)) void pairFaces(const LookData& d, const SegmentType& look,
+                                                  Vertex* p, Vertex* q, const Vec3* sp,
+                                                  const Vec3* sq, int local, int32_t shared,
+                                                  const PairFlags& pf) {
+        if (!shared) strip<kClean>(d, p, q, 0, pf);
         if (!pf.far) {
             wall(d, p, q, sp, sq, local, 3, 0, pf.near);
             wall(d, p, q, sp, sq, local, 2, 1, pf.near);
         }
         if (!shared) {
 #pragma GCC unroll 7
-            for (int a = 1; a < kSectionStrips; ++a) strip(d, p, q, a, pf);
+            for (int a = 1; a < kSectionStrips; ++a) strip<kClean>(d, p, q, a, pf);
         }
         wall(d, p, q, sp, sq, local, 0, 8, pf.near);
         wall(d, p, q, sp, sq, local, 1, 7, pf.near);
-        if (!shared) cover(d, p, q, pf);
+        if (!shared) cover<kClean>(d, p, q, pf);
         if (!pf.far) sprites4(look, d, sp, local);
     }
 };
