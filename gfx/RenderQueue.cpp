@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "gfx/Rasterizer.h"
 
 namespace {
@@ -176,13 +180,13 @@ bool mirroredPlanes(const int32_t (&p)[4][3]) {
 }
 
 // transformPoints for planes that mirror each other: below and above share their
-// products (y n and z n), so do left and right. With kSmallBits it also ORs the
-// smallBits of the camera x and y of every point within the depth range into small
-// (the points out of it keep stale x and y, and no face of them is drawn; z within
-// the range is small).
+// products (y n and z n), so do left and right. With kMesh (submitMesh's form) it
+// gives the points out of depth their camera x and y too, and ORs the smallBits of
+// the camera x and y of every point within the depth range into small (no face of
+// the others is drawn; z within the range is small).
 // Without the straight-line vectoriser: it packs x and y into vector lanes and back
 // for two additions, more instructions than it saves.
-template <bool kSmallBits>
+template <bool kMesh>
 __attribute__((optimize("no-tree-slp-vectorize"))) int32_t transformMirrored(
     const Matrix34& top, const int32_t (&planes)[4][3], Vertex* vertices, int count,
     uint32_t& small) {
@@ -212,7 +216,8 @@ __attribute__((optimize("no-tree-slp-vectorize"))) int32_t transformMirrored(
     for (int i = 0; i < count; ++i) {
         Vertex& v = vertices[i];
         const int32_t z = v.cameraZ;
-        if (z > RQ::kBehindLimit || z < RQ::kFarLimit) {
+        const bool inDepth = z <= RQ::kBehindLimit && z >= RQ::kFarLimit;
+        if (!kMesh && !inDepth) {
             // Far points skip the x and y work; they are never drawn.
             v.outcode = VertexOutcode::kOutOfDepth;
             all |= VertexOutcode::kOutOfDepth;
@@ -223,6 +228,11 @@ __attribute__((optimize("no-tree-slp-vectorize"))) int32_t transformMirrored(
         const int32_t y = wrapAdd(ty, narrow(ox * r01 + oy * r11 + oz * r21));
         v.cameraX = x;
         v.cameraY = y;
+        if (kMesh && !inDepth) {
+            v.outcode = VertexOutcode::kOutOfDepth;
+            all |= VertexOutcode::kOutOfDepth;
+            continue;
+        }
         // Each test as the sign of slack - distance (1 when the distance exceeds it),
         // the distances zy -/+ yn and zx -/+ xn: slack - zy is shared by both of a pair.
         const int64_t yn = y * ny, xn = x * nx;
@@ -235,10 +245,83 @@ __attribute__((optimize("no-tree-slp-vectorize"))) int32_t transformMirrored(
         v.outcode = o;
         all |= o;
         // z is small within the depth range.
-        if (kSmallBits) small |= smallBits(x) | smallBits(y);
+        if (kMesh) small |= smallBits(x) | smallBits(y);
     }
     return all;
 }
+
+#ifdef __SSE2__
+// The side bits of a point from the signs of (ax + xn, ay + yn) in bits 0 and 1 and of
+// (ax - xn, ay - yn) in bits 2 and 3.
+constexpr uint8_t kSideBits[16] = {0, 4, 1, 5, 8, 12, 9, 13, 2, 6, 3, 7, 10, 14, 11, 15};
+
+// transformMirrored<true> in vector lanes for the usual mesh: every object coordinate
+// within 16 bits and the entries of each matrix column summing below 2^16 in size, so
+// that every sum of products is exact in 32 bits (two pmaddwd). The plane distances are
+// exact in doubles (below 2^50), so their signs are the 64-bit sums' signs. False when
+// an object coordinate does not fit: the mesh is then transformed again in the scalar
+// form, which writes every field this one writes.
+bool transformMeshLanes(const Matrix34& m, const int32_t (&planes)[4][3], Vertex* vertices,
+                        int count, uint32_t& small) {
+    using RQ = RenderQueue;
+    for (int c = 0; c < 3; ++c) {
+        int64_t sum = 0;
+        for (int k = 0; k < 3; ++k) {
+            const int64_t r = m.r[k][c];
+            if (r > 32767 || r < -32767) return false;
+            sum += r < 0 ? -r : r;
+        }
+        if (sum > 65535) return false;
+    }
+    auto w = [](int32_t r) { return static_cast<short>(r); };
+    const __m128i mxy = _mm_setr_epi16(w(m.r[0][0]), w(m.r[1][0]), w(m.r[0][1]), w(m.r[1][1]),
+                                       w(m.r[0][2]), w(m.r[1][2]), 0, 0);
+    const __m128i mz = _mm_setr_epi16(w(m.r[2][0]), 0, w(m.r[2][1]), 0, w(m.r[2][2]), 0, 0, 0);
+    const __m128i t = _mm_setr_epi32(m.tx, m.ty, m.tz, 0);
+    const __m128i half16 = _mm_set1_epi32(0x8000);
+    const __m128i smallBias = _mm_set1_epi32(static_cast<int>(kSmall));
+    const __m128d n = _mm_setr_pd(planes[RQ::kRight][0], planes[RQ::kTop][1]);
+    const __m128d nz = _mm_setr_pd(planes[RQ::kRight][2], planes[RQ::kTop][2]);
+    const __m128d slack = _mm_set1_pd(static_cast<double>(RQ::kPlaneSlack));
+    __m128i range = _mm_setzero_si128();
+    __m128i smallLanes = _mm_setzero_si128();
+    for (int i = 0; i < count; ++i) {
+        Vertex& v = vertices[i];
+        // objectX, objectY, objectZ (and the outcode, multiplied by 0).
+        const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&v.objectX));
+        range = _mm_or_si128(range, _mm_add_epi32(o, half16));
+        const __m128i p = _mm_packs_epi32(o, o);  // x y z o as 16 bits
+        const __m128i s = _mm_add_epi32(_mm_madd_epi16(_mm_shuffle_epi32(p, 0x00), mxy),
+                                        _mm_madd_epi16(_mm_shuffle_epi32(p, 0x55), mz));
+        const __m128i c = _mm_add_epi32(_mm_srai_epi32(s, kUnitShift), t);  // x y z 0
+        // depth 0 and camera x, y, z in one store.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&v.depth), _mm_slli_si128(c, 4));
+        const __m128i zs = _mm_shuffle_epi32(c, 0xAA);
+        const int32_t z = _mm_cvtsi128_si32(zs);
+        if (z > RQ::kBehindLimit || z < RQ::kFarLimit) {
+            v.outcode = VertexOutcode::kOutOfDepth;
+            continue;
+        }
+        smallLanes = _mm_or_si128(smallLanes, _mm_add_epi32(c, smallBias));
+        const __m128d a = _mm_sub_pd(slack, _mm_mul_pd(_mm_cvtepi32_pd(zs), nz));
+        const __m128d d = _mm_mul_pd(_mm_cvtepi32_pd(c), n);
+        const int signs =
+            _mm_movemask_pd(_mm_add_pd(a, d)) | (_mm_movemask_pd(_mm_sub_pd(a, d)) << 2);
+        v.outcode = kSideBits[signs] | (z >= RQ::kNearLimit ? VertexOutcode::kNear : 0);
+    }
+    // Lanes x, y, z: a coordinate outside 16 bits leaves a bit at 16 or above.
+    const __m128i high = _mm_srli_epi32(range, 16);
+    if ((_mm_cvtsi128_si32(high) | _mm_cvtsi128_si32(_mm_shuffle_epi32(high, 0x55)) |
+         _mm_cvtsi128_si32(_mm_shuffle_epi32(high, 0xAA))) != 0)
+        return false;
+    // The z lane is small within the depth range and the last lane is 0: both may join.
+    small |= static_cast<uint32_t>(_mm_cvtsi128_si32(smallLanes)) |
+             static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(smallLanes, 0x55))) |
+             static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(smallLanes, 0xAA))) |
+             static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(smallLanes, 0xFF)));
+    return true;
+}
+#endif
 
 }  // namespace
 
@@ -377,7 +460,10 @@ void RenderQueue::submitMesh(Vertex* vertices, int count, Face* faces, int faceC
     uint32_t bits = 0;
     if (vertices && count > 0) {
         if (mirroredPlanes(planes)) {
-            transformMirrored<true>(top(), planes, vertices, count, bits);
+#ifdef __SSE2__
+            if (!transformMeshLanes(top(), planes, vertices, count, bits))
+#endif
+                transformMirrored<true>(top(), planes, vertices, count, bits);
         } else {
             transformPoints(vertices, count);
             for (int i = 0; i < count; ++i) {

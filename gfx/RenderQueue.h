@@ -114,7 +114,8 @@ class RenderQueue {
     bool sphereVisible(const Vec3& centre, int32_t radius) const;
 
     // Transforms the vertices and files the faces that may be seen, with the
-    // flags of meshFaceStyles[style]. Faces refer to the vertices by pointer.
+    // flags of meshFaceStyles[style]. Faces refer to the vertices by pointer. The
+    // vertices get what transformPoints gives them, and camera x and y out of depth too.
     void submitMesh(Vertex* vertices, int count, Face* faces, int faceCount, Rasterizer* rasterizer,
                     int style, bool doubleSided);
     // The road of one frame (gfx/TrackStripRender.cpp): the strip window (from, to)

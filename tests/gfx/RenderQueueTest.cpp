@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "gfx/Rasterizer.h"
@@ -222,6 +223,87 @@ TEST(RenderQueue, SubmitMeshRejectsCullsAndSetsStyleFlags) {
     scene.beginFrame(Vec3(), 0, 0, 0);
     q.submitMesh(v, 15, faces, 1, nullptr, 7, true);
     EXPECT_EQ(bucketOf(q, &faces[0]), -1);
+}
+
+// submitMesh gives its own vertices the outcodes transformPoints gives and the camera
+// side transformToCamera gives (its vector form for the usual mesh, the scalar form
+// past 16-bit coordinates or matrix entries), over random poses and points on the
+// planes' edges.
+TEST(RenderQueue, SubmitMeshTransformsItsVerticesAsTransformPointsDoes) {
+    std::mt19937 rng(33);
+    auto pick = [&rng](int32_t lo, int32_t hi) {
+        return std::uniform_int_distribution<int32_t>(lo, hi)(rng);
+    };
+    Scene scene;
+    RenderQueue& q = *scene.queue;
+    auto compare = [&q](std::vector<Vertex>& v, const char* what) {
+        std::vector<Vertex> expected = v;
+        for (size_t i = 0; i < v.size(); ++i) {
+            v[i].cameraX = expected[i].cameraX = static_cast<int32_t>(i * 7 - 300);  // stale
+            v[i].cameraY = expected[i].cameraY = 5;
+            v[i].depth = expected[i].depth = 9;
+        }
+        std::vector<Vertex> camera = v;
+        q.transformPoints(expected.data(), static_cast<int>(expected.size()));
+        q.transformToCamera(camera.data(), static_cast<int>(camera.size()));
+        for (size_t i = 0; i < v.size(); ++i) {
+            expected[i].cameraX = camera[i].cameraX;
+            expected[i].cameraY = camera[i].cameraY;
+        }
+        Face f;
+        for (int k = 0; k < 3; ++k) f.corners[k].vertex = &v[k];
+        q.submitMesh(v.data(), static_cast<int>(v.size()), &f, 1, nullptr, 1, false);
+        for (size_t i = 0; i < v.size(); ++i) {
+            const Vertex &a = v[i], &e = expected[i];
+            ASSERT_TRUE(a.cameraX == e.cameraX && a.cameraY == e.cameraY &&
+                        a.cameraZ == e.cameraZ && a.depth == e.depth && a.outcode == e.outcode)
+                << what << " point " << i << " (" << a.objectX << ", " << a.objectY << ", "
+                << a.objectZ << "): " << a.cameraX << " " << a.cameraY << " " << a.cameraZ
+                << " outcode " << a.outcode << ", expected " << e.cameraX << " " << e.cameraY << " "
+                << e.cameraZ << " outcode " << e.outcode;
+        }
+    };
+    // Without a model matrix: points on and next to each side plane and the depth limits.
+    scene.beginFrame(Vec3(), 0, 0, 0);
+    std::vector<Vertex> edges;
+    for (int32_t z : {-64, -63, -62, -200, -1000, -32667, -32668, 6024, 6025, 0, 3000}) {
+        const int64_t nx = q.planes[RenderQueue::kRight][0], nxz = q.planes[RenderQueue::kRight][2];
+        const int64_t ny = q.planes[RenderQueue::kTop][1], nyz = q.planes[RenderQueue::kTop][2];
+        const int64_t bx = (RenderQueue::kPlaneSlack - z * nxz) / nx;
+        const int64_t by = (RenderQueue::kPlaneSlack - z * nyz) / ny;
+        for (int64_t d = -2; d <= 2; ++d) {
+            for (int32_t sign : {-1, 1}) {
+                edges.push_back(at(static_cast<int32_t>(sign * (bx + d)), 0, z));
+                edges.push_back(at(0, static_cast<int32_t>(sign * (by + d)), z));
+            }
+        }
+    }
+    compare(edges, "plane edges");
+    for (int round = 0; round < 300; ++round) {
+        scene.beginFrame(Vec3(pick(-20000, 20000), pick(-500, 500), pick(-20000, 20000)),
+                         pick(-300, 300), pick(0, 4095), pick(-200, 200));
+        q.pushMatrix();
+        q.top().translateLocal(pick(-20000, 20000), pick(-300, 300), pick(-20000, 20000));
+        q.top().rotateY(pick(0, 4095));
+        q.top().rotateX(pick(-600, 600));
+        q.top().rotateZ(pick(-600, 600));
+        if (round % 5 == 0) q.top().scale(pick(64, 1024));  // entries past 16 bits at times
+        if (round % 7 == 0) {
+            Matrix34 r = Matrix34::identity();
+            r.rotateX(pick(0, 4095));
+            q.top().multiplyMirrorX(r);
+        }
+        std::vector<Vertex> v;
+        for (int i = 0; i < 64; ++i) {
+            const int32_t reach = i < 8 ? 32767 : i < 40 ? 400 : 6000;
+            v.push_back(at(pick(-reach, reach), pick(-reach, reach), pick(-reach, reach)));
+        }
+        v[8].objectX = -32768;
+        v[9].objectZ = 32767;
+        if (round % 11 == 0) v[10].objectY = 40000;  // beyond 16 bits: the scalar form
+        compare(v, "random pose");
+        q.popMatrix();
+    }
 }
 
 TEST(RenderQueue, MeshStylesKeepEnvironmentOnlyOnMarkedFaces) {
