@@ -108,18 +108,18 @@ TEST_F(CameraViewStrip, PlayerViewsTracksideOverheadAndTheHelicopterChase) {
         p.flags &= ~kCarReversing;
     }
     expectLookedAt({
-        {"cockpit", 0xb0e45e1e40c02ca9ull},
-        {"chase-near", 0x155dfb8f898c627dull},
-        {"chase-middle", 0xc8acf7d9308d10a1ull},
-        {"chase-far", 0xbadafb6620f030b5ull},
+        {"cockpit", 0x80f67f485ad8065cull},
+        {"chase-near", 0x8473a7bdfd4ec575ull},
+        {"chase-middle", 0x333d161079c9f791ull},
+        {"chase-far", 0x47b30a0f1ab839a2ull},
         {"cockpit-back", 0x60c65fca24a88cfull},
         {"chase-near-back", 0x3759845e55ee9031ull},
         {"chase-middle-back", 0x3759845e55ee9031ull},
         {"chase-far-back", 0x3759845e55ee9031ull},
         {"trackside", 0x5123261c31c2a213ull},
-        {"car-side", 0x27ce1d619ba2fc0ull},
-        {"overhead", 0xd0b779c75dcb7316ull},
-        {"helicopter-chase", 0x227ee79e064aafafull},
+        {"car-side", 0xc3234aafe4fb0c41ull},
+        {"overhead", 0xd031dfb2ae00946dull},
+        {"helicopter-chase", 0x1d82fef7243166cfull},
     });
     EXPECT_TRUE(heliSent_);
 }
@@ -137,12 +137,12 @@ TEST_F(CameraViewStrip, TheStartFlybyAsTheRaceStepPlaysIt) {
     }
     EXPECT_EQ(race().camera.mode, kCameraChaseFar);
     expectLookedAt({
-        {"flyby-40", 0x142641d9dacb0d27ull},
+        {"flyby-40", 0x9983156a59d3c2a1ull},
         {"flyby-100", 0x8658d6e9c48ad564ull},
         {"flyby-140", 0xb0c3d314d9463160ull},
         {"flyby-180", 0x757db215b59a2176ull},
-        {"flyby-216", 0x2e219ec8356f75aaull},
-        {"flyby-240", 0x8cac6527a90ed10ull},
+        {"flyby-216", 0xb8fd96224657d0b3ull},
+        {"flyby-240", 0x8affba3bca65fcafull},
     });
 }
 
@@ -156,7 +156,7 @@ TEST_F(CameraViewStrip, AKeyInTheFlyOverStartsTheRaceInTheChaseLens) {
     EXPECT_EQ(race().camera.mode, kCameraChaseFar);
     EXPECT_EQ(race().camera.focalLength, Camera::kDefaultFocalLength);
     shoot("flyby-skipped");
-    expectLookedAt({{"flyby-skipped", 0xc56ae23d3bc092d4ull}});
+    expectLookedAt({{"flyby-skipped", 0xf1f5abc299d0d07bull}});
 }
 
 TEST_F(CameraViewStrip, EachCrashPathPlaysOnTheCrashedCar) {
@@ -189,14 +189,14 @@ TEST_F(CameraViewStrip, EachCrashPathPlaysOnTheCrashedCar) {
     for (int path = 0; path < 5; ++path) crash(path, {1, tumble / 3, 2 * tumble / 3, tumble - 1});
     expectLookedAt({
         {"path0-1", 0xdd01b9ad501f132aull},  {"path0-16", 0x799cc00c094cd269ull},
-        {"path0-32", 0x4f244c103f726815ull}, {"path0-48", 0x1ccd51e530e59815ull},
+        {"path0-32", 0x4f244c103f726815ull}, {"path0-48", 0x782e7b77de9828c8ull},
         {"path1-1", 0x722c6e8231ad87e6ull},  {"path1-16", 0xad6ae1679f0d2fcdull},
-        {"path1-32", 0x2c8985728f2cf30dull}, {"path1-48", 0x63d55cc2b957f129ull},
+        {"path1-32", 0x2c8985728f2cf30dull}, {"path1-48", 0x45e59611011f347ull},
         {"path2-1", 0xea21ab56964b476full},  {"path2-16", 0xb3e2da47f0260850ull},
-        {"path2-32", 0x1f3036e4c2cd4efeull}, {"path2-48", 0x2d68e70ea4712b89ull},
+        {"path2-32", 0xd6cb07adce44fe6dull}, {"path2-48", 0xfe9232d0dc2d3d24ull},
         {"path3-1", 0xac82bcacc21ec7a0ull},  {"path3-16", 0xbec919d2977d01cdull},
         {"path3-32", 0x34f56d0016d9fa18ull}, {"path3-48", 0xafc78209d29aa01dull},
-        {"path4-1", 0x65facd4aec4521aull},   {"path4-16", 0x9ee4ea8429161048ull},
+        {"path4-1", 0x5dc7f09098b2361eull},  {"path4-16", 0x51f17198e1a84750ull},
         {"path4-32", 0x1f2dcd9cc74c5d3full}, {"path4-48", 0xa2022916778e9c2ull},
     });
 }

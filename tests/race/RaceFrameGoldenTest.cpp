@@ -77,17 +77,17 @@ void effectsRun(RaceScene& r, Game& g, int32_t mode) {
 TEST(RaceFrameGolden, LookedAtFrames) {
     const Shot shots[] = {
         {"city0-trackside", 0, false, 0, 100, nullptr, 9791203798178217362u},
-        {"city0-rev", 0, true, 3, 100, chase, 3407720849801364356u},
-        {"city1", 1, false, 5, 100, chase, 8026325241900260211u},
-        {"city2", 2, false, 8, 100, chase, 18206167486141670936u},
-        {"city3", 3, false, 2, 100, chase, 11161527845482999107u},
-        {"city3-rev", 3, true, 6, 100, chase, 7143736786611653555u},
-        {"city4", 4, false, 10, 100, chase, 12232623133546391083u},
-        {"city5", 5, false, 12, 100, chase, 10598405615486541910u},
-        {"flyby-early", 1, false, 4, 12, nullptr, 10916619717380277221u},
-        {"flyby-late", 1, false, 4, 44, nullptr, 1324386511547427143u},
+        {"city0-rev", 0, true, 3, 100, chase, 77792799113357460u},
+        {"city1", 1, false, 5, 100, chase, 3480418040346942594u},
+        {"city2", 2, false, 8, 100, chase, 10175414591827237438u},
+        {"city3", 3, false, 2, 100, chase, 14374120965986271163u},
+        {"city3-rev", 3, true, 6, 100, chase, 13889267942551759472u},
+        {"city4", 4, false, 10, 100, chase, 8578099739741552824u},
+        {"city5", 5, false, 12, 100, chase, 1372630245448668516u},
+        {"flyby-early", 1, false, 4, 12, nullptr, 5570702975256497859u},
+        {"flyby-late", 1, false, 4, 44, nullptr, 15885535399513898226u},
         {"cockpit", 1, false, 7, 100, [](RaceScene& r, Game&) { view(r, kCameraCockpit); },
-         14812914939793831390u},
+         12351715050097918695u},
         {"night-lights", 2, false, 1, 100,
          [](RaceScene& r, Game&) {
              r.playerLightsOn = 1;
@@ -105,11 +105,11 @@ TEST(RaceFrameGolden, LookedAtFrames) {
              p.flags |= kCarNitro;
              view(r, kCameraChaseFar);
          },
-         8011983577544639968u},
+         1834457957562947254u},
         {"car-effects", 2, false, 0, 100,
-         [](RaceScene& r, Game& g) { effectsRun(r, g, kCameraChaseNear); }, 2717314576631380579u},
+         [](RaceScene& r, Game& g) { effectsRun(r, g, kCameraChaseNear); }, 10333642807327260495u},
         {"car-effects-side", 3, false, 4, 100,
-         [](RaceScene& r, Game& g) { effectsRun(r, g, kCameraTrackside); }, 17070659338448532137u},
+         [](RaceScene& r, Game& g) { effectsRun(r, g, kCameraTrackside); }, 4782637294360011025u},
         {"bike-crash", 4, false, 10, 100,
          [](RaceScene& r, Game&) {
              Car& p = *r.playerCar();
@@ -121,9 +121,9 @@ TEST(RaceFrameGolden, LookedAtFrames) {
              }
              view(r, kCameraChaseMiddle);
          },
-         17606636334427140778u},
-        {"city2-racing", 2, false, 8, 560, nullptr, 14414789531438704911u, true},
-        {"city5-racing-bike", 5, true, 11, 480, nullptr, 3604360379879343593u, true},
+         17999011218875311652u},
+        {"city2-racing", 2, false, 8, 560, nullptr, 3191804945530451581u, true},
+        {"city5-racing-bike", 5, true, 11, 480, nullptr, 4364891970168878815u, true},
     };
     TestDataFolder data;
     RaceHarness::Options o;

@@ -68,9 +68,9 @@ TEST(RaceHudFrames, StartMidLapAndFinishOfARaceWithThePlayersKeys) {
     shots.push_back({"finish", shot("finish")});
 
     const std::pair<const char*, uint64_t> looked[] = {
-        {"start", 0xe2ce519de17f4856ull},
-        {"mid-lap", 0xd82e81bf245e9d36ull},
-        {"finish", 0x366797182cedc955ull},
+        {"start", 0xa9573dc11362eb6eull},
+        {"mid-lap", 0x24503c8a7bb270ull},
+        {"finish", 0xd7c51ad30b163b22ull},
     };
     ASSERT_EQ(shots.size(), std::size(looked));
     for (size_t i = 0; i < shots.size(); ++i)

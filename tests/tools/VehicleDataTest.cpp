@@ -159,15 +159,18 @@ int drawnFaces(const std::string& path) {
 
 TEST_F(VehicleData, RaceMeshesStayWithinTheirFaceBudgets) {
     // The player's car (and the garage's) is high detail, about a third of the screen
-    // wide in the chase; opponents, pursuers and traffic are low detail and far smaller.
-    constexpr int kCarHigh = 960, kCarLow = 520, kBikeHigh = 840, kBikeLow = 640;
-    constexpr int kPolice = 450, kPoliceBike = 720, kHelicopter = 240;
-    constexpr int kTraffic = 440, kTrafficBig = 560, kCarrier = 1000;
+    // wide in the chase; opponents, pursuers and traffic are low detail and far smaller
+    // (15..40 pixels wide). Opponents race the stock body; the kits' low details are
+    // built but never raced.
+    constexpr int kCarHigh = 960, kCarLow = 340, kKitLow = 410, kBikeHigh = 840, kBikeLow = 610;
+    constexpr int kPolice = 330, kPoliceBike = 700, kHelicopter = 240;
+    constexpr int kTraffic = 360, kTrafficBig = 460, kCarrier = 940;
     for (int m = 0; m < vehicle::kCatalogueVehicles; ++m) {
         const CarFile f = carFile(defaultCarLooks()[m].model);
         const bool bike = m >= 9;
         for (size_t i = 0; i < f.meshes.size(); ++i) {
-            const int budget = i % 2 ? (bike ? kBikeLow : kCarLow) : (bike ? kBikeHigh : kCarHigh);
+            const int carLow = i == 1 ? kCarLow : kKitLow;
+            const int budget = i % 2 ? (bike ? kBikeLow : carLow) : (bike ? kBikeHigh : kCarHigh);
             EXPECT_LE(drawnFaces("cars\\" + f.meshes[i].name + ".obj"), budget) << f.meshes[i].name;
         }
     }

@@ -96,8 +96,8 @@ TEST(TrafficGolden, EveryVehicleByDayAndAtNight) {
         bool night;
         const char* file;
         uint64_t hash;
-    } sheets[] = {{false, "traffic-day.png", 5968420776618950565u},
-                  {true, "traffic-night.png", 16632967686746943994u}};
+    } sheets[] = {{false, "traffic-day.png", 12327508937915386327u},
+                  {true, "traffic-night.png", 16093059207157127632u}};
     Steps race;
     for (const auto& s : sheets) {
         TestDataFolder data;
@@ -146,7 +146,7 @@ TEST(TrafficGolden, ATumbleOnTheRoadPlainAndMirrored) {
     }
     testpng::write565(buildPath("traffic-crash.png"), sheet.data(), kColumns * kCropW, 2 * kCropH,
                       2);
-    EXPECT_EQ(pixelHash565(sheet), 11324838728547506121u);
+    EXPECT_EQ(pixelHash565(sheet), 12243753108211937035u);
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ std::vector<V3> section(const BodyShape& s, float z, float& cabinOut) {
     const float arch = archTop(s, z);
     const bool inArch = arch > yb;
     if (inArch) yb = arch;
-    std::vector<V3> p(9);
+    std::vector<V3> p(10);
     const float w = k.width;
     p[0] = {0, yb, z};
     p[1] = {0.84f * w, yb, z};
@@ -80,6 +80,9 @@ std::vector<V3> section(const BodyShape& s, float z, float& cabinOut) {
     p[6] = lerp(d6, r6, c);
     p[7] = lerp(d7, r7, c);
     p[8] = lerp(d8, r8, c);
+    // Low detail's flank runs straight from the underside edge, as wide as the
+    // widest point, up to the deck.
+    p[9] = {w, yb, z};
     cabinOut = c;
     return p;
 }
@@ -127,7 +130,7 @@ float stationError(const Station& a, const Station& b, const Station& c) {
 // while the error stays under the tolerance. The ends and the stations holding the
 // highest or widest point stay, so the model's bounds (the contacts' box) hold.
 constexpr float kHighTolerance = 1.8f;
-constexpr float kLowTolerance = 3.0f;
+constexpr float kLowTolerance = 5.0f;
 void dropFlatStations(std::vector<Station>& st, float tolerance) {
     float top = -1e9f, wide = -1e9f;
     for (const Station& s : st)
@@ -224,16 +227,18 @@ BuiltBody buildBody(const BodyShape& s, bool low) {
         Station st;
         st.z = z;
         st.p = section(s, z, st.cabin);
+        if (!low) st.p.resize(9);  // the slab flank's point is low detail's alone
         stations.push_back(st);
     }
     dropFlatStations(stations, low ? kLowTolerance : kHighTolerance);
 
-    // Low detail leaves out the sill bevel's top, the shoulder line and the crown
-    // between roof edge and middle: none shows at the size opponents are seen.
+    // Low detail is a slab flank from the underside edge to the deck (no sill bevel,
+    // widest point or shoulder line) and no crown between roof edge and middle: none
+    // of them shows at the size opponents are seen.
     static const int kHighPoints[] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
-    static const int kLowPoints[] = {0, 1, 3, 5, 6, 8};
+    static const int kLowPoints[] = {0, 9, 5, 6, 8};
     const int* use = low ? kLowPoints : kHighPoints;
-    const int count = low ? 6 : 9;
+    const int count = low ? 5 : 9;
 
     HalfMesh& m = b.mesh;
     for (const Station& st : stations) {
@@ -261,9 +266,9 @@ BuiltBody buildBody(const BodyShape& s, bool low) {
         for (int j = 1; j + 1 < count; ++j) {
             const int a = b.section[i][j], bb = b.section[i][j + 1];
             const int c = b.section[i + 1][j + 1], d = b.section[i + 1][j];
-            m.quad(
-                a, bb, c, d,
-                stripTag(use[j] == 1 && use[j + 1] != 2 ? 2 : use[j], b.cabin[i], b.cabin[i + 1]));
+            m.quad(a, bb, c, d,
+                   stripTag((use[j] == 1 && use[j + 1] != 2) || use[j] == 9 ? 2 : use[j],
+                            b.cabin[i], b.cabin[i + 1]));
         }
     // Nose and tail caps: fans from a point on the middle line.
     const std::vector<int>& f = b.section.front();
@@ -327,8 +332,10 @@ void addWheels(HalfMesh& m, const BodyShape& s, bool low, int lowWheelChart) {
         for (int k = 0; k < 6; ++k) {
             const int k2 = (k + 1) % 6;
             if (low) {
-                // The two sides facing the road only show from below.
-                if (k != 2 && k != 3)
+                // Only the tread's front and back show at low detail: the two sides
+                // toward the road show from below alone, the two upper ones stand
+                // inside the arch.
+                if (k == 1 || k == 4)
                     m.quad(outer[k], inner[k], inner[k2], outer[k2], kTagTyre, lowWheelChart);
                 continue;
             }
@@ -554,6 +561,13 @@ void exhaustTip(HalfMesh& m, float x, float y, float zEnd, float radius, float l
         for (V3& p : b) p.x = std::max(0.0f, p.x);
     }
     std::vector<int> fa, ba;
+    if (sides <= 4) {
+        // Low detail: the dark mouth alone, a pixel at the size opponents are seen.
+        for (int k = 0; k < sides; ++k) ba.push_back(m.add(b[k]));
+        for (int k = 1; k + 1 < sides; ++k)
+            swatchFace(m, ba[0], ba[k], ba[k + 1], Material::Grille, -0.5f);
+        return;
+    }
     for (int k = 0; k < sides; ++k) fa.push_back(m.add(f[k])), ba.push_back(m.add(b[k]));
     for (int k = 0; k < sides; ++k) {
         const int k2 = (k + 1) % sides;

@@ -104,7 +104,8 @@ void tubePart(HalfMesh& m, V3 a, V3 b, float radius, int sides, Material mat, fl
 // to the middle line at the top, x >= 0), charted and painted by tag; the ends
 // are closed by fans.
 void loftPart(HalfMesh& m, const std::vector<std::vector<V3>>& sections, int tag);
-// An exhaust tip: a short pipe of the given sides along z ending at zEnd, centred at (x, y).
+// An exhaust tip: a short pipe of the given sides along z ending at zEnd, centred at (x, y);
+// with four sides or fewer (low detail) only its dark mouth.
 void exhaustTip(HalfMesh& m, float x, float y, float zEnd, float radius, float length,
                 int sides = 6);
 

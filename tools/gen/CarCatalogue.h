@@ -54,7 +54,7 @@ void rearWing(HalfMesh& m, float x, float z0, float z1, float y, float postX, fl
 void frontSplitter(HalfMesh& m, const BodyShape& s, float reachFront, float halfWidth,
                    Material mat);
 // The exhaust tips of a layout: two at (+-spread, 20 + h), or one on the middle line.
-// Low detail: four-sided pipes.
+// Low detail: the four-sided pipes' mouths alone.
 void exhausts(HalfMesh& m, const BodyShape& s, float spread, float h, float radius, bool low);
 // A lip spoiler along the tail's deck.
 void lipSpoiler(HalfMesh& m, const BodyShape& s, float z0, float halfWidth, float height,

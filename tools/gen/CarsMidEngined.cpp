@@ -82,9 +82,10 @@ void hyperParts(HalfMesh& m, int body, const BodyShape& s, bool low) {
     prismPart(m, {{0, 44, 0}, {8, 44, 0}, {7, 48.5f, 2}, {0, 49, 2}},
               {{0, 42, 22}, {9, 42, 22}, {8, 44, 22}, {0, 44.5f, 22}}, Material::Accent, true,
               true);
-    prismPart(m, {{0, 44, 22}, {0.8f, 44, 22}, {0.8f, 45, 22}, {0, 45, 22}},
-              {{0, 31, 86}, {0.8f, 31, 86}, {0.8f, 40, 86}, {0, 40, 86}}, Material::Paint, true,
-              true);
+    if (!low)  // under a pixel wide at low detail
+        prismPart(m, {{0, 44, 22}, {0.8f, 44, 22}, {0.8f, 45, 22}, {0, 45, 22}},
+                  {{0, 31, 86}, {0.8f, 31, 86}, {0.8f, 40, 86}, {0, 40, 86}}, Material::Paint, true,
+                  true);
     if (body == 0) lipSpoiler(m, s, 82, 36, 3.5f, Material::Accent);
     if (body == 1) {
         rearWing(m, 38, 76, 92, 46, 6, 33, Material::Accent);
@@ -213,9 +214,10 @@ void trackParts(HalfMesh& m, int body, const BodyShape& s, bool low) {
     if (body >= 0) frontSplitter(m, s, body == 0 ? 2 : 4, 34, Material::Accent);
     // A roll hoop behind the cabin and a fin along the engine cover.
     boxPart(m, {0, 42, 16}, {14, 45, 20}, Material::Accent);
-    prismPart(m, {{0, 43, 20}, {0.8f, 43, 20}, {0.8f, 45, 20}, {0, 45, 20}},
-              {{0, 31, 70}, {0.8f, 31, 70}, {0.8f, 44, 70}, {0, 44, 70}}, Material::Accent, true,
-              true);
+    if (!low)  // under a pixel wide at low detail
+        prismPart(m, {{0, 43, 20}, {0.8f, 43, 20}, {0.8f, 45, 20}, {0, 45, 20}},
+                  {{0, 31, 70}, {0.8f, 31, 70}, {0.8f, 44, 70}, {0, 44, 70}}, Material::Accent,
+                  true, true);
     setLightExtras(m, {25, 15, -78}, {27, 26, 82}, {0, 44, 4});
 }
 
