@@ -33,13 +33,17 @@ void Face::draw(Scene& scene) {
     Rasterizer& r = *scene.rasterizer;
     RenderQueue& q = *scene.queue;
     const int32_t savedMode = r.shadeMode;
-    if (flags & FaceFlag::kEnvironment) {
+    // Most faces have no shade flag: one test for all four.
+    constexpr uint32_t kShadeFlags = FaceFlag::kEnvironment | FaceFlag::kReflection |
+                                     FaceFlag::kColourAdd | FaceFlag::kShadeMode4;
+    if (!(flags & kShadeFlags)) {
+    } else if (flags & FaceFlag::kEnvironment) {
         r.shadeMode = 2;
     } else if (flags & FaceFlag::kReflection) {
         r.shadeMode = 1;
     } else if (flags & FaceFlag::kColourAdd) {
         r.shadeMode = 3;
-    } else if (flags & FaceFlag::kShadeMode4) {
+    } else {
         r.shadeMode = 4;
     }
     if (flags & (FaceFlag::kPerspective | FaceFlag::kNearClip)) {

@@ -359,7 +359,9 @@ void Rasterizer::walkTextured(const Corner c[3], TexturedSpan span) {
              });
 }
 
-bool Rasterizer::drawTexturedLean(const Face& face, TexturedSpan span) {
+// Inline in drawTriangle, its only caller: one call less for most faces.
+inline __attribute__((always_inline)) bool Rasterizer::drawTexturedLean(const Face& face,
+                                                                        TexturedSpan span) {
     const FaceCorner* k0 = &face.corners[0];
     const FaceCorner* k1 = &face.corners[1];
     const FaceCorner* k2 = &face.corners[2];
@@ -417,7 +419,11 @@ bool Rasterizer::drawTexturedLean(const Face& face, TexturedSpan span) {
     if (w < 0) scale = -scale;
     gradientU = (((uM - uT) - (((uB - uT) * f + 0x7fff) >> 16)) * scale) >> shift;
     gradientV = (((vM - vT) - (((vB - vT) * f + 0x7fff) >> 16)) * scale) >> shift;
-    const RowSpan fill = span == TexturedSpan::Affine     ? affineRowSpan()
+    // affineRowSpan's first test in place: most faces are plain and square.
+    const uint32_t plainLog2 = static_cast<uint32_t>(texels.squareLog2) - 5;
+    const RowSpan fill = span == TexturedSpan::Affine     ? ((shadeMode & ~4) == 0 && plainLog2 < 4
+                                                                 ? kPlainAffineSpans[plainLog2]
+                                                                 : affineRowSpan())
                          : span == TexturedSpan::Additive ? additiveRowSpan()
                                                           : shadowRowSpan();
 
@@ -433,7 +439,7 @@ bool Rasterizer::drawTexturedLean(const Face& face, TexturedSpan span) {
     int64_t stepX, stepU, stepV;
     int64_t y = yStart;
     // One run of rows: the left edge steps x, u and v, the right edge only x.
-    auto rows = [&](int64_t until) {
+    auto rows = [&](int64_t until) __attribute__((always_inline)) {
         for (; y < until; ++y) {
             const int64_t leftX = (left.x + 0x7fff) >> 16;
             const int64_t rightX = (right + 0x7fff) >> 16;

@@ -84,6 +84,8 @@ class Rasterizer {
     // triangle; each is what the member of the same kind would call.
     using RowSpan = void (*)(Rasterizer&, int row, const SpanEdge& left, int64_t end);
     RowSpan affineRowSpan() const;
+    // affineRowSpan's plain spans of square textures 32 to 256 wide, by log2 - 5.
+    static const RowSpan kPlainAffineSpans[4];
     RowSpan perspectiveRowSpan() const;
     RowSpan additiveRowSpan() const;
     RowSpan shadowRowSpan() const;

@@ -389,9 +389,11 @@ int rectRowsBelow(const TexelSource& t) {
 
 }  // namespace
 
+const Rasterizer::RowSpan Rasterizer::kPlainAffineSpans[4] = {&affinePlain<5>, &affinePlain<6>,
+                                                              &affinePlain<7>, &affinePlain<8>};
+
 Rasterizer::RowSpan Rasterizer::affineRowSpan() const {
-    static constexpr RowSpan kPlain[4] = {&affinePlain<5>, &affinePlain<6>, &affinePlain<7>,
-                                          &affinePlain<8>};
+    const RowSpan* kPlain = kPlainAffineSpans;
     static constexpr RowSpan kRectPlain[4][2] = {{&affinePlain<5, 4>, &affinePlain<5, 3>},
                                                  {&affinePlain<6, 5>, &affinePlain<6, 4>},
                                                  {&affinePlain<7, 6>, &affinePlain<7, 5>},
