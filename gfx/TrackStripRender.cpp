@@ -12,6 +12,10 @@
 #include "gfx/Texture.h"
 #include "gfx/TrackStrip.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr int kFirstFaces =
@@ -150,6 +154,86 @@ struct PairFlags {
     int fogQuarters;
 };
 
+// The two triangles of each strip of a clean pair, worked out four strips at a
+// time: strip a's first face (a, a + 1 on the near section, a on the far one) and
+// second face (a + 1 near, a + 1 and a far) go in bucket first[a] and second[a];
+// bit a of `seen` says the first passes the filing rule and fits the buckets, bit
+// 8 + a the second.
+struct StripKeys {
+    alignas(16) int32_t first[kSectionStrips];
+    alignas(16) int32_t second[kSectionStrips];
+    uint32_t seen;
+};
+
+#if defined(__SSE2__)
+inline __m128i min32(__m128i a, __m128i b) {
+    const __m128i greater = _mm_cmpgt_epi32(a, b);
+    return _mm_or_si128(_mm_and_si128(greater, b), _mm_andnot_si128(greater, a));
+}
+#endif
+
+// zp, op: camera z and outcodes of the pair's first section by point; zq, oq of its
+// second. Every corner of a clean pair is in depth and not near, so a key (minus the
+// smallest z) is at least 64 and no bucket needs raising to 0; the strips' bias is
+// the farther flag's but for the near pairs' edge strips, which have none.
+inline void stripKeys(const int32_t* zp, const int32_t* zq, const int32_t* op, const int32_t* oq,
+                      bool nearPair, StripKeys& k) {
+    constexpr int32_t bias = RenderQueue::kBucketBias;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i last = _mm_set1_epi32(RenderQueue::kBucketCount - 1);
+    uint32_t seen = 0;
+    for (int h = 0; h < 2; ++h) {
+        const int a = 4 * h;
+        const __m128i edge =
+            nearPair ? (h ? _mm_set_epi32(0, bias, bias, bias) : _mm_set_epi32(bias, bias, bias, 0))
+                     : _mm_set1_epi32(bias);
+        const __m128i zpa = _mm_load_si128(reinterpret_cast<const __m128i*>(zp + a));
+        const __m128i zpb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(zp + a + 1));
+        const __m128i zqa = _mm_load_si128(reinterpret_cast<const __m128i*>(zq + a));
+        const __m128i zqb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(zq + a + 1));
+        const __m128i shared = min32(zpb, zqa);
+        const __m128i b1 =
+            _mm_add_epi32(_mm_srai_epi32(_mm_sub_epi32(zero, min32(shared, zpa)), 3), edge);
+        const __m128i b2 =
+            _mm_add_epi32(_mm_srai_epi32(_mm_sub_epi32(zero, min32(shared, zqb)), 3), edge);
+        _mm_store_si128(reinterpret_cast<__m128i*>(k.first + a), b1);
+        _mm_store_si128(reinterpret_cast<__m128i*>(k.second + a), b2);
+        const __m128i opb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(op + a + 1));
+        const __m128i oqa = _mm_load_si128(reinterpret_cast<const __m128i*>(oq + a));
+        const __m128i both = _mm_and_si128(opb, oqa);
+        const __m128i o1 =
+            _mm_and_si128(both, _mm_load_si128(reinterpret_cast<const __m128i*>(op + a)));
+        const __m128i o2 =
+            _mm_and_si128(both, _mm_loadu_si128(reinterpret_cast<const __m128i*>(oq + a + 1)));
+        // Seen: no outcode bit shared and the bucket within the last one.
+        const __m128i s1 = _mm_or_si128(o1, _mm_cmpgt_epi32(b1, last));
+        const __m128i s2 = _mm_or_si128(o2, _mm_cmpgt_epi32(b2, last));
+        const uint32_t m1 =
+            static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(s1, zero))));
+        const uint32_t m2 =
+            static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(s2, zero))));
+        seen |= (m1 << a) | (m2 << (8 + a));
+    }
+    k.seen = seen;
+#else
+    auto min3 = [](int32_t x, int32_t y, int32_t z) {
+        const int32_t m = x < y ? x : y;
+        return m < z ? m : z;
+    };
+    uint32_t seen = 0;
+    for (int a = 0; a < kSectionStrips; ++a) {
+        const int32_t edge = nearPair && (a == 0 || a == 7) ? 0 : bias;
+        k.first[a] = (-min3(zp[a], zp[a + 1], zq[a]) >> RenderQueue::kBucketShift) + edge;
+        k.second[a] = (-min3(zp[a + 1], zq[a + 1], zq[a]) >> RenderQueue::kBucketShift) + edge;
+        if (!(op[a] & op[a + 1] & oq[a]) && k.first[a] < RenderQueue::kBucketCount) seen |= 1u << a;
+        if (!(op[a + 1] & oq[a + 1] & oq[a]) && k.second[a] < RenderQueue::kBucketCount)
+            seen |= 1u << (8 + a);
+    }
+    k.seen = seen;
+#endif
+}
+
 struct StripPass {
     StripPass(RenderQueue& q, const TrackStripView& t, Rasterizer& r, bool b)
         : queue(q), track(t), rasterizer(r), view(q), backward(b) {
@@ -176,6 +260,10 @@ struct StripPass {
     // The AND and the OR of each section's outcodes.
     int32_t sectionAll[kStripSections];
     int32_t sectionAny[kStripSections];
+    // Each section's camera z and outcodes by point, in rows of 12 so that four
+    // strips' corners load as one vector (the last three of a row are not read).
+    alignas(16) int32_t sectionZ[kStripSections][12];
+    alignas(16) int32_t sectionCode[kStripSections][12];
     // The top of slot w the pair walked next can share: its section (-1 none),
     // height and vertex. Neighbouring panels of one height share the top between
     // them.
@@ -218,6 +306,8 @@ struct StripPass {
                 for (int p = 0; p < kSectionPoints; ++p) {
                     all &= v[i * kSectionPoints + p].outcode;
                     any |= v[i * kSectionPoints + p].outcode;
+                    sectionZ[i][p] = v[i * kSectionPoints + p].cameraZ;
+                    sectionCode[i][p] = v[i * kSectionPoints + p].outcode;
                 }
                 sectionAll[i] = all;
                 sectionAny[i] = any;
@@ -237,6 +327,8 @@ struct StripPass {
                 const int64_t sy = x * r[0][1] + y * r[1][1] + z * r[2][1];
                 const int64_t sz = x * r[0][2] + y * r[1][2] + z * r[2][2];
                 const int32_t code = view.finish(o, sx, sy, sz);
+                sectionZ[i][p] = o.cameraZ;
+                sectionCode[i][p] = code;
                 all &= code;
                 any |= code;
                 const int w = p == 8 ? 0 : p == 7 ? 1 : p == 1 ? 2 : p == 0 ? 3 : -1;
@@ -333,6 +425,24 @@ struct StripPass {
         return true;
     }
 
+    // A face of a clean strip into its bucket, worked out already (stripKeys).
+    __attribute__((always_inline)) void fileKeyed(Face*& free, int32_t bucket, Vertex* a,
+                                                  int32_t au, int32_t av, Vertex* b, int32_t bu,
+                                                  int32_t bv, Vertex* c, int32_t cu, int32_t cv,
+                                                  Texture* t, uint32_t flags, uint16_t colour) {
+        Face& f = *free++;
+        f.corners[0] = {a, au, av};
+        f.corners[1] = {b, bu, bv};
+        f.corners[2] = {c, cu, cv};
+        f.texture = t;
+        f.colour = colour;
+        f.flags = flags;
+        f.filedFrame = frame;
+        f.next = queue.buckets[bucket];
+        queue.buckets[bucket] = &f;
+        queue.groups[bucket >> RenderQueue::kGroupShift] = 1;
+    }
+
     static int32_t biasOf(uint32_t flags) {
         return (flags & FaceFlag::kNearer)    ? -RenderQueue::kBucketBias
                : (flags & FaceFlag::kFarther) ? RenderQueue::kBucketBias
@@ -411,6 +521,30 @@ struct StripPass {
         quad<kClean>(&p[a], u0, va, &p[a + 1], u0, vb, &q[a], u1, va,  //
                      &p[a + 1], u0, vb, &q[a + 1], u1, vb, &q[a], u1, va, t, flags, colour, pf.far,
                      false);
+    }
+
+    // Strip a of a clean pair, its faces' filing rule and buckets from k; flags are the
+    // pair's for the edge strips (0 and 7) and for the others.
+    __attribute__((always_inline)) void stripKeyed(const LookData& d, Vertex* p, Vertex* q, int a,
+                                                   const PairFlags& pf, const StripKeys& k,
+                                                   uint32_t edgeFlags, uint32_t innerFlags) {
+        Texture* t = d.strip[7 - a];
+        if (!t) return;
+        const uint32_t seen = k.seen >> a;
+        if (!(seen & 0x101)) return;
+        const int32_t u0 = d.stripU0[7 - a], u1 = d.stripU1[7 - a];
+        const int32_t vOuter = d.stripV1[7 - a];
+        const int32_t va = a <= 3 ? vOuter : 0, vb = a <= 3 ? 0 : vOuter;
+        const uint32_t flags = (a == 0 || a == 7) ? edgeFlags : innerFlags;
+        const uint16_t colour = pf.far ? fogged(t->pixels[0], track.fogColour, pf.fogQuarters) : 0;
+        if (seen & 1) {
+            fileKeyed(firstFree, k.first[a], &p[a], u0, va, &p[a + 1], u0, vb, &q[a], u1, va, t,
+                      flags, colour);
+        }
+        if (seen & 0x100) {
+            fileKeyed(secondFree, k.second[a], &p[a + 1], u0, vb, &q[a + 1], u1, vb, &q[a], u1, va,
+                      t, flags, colour);
+        }
     }
 
     // The wall of slot w standing on point j of pair `local`. Its top on the
@@ -587,14 +721,35 @@ struct StripPass {
                                                   Vertex* p, Vertex* q, const Vec3* sp,
                                                   const Vec3* sq, int local, int32_t shared,
                                                   const PairFlags& pf) {
-        if (!shared) strip<kClean>(d, p, q, 0, pf);
+        StripKeys keys;
+        keys.seen = 0;
+        const uint32_t innerFlags = pf.far ? kFarStrip : pf.near ? kNearStrip : kMiddleStrip;
+        const uint32_t edgeFlags = pf.far ? kFarStrip : pf.near ? kNearEdgeStrip : kMiddleStrip;
+        if constexpr (kClean) {
+            if (!shared)
+                stripKeys(sectionZ[local], sectionZ[local + 1], sectionCode[local],
+                          sectionCode[local + 1], pf.near, keys);
+        }
+        if (!shared) {
+            if constexpr (kClean) {
+                stripKeyed(d, p, q, 0, pf, keys, edgeFlags, innerFlags);
+            } else {
+                strip<kClean>(d, p, q, 0, pf);
+            }
+        }
         if (!pf.far) {
             wall(d, p, q, sp, sq, local, 3, 0, pf.near);
             wall(d, p, q, sp, sq, local, 2, 1, pf.near);
         }
         if (!shared) {
 #pragma GCC unroll 7
-            for (int a = 1; a < kSectionStrips; ++a) strip<kClean>(d, p, q, a, pf);
+            for (int a = 1; a < kSectionStrips; ++a) {
+                if constexpr (kClean) {
+                    stripKeyed(d, p, q, a, pf, keys, edgeFlags, innerFlags);
+                } else {
+                    strip<kClean>(d, p, q, a, pf);
+                }
+            }
         }
         wall(d, p, q, sp, sq, local, 0, 8, pf.near);
         wall(d, p, q, sp, sq, local, 1, 7, pf.near);
