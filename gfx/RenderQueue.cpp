@@ -262,7 +262,7 @@ constexpr uint8_t kSideBits[16] = {0, 4, 1, 5, 8, 12, 9, 13, 2, 6, 3, 7, 10, 14,
 // an object coordinate does not fit: the mesh is then transformed again in the scalar
 // form, which writes every field this one writes.
 bool transformMeshLanes(const Matrix34& m, const int32_t (&planes)[4][3], Vertex* vertices,
-                        int count, uint32_t& small) {
+                        int count, uint32_t& small, int32_t& outcodes) {
     using RQ = RenderQueue;
     for (int c = 0; c < 3; ++c) {
         int64_t sum = 0;
@@ -285,6 +285,7 @@ bool transformMeshLanes(const Matrix34& m, const int32_t (&planes)[4][3], Vertex
     const __m128d slack = _mm_set1_pd(static_cast<double>(RQ::kPlaneSlack));
     __m128i range = _mm_setzero_si128();
     __m128i smallLanes = _mm_setzero_si128();
+    int32_t all = 0;
     for (int i = 0; i < count; ++i) {
         Vertex& v = vertices[i];
         // objectX, objectY, objectZ (and the outcode, multiplied by 0).
@@ -300,6 +301,7 @@ bool transformMeshLanes(const Matrix34& m, const int32_t (&planes)[4][3], Vertex
         const int32_t z = _mm_cvtsi128_si32(zs);
         if (z > RQ::kBehindLimit || z < RQ::kFarLimit) {
             v.outcode = VertexOutcode::kOutOfDepth;
+            all |= VertexOutcode::kOutOfDepth;
             continue;
         }
         smallLanes = _mm_or_si128(smallLanes, _mm_add_epi32(c, smallBias));
@@ -307,7 +309,9 @@ bool transformMeshLanes(const Matrix34& m, const int32_t (&planes)[4][3], Vertex
         const __m128d d = _mm_mul_pd(_mm_cvtepi32_pd(c), n);
         const int signs =
             _mm_movemask_pd(_mm_add_pd(a, d)) | (_mm_movemask_pd(_mm_sub_pd(a, d)) << 2);
-        v.outcode = kSideBits[signs] | (z >= RQ::kNearLimit ? VertexOutcode::kNear : 0);
+        const int32_t oc = kSideBits[signs] | (z >= RQ::kNearLimit ? VertexOutcode::kNear : 0);
+        v.outcode = oc;
+        all |= oc;
     }
     // Lanes x, y, z: a coordinate outside 16 bits leaves a bit at 16 or above.
     const __m128i high = _mm_srli_epi32(range, 16);
@@ -319,6 +323,7 @@ bool transformMeshLanes(const Matrix34& m, const int32_t (&planes)[4][3], Vertex
              static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(smallLanes, 0x55))) |
              static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(smallLanes, 0xAA))) |
              static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(smallLanes, 0xFF)));
+    outcodes = all;
     return true;
 }
 #endif
@@ -410,8 +415,10 @@ struct MeshFaces {
     uint8_t* marks;
 };
 
-// The face loop of submitMesh, one copy per pair of the loop's fixed choices.
-template <bool kDoubleSided, bool kAllSmall>
+// The face loop of submitMesh, one copy per set of the loop's fixed choices: double-
+// sided, every own vertex small, every own vertex inside (outcode 0: a face of them is
+// neither rejected nor near, so their outcodes are not read).
+template <bool kDoubleSided, bool kAllSmall, bool kInside>
 void fileMeshFaces(const MeshFaces m) {
     auto offset = [&m](const Vertex* v) { return reinterpret_cast<uintptr_t>(v) - m.first; };
     for (int i = 0; i < m.count; ++i) {
@@ -422,10 +429,13 @@ void fileMeshFaces(const MeshFaces m) {
         // Corners among the mesh's own vertices are there (not null) and were just
         // transformed. One test of the farthest offset (a null corner's is huge).
         const bool mine = std::max(std::max(offset(a), offset(b)), offset(c)) < m.size;
-        if (!mine && (!a || !b || !c)) continue;
-        const int32_t o0 = a->outcode, o1 = b->outcode, o2 = c->outcode;
-        const int32_t any = o0 | o1 | o2;
-        if ((any & VertexOutcode::kOutOfDepth) || (o0 & o1 & o2)) continue;
+        int32_t any = 0;
+        if (!kInside || !mine) {
+            if (!mine && (!a || !b || !c)) continue;
+            const int32_t o0 = a->outcode, o1 = b->outcode, o2 = c->outcode;
+            any = o0 | o1 | o2;
+            if ((any & VertexOutcode::kOutOfDepth) || (o0 & o1 & o2)) continue;
+        }
         if (!kDoubleSided) {
             const bool turned =
                 kAllSmall && mine ? windingOf<int64_t>(*a, *b, *c) < 0 : facesEye(*a, *b, *c);
@@ -458,14 +468,15 @@ void RenderQueue::submitMesh(Vertex* vertices, int count, Face* faces, int faceC
     // of each face is taken in 64 bits without testing its corners one by one (faces
     // may name other vertices too: those are tested).
     uint32_t bits = 0;
+    int32_t outcodes = -1;
     if (vertices && count > 0) {
         if (mirroredPlanes(planes)) {
 #ifdef __SSE2__
-            if (!transformMeshLanes(top(), planes, vertices, count, bits))
+            if (!transformMeshLanes(top(), planes, vertices, count, bits, outcodes))
 #endif
-                transformMirrored<true>(top(), planes, vertices, count, bits);
+                outcodes = transformMirrored<true>(top(), planes, vertices, count, bits);
         } else {
-            transformPoints(vertices, count);
+            outcodes = transformPoints(vertices, count);
             for (int i = 0; i < count; ++i) {
                 const Vertex& v = vertices[i];
                 bits |= smallBits(v.cameraX) | smallBits(v.cameraY) | smallBits(v.cameraZ);
@@ -483,11 +494,13 @@ void RenderQueue::submitMesh(Vertex* vertices, int count, Face* faces, int faceC
     m.stamp = frame;
     m.lists = buckets;
     m.marks = groups;
-    if (doubleSided) {
-        allSmall ? fileMeshFaces<true, true>(m) : fileMeshFaces<true, false>(m);
-    } else {
-        allSmall ? fileMeshFaces<false, true>(m) : fileMeshFaces<false, false>(m);
-    }
+    static void (*const kFilers[8])(MeshFaces) = {
+        fileMeshFaces<false, false, false>, fileMeshFaces<false, false, true>,
+        fileMeshFaces<false, true, false>,  fileMeshFaces<false, true, true>,
+        fileMeshFaces<true, false, false>,  fileMeshFaces<true, false, true>,
+        fileMeshFaces<true, true, false>,   fileMeshFaces<true, true, true>,
+    };
+    kFilers[4 * doubleSided + 2 * allSmall + (outcodes == 0)](m);
 }
 
 bool RenderQueue::enqueue(Drawable* d) {

@@ -115,7 +115,8 @@ class RenderQueue {
 
     // Transforms the vertices and files the faces that may be seen, with the
     // flags of meshFaceStyles[style]. Faces refer to the vertices by pointer. The
-    // vertices get what transformPoints gives them, and camera x and y out of depth too.
+    // vertices get what transformPoints gives them (points out of depth may get their
+    // camera x and y too).
     void submitMesh(Vertex* vertices, int count, Face* faces, int faceCount, Rasterizer* rasterizer,
                     int style, bool doubleSided);
     // The road of one frame (gfx/TrackStripRender.cpp): the strip window (from, to)

@@ -306,6 +306,35 @@ TEST(RenderQueue, SubmitMeshTransformsItsVerticesAsTransformPointsDoes) {
     }
 }
 
+// A mesh whose own vertices are all inside the view skips their outcodes; faces that
+// name other vertices are still rejected or flagged near by theirs.
+TEST(RenderQueue, OtherVerticesKeepTheirOutcodeTestsInAMeshInsideTheView) {
+    Scene scene;
+    scene.beginFrame(Vec3(), 0, 0, 0);
+    RenderQueue& q = *scene.queue;
+    Vertex own[] = {at(-10, -10, -200), at(10, -10, -200), at(0, 10, -200)};
+    Vertex other[] = {at(-900, 0, -100), at(-800, 0, -100), at(-850, 50, -100),  // left
+                      at(0, 10, -40000), at(0, 10, -10)};  // out of depth, near
+    q.transformPoints(other, 5);
+    Face faces[4];
+    auto wire = [](Face& f, Vertex* a, Vertex* b, Vertex* c) {
+        f.corners[0].vertex = a;
+        f.corners[1].vertex = b;
+        f.corners[2].vertex = c;
+    };
+    wire(faces[0], &own[0], &own[1], &own[2]);
+    wire(faces[1], &other[0], &other[1], &other[2]);
+    wire(faces[2], &own[0], &own[1], &other[3]);
+    wire(faces[3], &own[0], &own[1], &other[4]);
+    q.submitMesh(own, 3, faces, 4, nullptr, 2, false);
+    EXPECT_NE(bucketOf(q, &faces[0]), -1);
+    EXPECT_EQ(faces[0].flags, 0x2000u);
+    EXPECT_EQ(bucketOf(q, &faces[1]), -1);
+    EXPECT_EQ(bucketOf(q, &faces[2]), -1);
+    EXPECT_NE(bucketOf(q, &faces[3]), -1);
+    EXPECT_EQ(faces[3].flags, 0x1100u);
+}
+
 TEST(RenderQueue, MeshStylesKeepEnvironmentOnlyOnMarkedFaces) {
     Scene scene;
     scene.beginFrame(Vec3(), 0, 0, 0);
