@@ -257,10 +257,13 @@ constexpr uint8_t kSideBits[16] = {0, 4, 1, 5, 8, 12, 9, 13, 2, 6, 3, 7, 10, 14,
 
 // transformMirrored<true> in vector lanes for the usual mesh: every object coordinate
 // within 16 bits and the entries of each matrix column summing below 2^16 in size, so
-// that every sum of products is exact in 32 bits (two pmaddwd). The plane distances are
-// exact in doubles (below 2^50), so their signs are the 64-bit sums' signs. False when
-// an object coordinate does not fit: the mesh is then transformed again in the scalar
-// form, which writes every field this one writes.
+// that every sum of products is exact in 32 bits (two pmaddwd). The points' camera box
+// is kept on the way (16-bit lanes; a side at a 16-bit limit may be cut short and is
+// not trusted): when it lies inside every plane and the depth range and is not near,
+// every outcode is 0 and no point needs its own tests. Otherwise a second pass takes
+// them, the plane distances exact in doubles (below 2^50), so their signs are the
+// 64-bit sums' signs. False when an object coordinate does not fit: the mesh is then
+// transformed again in the scalar form, which writes every field this one writes.
 bool transformMeshLanes(const Matrix34& m, const int32_t (&planes)[4][3], Vertex* vertices,
                         int count, uint32_t& small, int32_t& outcodes) {
     using RQ = RenderQueue;
@@ -279,13 +282,8 @@ bool transformMeshLanes(const Matrix34& m, const int32_t (&planes)[4][3], Vertex
     const __m128i mz = _mm_setr_epi16(w(m.r[2][0]), 0, w(m.r[2][1]), 0, w(m.r[2][2]), 0, 0, 0);
     const __m128i t = _mm_setr_epi32(m.tx, m.ty, m.tz, 0);
     const __m128i half16 = _mm_set1_epi32(0x8000);
-    const __m128i smallBias = _mm_set1_epi32(static_cast<int>(kSmall));
-    const __m128d n = _mm_setr_pd(planes[RQ::kRight][0], planes[RQ::kTop][1]);
-    const __m128d nz = _mm_setr_pd(planes[RQ::kRight][2], planes[RQ::kTop][2]);
-    const __m128d slack = _mm_set1_pd(static_cast<double>(RQ::kPlaneSlack));
     __m128i range = _mm_setzero_si128();
-    __m128i smallLanes = _mm_setzero_si128();
-    int32_t all = 0;
+    __m128i low = _mm_set1_epi16(32767), high = _mm_set1_epi16(-32768);
     for (int i = 0; i < count; ++i) {
         Vertex& v = vertices[i];
         // objectX, objectY, objectZ (and the outcode, multiplied by 0).
@@ -297,6 +295,54 @@ bool transformMeshLanes(const Matrix34& m, const int32_t (&planes)[4][3], Vertex
         const __m128i c = _mm_add_epi32(_mm_srai_epi32(s, kUnitShift), t);  // x y z 0
         // depth 0 and camera x, y, z in one store.
         _mm_storeu_si128(reinterpret_cast<__m128i*>(&v.depth), _mm_slli_si128(c, 4));
+        const __m128i c16 = _mm_packs_epi32(c, c);
+        low = _mm_min_epi16(low, c16);
+        high = _mm_max_epi16(high, c16);
+        v.outcode = 0;
+    }
+    // Lanes x, y, z: a coordinate outside 16 bits leaves a bit at 16 or above.
+    const __m128i over = _mm_srli_epi32(range, 16);
+    if ((_mm_cvtsi128_si32(over) | _mm_cvtsi128_si32(_mm_shuffle_epi32(over, 0x55)) |
+         _mm_cvtsi128_si32(_mm_shuffle_epi32(over, 0xAA))) != 0)
+        return false;
+    if (count <= 0) {
+        outcodes = 0;
+        return true;
+    }
+    const int32_t box[2][3] = {{static_cast<int16_t>(_mm_extract_epi16(low, 0)),
+                                static_cast<int16_t>(_mm_extract_epi16(low, 1)),
+                                static_cast<int16_t>(_mm_extract_epi16(low, 2))},
+                               {static_cast<int16_t>(_mm_extract_epi16(high, 0)),
+                                static_cast<int16_t>(_mm_extract_epi16(high, 1)),
+                                static_cast<int16_t>(_mm_extract_epi16(high, 2))}};
+    bool inside = box[1][2] < RQ::kNearLimit && box[0][2] >= RQ::kFarLimit;
+    for (int k = 0; k < 3 && inside; ++k) inside = box[0][k] > -32768 && box[1][k] < 32767;
+    // Each side test at the box's four corners in x (or y) and z, as the points take it.
+    const int64_t nx = planes[RQ::kRight][0], nxz = planes[RQ::kRight][2];
+    const int64_t ny = planes[RQ::kTop][1], nyz = planes[RQ::kTop][2];
+    for (int i = 0; i < 2 && inside; ++i) {
+        const int64_t ax = RQ::kPlaneSlack - box[i][2] * nxz;
+        const int64_t ay = RQ::kPlaneSlack - box[i][2] * nyz;
+        for (int j = 0; j < 2 && inside; ++j) {
+            const int64_t xn = box[j][0] * nx, yn = box[j][1] * ny;
+            inside = ax + xn >= 0 && ax - xn >= 0 && ay + yn >= 0 && ay - yn >= 0;
+        }
+    }
+    if (inside) {
+        // Every camera coordinate is within 16 bits: small.
+        outcodes = 0;
+        return true;
+    }
+    const __m128i smallBias = _mm_set1_epi32(static_cast<int>(kSmall));
+    const __m128d n = _mm_setr_pd(static_cast<double>(nx), static_cast<double>(ny));
+    const __m128d nz = _mm_setr_pd(static_cast<double>(nxz), static_cast<double>(nyz));
+    const __m128d slack = _mm_set1_pd(static_cast<double>(RQ::kPlaneSlack));
+    __m128i smallLanes = _mm_setzero_si128();
+    int32_t all = 0;
+    for (int i = 0; i < count; ++i) {
+        Vertex& v = vertices[i];
+        // camera x, y, z (and objectX, unused).
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&v.cameraX));
         const __m128i zs = _mm_shuffle_epi32(c, 0xAA);
         const int32_t z = _mm_cvtsi128_si32(zs);
         if (z > RQ::kBehindLimit || z < RQ::kFarLimit) {
@@ -313,16 +359,10 @@ bool transformMeshLanes(const Matrix34& m, const int32_t (&planes)[4][3], Vertex
         v.outcode = oc;
         all |= oc;
     }
-    // Lanes x, y, z: a coordinate outside 16 bits leaves a bit at 16 or above.
-    const __m128i high = _mm_srli_epi32(range, 16);
-    if ((_mm_cvtsi128_si32(high) | _mm_cvtsi128_si32(_mm_shuffle_epi32(high, 0x55)) |
-         _mm_cvtsi128_si32(_mm_shuffle_epi32(high, 0xAA))) != 0)
-        return false;
-    // The z lane is small within the depth range and the last lane is 0: both may join.
+    // Lanes x, y and z (small within the depth range).
     small |= static_cast<uint32_t>(_mm_cvtsi128_si32(smallLanes)) |
              static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(smallLanes, 0x55))) |
-             static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(smallLanes, 0xAA))) |
-             static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(smallLanes, 0xFF)));
+             static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(smallLanes, 0xAA)));
     outcodes = all;
     return true;
 }

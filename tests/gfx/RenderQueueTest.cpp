@@ -279,6 +279,34 @@ TEST(RenderQueue, SubmitMeshTransformsItsVerticesAsTransformPointsDoes) {
         }
     }
     compare(edges, "plane edges");
+    // Small meshes next to each side plane and the near and far limits, some wholly inside.
+    for (int32_t nearest : {-62, -63, -64}) {
+        for (int32_t farthest : {-32666, -32667, -32668}) {
+            std::vector<Vertex> v = {at(0, 0, nearest), at(5, -5, -100), at(-3, 2, farthest)};
+            compare(v, "depth limits");
+        }
+    }
+    for (int round = 0; round < 400; ++round) {
+        const int32_t z = -pick(60, 3000);
+        const int64_t bx =
+            (RenderQueue::kPlaneSlack - z * int64_t{q.planes[RenderQueue::kRight][2]}) /
+            q.planes[RenderQueue::kRight][0];
+        const int64_t by =
+            (RenderQueue::kPlaneSlack - z * int64_t{q.planes[RenderQueue::kTop][2]}) /
+            q.planes[RenderQueue::kTop][1];
+        const int side = round % 5;
+        const int32_t cx = side == 0   ? static_cast<int32_t>(bx) - pick(-20, 60)
+                           : side == 1 ? pick(-60, 20) - static_cast<int32_t>(bx)
+                                       : pick(-30, 30);
+        const int32_t cy = side == 2   ? static_cast<int32_t>(by) - pick(-20, 60)
+                           : side == 3 ? pick(-60, 20) - static_cast<int32_t>(by)
+                                       : pick(-30, 30);
+        std::vector<Vertex> v;
+        for (int i = 0; i < 8; ++i)
+            v.push_back(at(cx + pick(-20, 20), cy + pick(-20, 20), z + pick(-20, 20)));
+        scene.beginFrame(Vec3(), 0, 0, 0);
+        compare(v, "near a plane");
+    }
     for (int round = 0; round < 300; ++round) {
         scene.beginFrame(Vec3(pick(-20000, 20000), pick(-500, 500), pick(-20000, 20000)),
                          pick(-300, 300), pick(0, 4095), pick(-200, 200));
