@@ -455,6 +455,10 @@ struct MeshFaces {
     uint8_t* marks;
 };
 
+static_assert((-RenderQueue::kFarLimit >> RenderQueue::kBucketShift) < RenderQueue::kBucketCount &&
+                  -(RenderQueue::kNearLimit - 1) > 0,
+              "a face inside the view files into a bucket without a clamp");
+
 // The face loop of submitMesh, one copy per set of the loop's fixed choices: double-
 // sided, every own vertex small, every own vertex inside (outcode 0: a face of them is
 // neither rejected nor near, so their outcodes are not read).
@@ -489,8 +493,15 @@ void fileMeshFaces(const MeshFaces m) {
         if (f.filedFrame == m.stamp) continue;
         int32_t z = a->cameraZ < b->cameraZ ? a->cameraZ : b->cameraZ;
         if (c->cameraZ < z) z = c->cameraZ;
-        const int bucket = RenderQueue::bucketFor(z == INT32_MIN ? INT32_MAX : -z, flags);
-        if (bucket < 0) continue;
+        int bucket;
+        if (kInside && mine) {
+            // Own corners inside the view: z within kFarLimit..kNearLimit - 1 and flags
+            // without the nearer or farther bits, so the key needs no clamp.
+            bucket = (-z) >> RenderQueue::kBucketShift;
+        } else {
+            bucket = RenderQueue::bucketFor(z == INT32_MIN ? INT32_MAX : -z, flags);
+            if (bucket < 0) continue;
+        }
         f.filedFrame = m.stamp;
         f.next = m.lists[bucket];
         m.lists[bucket] = &f;
@@ -540,7 +551,9 @@ void RenderQueue::submitMesh(Vertex* vertices, int count, Face* faces, int faceC
         fileMeshFaces<true, false, false>,  fileMeshFaces<true, false, true>,
         fileMeshFaces<true, true, false>,   fileMeshFaces<true, true, true>,
     };
-    kFilers[4 * doubleSided + 2 * allSmall + (outcodes == 0)](m);
+    // The inside form files by the plain bucket rule (no style has the nearer or farther bits).
+    const bool inside = outcodes == 0 && !(m.plainFlags & (FaceFlag::kNearer | FaceFlag::kFarther));
+    kFilers[4 * doubleSided + 2 * allSmall + inside](m);
 }
 
 bool RenderQueue::enqueue(Drawable* d) {

@@ -355,7 +355,7 @@ TEST(RenderQueue, OtherVerticesKeepTheirOutcodeTestsInAMeshInsideTheView) {
     wire(faces[2], &own[0], &own[1], &other[3]);
     wire(faces[3], &own[0], &own[1], &other[4]);
     q.submitMesh(own, 3, faces, 4, nullptr, 2, false);
-    EXPECT_NE(bucketOf(q, &faces[0]), -1);
+    EXPECT_EQ(bucketOf(q, &faces[0]), 200 >> 3);
     EXPECT_EQ(faces[0].flags, 0x2000u);
     EXPECT_EQ(bucketOf(q, &faces[1]), -1);
     EXPECT_EQ(bucketOf(q, &faces[2]), -1);
