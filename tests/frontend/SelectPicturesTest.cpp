@@ -143,19 +143,19 @@ TEST(SelectPictures, CitiesRacesAndTheTuningShop) {
          14},
     };
     const std::map<std::string, uint64_t> golden = {
-        {"city-closed", 0x6f02b2f27f9b5832ull},
-        {"city-open", 0x7d7e815f7a5575feull},
-        {"city-open-rome", 0x45a15b7e73b10073ull},
-        {"city-turning", 0x1547d2e6baee7f9full},
-        {"race-bets", 0xe2cbea6ebf822198ull},
-        {"race-locked", 0x3b73f244de5999e6ull},
-        {"race-no-bet", 0x9606990b615be513ull},
-        {"race-no-bet-fr", 0xcefc8741e77378abull},
-        {"race-open-medal", 0xb892b6b5247e4812ull},
-        {"tuning-carousel", 0x76ba6ccd95d530d7ull},
-        {"tuning-gliding", 0xcdab7bfd48e72f20ull},
-        {"tuning-paint-list", 0x4a806178ee0c19aeull},
-        {"tuning-part-list-new", 0x7050e71ad432a290ull},
+        {"city-closed", 0xb86cf8327aa85389ull},
+        {"city-open", 0xe4da8f93ddb4ec02ull},
+        {"city-open-rome", 0x979647ab51830e20ull},
+        {"city-turning", 0x8a156ce3b4feea9bull},
+        {"race-bets", 0x4aa7736b0a894fceull},
+        {"race-locked", 0x2813930be49a8c53ull},
+        {"race-no-bet", 0x2b82de3b762d86e9ull},
+        {"race-no-bet-fr", 0xb931f14fae5d35d5ull},
+        {"race-open-medal", 0xa0076394f6787567ull},
+        {"tuning-carousel", 0x2b88fee6aa43326dull},
+        {"tuning-gliding", 0xb14ef12debe56842ull},
+        {"tuning-paint-list", 0xb1e4582bfd02cf67ull},
+        {"tuning-part-list-new", 0x8b496649559c6d5full},
     };
     for (const Shot& s : shots) {
         GarageGame g(s.language);

@@ -109,17 +109,17 @@ TEST_F(CameraViewStrip, PlayerViewsTracksideOverheadAndTheHelicopterChase) {
     }
     expectLookedAt({
         {"cockpit", 0x80f67f485ad8065cull},
-        {"chase-near", 0x8473a7bdfd4ec575ull},
-        {"chase-middle", 0x333d161079c9f791ull},
-        {"chase-far", 0x47b30a0f1ab839a2ull},
+        {"chase-near", 0xa6da9340f65d0d1aull},
+        {"chase-middle", 0xa5f093228cf38669ull},
+        {"chase-far", 0xf48d95fa514458f4ull},
         {"cockpit-back", 0x60c65fca24a88cfull},
-        {"chase-near-back", 0x3759845e55ee9031ull},
-        {"chase-middle-back", 0x3759845e55ee9031ull},
-        {"chase-far-back", 0x3759845e55ee9031ull},
-        {"trackside", 0x5123261c31c2a213ull},
-        {"car-side", 0xc3234aafe4fb0c41ull},
-        {"overhead", 0xd031dfb2ae00946dull},
-        {"helicopter-chase", 0x1d82fef7243166cfull},
+        {"chase-near-back", 0x6257c96ced12f34dull},
+        {"chase-middle-back", 0x6257c96ced12f34dull},
+        {"chase-far-back", 0x6257c96ced12f34dull},
+        {"trackside", 0xeb13f418867b2f23ull},
+        {"car-side", 0x833da3b75bcb82e6ull},
+        {"overhead", 0x80b3d60f9cdcf5bcull},
+        {"helicopter-chase", 0x7563636467f52038ull},
     });
     EXPECT_TRUE(heliSent_);
 }
@@ -137,12 +137,12 @@ TEST_F(CameraViewStrip, TheStartFlybyAsTheRaceStepPlaysIt) {
     }
     EXPECT_EQ(race().camera.mode, kCameraChaseFar);
     expectLookedAt({
-        {"flyby-40", 0x9983156a59d3c2a1ull},
-        {"flyby-100", 0x8658d6e9c48ad564ull},
-        {"flyby-140", 0xb0c3d314d9463160ull},
-        {"flyby-180", 0x757db215b59a2176ull},
-        {"flyby-216", 0xb8fd96224657d0b3ull},
-        {"flyby-240", 0x8affba3bca65fcafull},
+        {"flyby-40", 0xee1b256fa0d90b29ull},
+        {"flyby-100", 0x565ce90acfbe7651ull},
+        {"flyby-140", 0x27dbe2cc956db668ull},
+        {"flyby-180", 0xcd40c765f15092aaull},
+        {"flyby-216", 0x735af5f7a6551788ull},
+        {"flyby-240", 0x155019f1af2b20fdull},
     });
 }
 
@@ -156,7 +156,7 @@ TEST_F(CameraViewStrip, AKeyInTheFlyOverStartsTheRaceInTheChaseLens) {
     EXPECT_EQ(race().camera.mode, kCameraChaseFar);
     EXPECT_EQ(race().camera.focalLength, Camera::kDefaultFocalLength);
     shoot("flyby-skipped");
-    expectLookedAt({{"flyby-skipped", 0xf1f5abc299d0d07bull}});
+    expectLookedAt({{"flyby-skipped", 0x5eefaa62bd2dbca1ull}});
 }
 
 TEST_F(CameraViewStrip, EachCrashPathPlaysOnTheCrashedCar) {
@@ -188,16 +188,16 @@ TEST_F(CameraViewStrip, EachCrashPathPlaysOnTheCrashedCar) {
     ASSERT_EQ(race().camera.pathCount, 5);
     for (int path = 0; path < 5; ++path) crash(path, {1, tumble / 3, 2 * tumble / 3, tumble - 1});
     expectLookedAt({
-        {"path0-1", 0xdd01b9ad501f132aull},  {"path0-16", 0x799cc00c094cd269ull},
-        {"path0-32", 0x4f244c103f726815ull}, {"path0-48", 0x782e7b77de9828c8ull},
-        {"path1-1", 0x722c6e8231ad87e6ull},  {"path1-16", 0xad6ae1679f0d2fcdull},
-        {"path1-32", 0x2c8985728f2cf30dull}, {"path1-48", 0x45e59611011f347ull},
-        {"path2-1", 0xea21ab56964b476full},  {"path2-16", 0xb3e2da47f0260850ull},
-        {"path2-32", 0xd6cb07adce44fe6dull}, {"path2-48", 0xfe9232d0dc2d3d24ull},
-        {"path3-1", 0xac82bcacc21ec7a0ull},  {"path3-16", 0xbec919d2977d01cdull},
-        {"path3-32", 0x34f56d0016d9fa18ull}, {"path3-48", 0xafc78209d29aa01dull},
-        {"path4-1", 0x5dc7f09098b2361eull},  {"path4-16", 0x51f17198e1a84750ull},
-        {"path4-32", 0x1f2dcd9cc74c5d3full}, {"path4-48", 0xa2022916778e9c2ull},
+        {"path0-1", 0x3373e11d4962c1b0ull},  {"path0-16", 0x7dbbf6932b443edaull},
+        {"path0-32", 0x947015f04696d958ull}, {"path0-48", 0xe40c4a380d3363f2ull},
+        {"path1-1", 0x26a02770c6f56dd3ull},  {"path1-16", 0x6758e0596291f7dull},
+        {"path1-32", 0xa3b62cbf67ca458ull},  {"path1-48", 0x832b1441ca8738f2ull},
+        {"path2-1", 0xfa44141f0a4326cbull},  {"path2-16", 0x3eaa83f4363545b4ull},
+        {"path2-32", 0x9db0622f02cc323dull}, {"path2-48", 0xde67cd4144cc871eull},
+        {"path3-1", 0x679e5093b268c033ull},  {"path3-16", 0x99b8f23932163d4dull},
+        {"path3-32", 0xb028ecd18cb993faull}, {"path3-48", 0x82ff47e76792c324ull},
+        {"path4-1", 0x6c0e3b149802641dull},  {"path4-16", 0x389279a19b8bd967ull},
+        {"path4-32", 0xa79aab15645ee403ull}, {"path4-48", 0x757635978bf7286cull},
     });
 }
 

@@ -76,16 +76,16 @@ void effectsRun(RaceScene& r, Game& g, int32_t mode) {
 
 TEST(RaceFrameGolden, LookedAtFrames) {
     const Shot shots[] = {
-        {"city0-trackside", 0, false, 0, 100, nullptr, 9791203798178217362u},
-        {"city0-rev", 0, true, 3, 100, chase, 77792799113357460u},
-        {"city1", 1, false, 5, 100, chase, 3480418040346942594u},
-        {"city2", 2, false, 8, 100, chase, 10175414591827237438u},
-        {"city3", 3, false, 2, 100, chase, 14374120965986271163u},
-        {"city3-rev", 3, true, 6, 100, chase, 13889267942551759472u},
+        {"city0-trackside", 0, false, 0, 100, nullptr, 10738987452390265213u},
+        {"city0-rev", 0, true, 3, 100, chase, 209914636832693057u},
+        {"city1", 1, false, 5, 100, chase, 11716098633971628071u},
+        {"city2", 2, false, 8, 100, chase, 5976700714522226617u},
+        {"city3", 3, false, 2, 100, chase, 10770231667954192924u},
+        {"city3-rev", 3, true, 6, 100, chase, 3407935779594647326u},
         {"city4", 4, false, 10, 100, chase, 8578099739741552824u},
         {"city5", 5, false, 12, 100, chase, 1372630245448668516u},
-        {"flyby-early", 1, false, 4, 12, nullptr, 5570702975256497859u},
-        {"flyby-late", 1, false, 4, 44, nullptr, 15885535399513898226u},
+        {"flyby-early", 1, false, 4, 12, nullptr, 8430894976766705215u},
+        {"flyby-late", 1, false, 4, 44, nullptr, 4555069055851039100u},
         {"cockpit", 1, false, 7, 100, [](RaceScene& r, Game&) { view(r, kCameraCockpit); },
          12351715050097918695u},
         {"night-lights", 2, false, 1, 100,
@@ -94,7 +94,7 @@ TEST(RaceFrameGolden, LookedAtFrames) {
              for (int i = 0; i < 8; ++i)
                  if (Car* c = r.cars.at(i)) c->flags |= kCarBrakeLights;
          },
-         9097547357595443639u},
+         7762642106202653167u},
         {"nitro-blur", 0, false, 9, 100,
          [](RaceScene& r, Game&) {
              Car& p = *r.playerCar();
@@ -107,9 +107,9 @@ TEST(RaceFrameGolden, LookedAtFrames) {
          },
          1834457957562947254u},
         {"car-effects", 2, false, 0, 100,
-         [](RaceScene& r, Game& g) { effectsRun(r, g, kCameraChaseNear); }, 10333642807327260495u},
+         [](RaceScene& r, Game& g) { effectsRun(r, g, kCameraChaseNear); }, 1412108836506243701u},
         {"car-effects-side", 3, false, 4, 100,
-         [](RaceScene& r, Game& g) { effectsRun(r, g, kCameraTrackside); }, 4782637294360011025u},
+         [](RaceScene& r, Game& g) { effectsRun(r, g, kCameraTrackside); }, 5570800461056601361u},
         {"bike-crash", 4, false, 10, 100,
          [](RaceScene& r, Game&) {
              Car& p = *r.playerCar();
@@ -122,7 +122,7 @@ TEST(RaceFrameGolden, LookedAtFrames) {
              view(r, kCameraChaseMiddle);
          },
          17999011218875311652u},
-        {"city2-racing", 2, false, 8, 560, nullptr, 3191804945530451581u, true},
+        {"city2-racing", 2, false, 8, 560, nullptr, 10899894836535281613u, true},
         {"city5-racing-bike", 5, true, 11, 480, nullptr, 4364891970168878815u, true},
     };
     TestDataFolder data;

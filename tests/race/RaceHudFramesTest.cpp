@@ -68,9 +68,9 @@ TEST(RaceHudFrames, StartMidLapAndFinishOfARaceWithThePlayersKeys) {
     shots.push_back({"finish", shot("finish")});
 
     const std::pair<const char*, uint64_t> looked[] = {
-        {"start", 0xa9573dc11362eb6eull},
-        {"mid-lap", 0x24503c8a7bb270ull},
-        {"finish", 0xd7c51ad30b163b22ull},
+        {"start", 0x17bfa5da15f4cf5aull},
+        {"mid-lap", 0x9bc97d80c525bf4eull},
+        {"finish", 0xca27c05cb6a9284bull},
     };
     ASSERT_EQ(shots.size(), std::size(looked));
     for (size_t i = 0; i < shots.size(); ++i)

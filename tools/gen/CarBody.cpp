@@ -51,7 +51,8 @@ float archTop(const BodyShape& s, float z) {
     return top;
 }
 
-// The nine section points of a station, from the bottom centre round to the top centre.
+// The nine section points of a station, from the bottom centre round to the top centre,
+// and low detail's slab flank point.
 std::vector<V3> section(const BodyShape& s, float z, float& cabinOut) {
     const BodyKey k = bodyAt(s, z);
     float yb = k.bottom;
@@ -112,7 +113,7 @@ int stripTag(int j, float c0, float c1) {
 
 struct Station {
     float z = 0, cabin = 0;
-    std::vector<V3> p;  // the nine section points
+    std::vector<V3> p;  // the section points
 };
 
 // How far station b's points lie off the straight line between a's and c's.
@@ -129,7 +130,7 @@ float stationError(const Station& a, const Station& b, const Station& c) {
 // Stations the shell would look the same without are dropped, the flattest first,
 // while the error stays under the tolerance. The ends and the stations holding the
 // highest or widest point stay, so the model's bounds (the contacts' box) hold.
-constexpr float kHighTolerance = 1.8f;
+constexpr float kHighTolerance = 2.5f;
 constexpr float kLowTolerance = 5.0f;
 void dropFlatStations(std::vector<Station>& st, float tolerance) {
     float top = -1e9f, wide = -1e9f;
@@ -232,13 +233,14 @@ BuiltBody buildBody(const BodyShape& s, bool low) {
     }
     dropFlatStations(stations, low ? kLowTolerance : kHighTolerance);
 
-    // Low detail is a slab flank from the underside edge to the deck (no sill bevel,
-    // widest point or shoulder line) and no crown between roof edge and middle: none
-    // of them shows at the size opponents are seen.
-    static const int kHighPoints[] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    // No crown between roof edge and middle (the baked light gives the roof and the
+    // bonnet their curve). Low detail is also a slab flank from the underside edge to
+    // the deck (no sill bevel, widest point or shoulder line): none of them shows at
+    // the size opponents are seen.
+    static const int kHighPoints[] = {0, 1, 2, 3, 4, 5, 6, 8};
     static const int kLowPoints[] = {0, 9, 5, 6, 8};
     const int* use = low ? kLowPoints : kHighPoints;
-    const int count = low ? 5 : 9;
+    const int count = low ? 5 : 8;
 
     HalfMesh& m = b.mesh;
     for (const Station& st : stations) {

@@ -63,7 +63,7 @@ struct BodyShape {
     bool wells = true;     // close the arches inside the tyres (cars, not bikes)
 };
 
-// The stations of a built body: vertex indices of the nine section points.
+// The stations of a built body: vertex indices of the section points each detail uses.
 struct BuiltBody {
     HalfMesh mesh;
     std::vector<float> z;

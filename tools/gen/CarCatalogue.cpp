@@ -86,7 +86,7 @@ void doorMirrors(HalfMesh& m, const BodyShape& s, float z, float reach, Material
 }
 
 void rearWing(HalfMesh& m, float x, float z0, float z1, float y, float postX, float postBase,
-              Material mat) {
+              Material mat, bool low) {
     // The blade, thicker at its leading edge.
     const std::vector<V3> f = {{0, y, z0}, {x, y, z0}, {x, y + 1.6f, z0}, {0, y + 1.6f, z0}};
     const std::vector<V3> b = {
@@ -95,6 +95,7 @@ void rearWing(HalfMesh& m, float x, float z0, float z1, float y, float postX, fl
     // prismPart wants the outline counter-clockwise from behind.
     prismPart(m, fr, br, mat, true, true);
     boxPart(m, {x, y - 3.5f, z0 - 1.5f}, {x + 1.2f, y + 3.5f, z1 + 1}, Material::Trim);
+    if (low) return;  // the post is under a pixel wide there
     boxPart(m, {postX - 0.8f, postBase - 1, z0 + 3}, {postX + 0.8f, y, z0 + 6.5f}, Material::Trim);
 }
 

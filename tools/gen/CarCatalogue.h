@@ -47,9 +47,9 @@ CarArt baseArt(const BodyShape& s);
 // traffic leave them out (a pixel at their size) unless they are the widest point.
 void doorMirrors(HalfMesh& m, const BodyShape& s, float z, float reach, Material mat);
 // A rear wing: the blade from the middle to x, chord z0..z1 at height y, end plates,
-// one post at postX standing on postBase.
+// one post at postX standing on postBase (not at low detail).
 void rearWing(HalfMesh& m, float x, float z0, float z1, float y, float postX, float postBase,
-              Material mat);
+              Material mat, bool low);
 // A flat splitter under the nose.
 void frontSplitter(HalfMesh& m, const BodyShape& s, float reachFront, float halfWidth,
                    Material mat);

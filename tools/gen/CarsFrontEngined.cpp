@@ -92,7 +92,7 @@ void gtParts(HalfMesh& m, int body, const BodyShape& s, bool low) {
     exhausts(m, s, kExhaustLayout[0][0], kExhaustLayout[0][1], 2.6f, low);
     if (body == 0) lipSpoiler(m, s, 78, 30, 3, Material::Paint);
     if (body == 1) {
-        rearWing(m, 33, 70, 84, 47, 24, 38.5f, Material::Trim);
+        rearWing(m, 33, 70, 84, 47, 24, 38.5f, Material::Trim, low);
         frontSplitter(m, s, 3, 33, Material::Trim);
     }
     setLightExtras(m, {25, 21, -88}, {26, 30, 90}, {0, 51, 12});
@@ -320,7 +320,7 @@ void coupeParts(HalfMesh& m, int body, const BodyShape& s, bool low) {
     exhausts(m, s, kExhaustLayout[8][0], kExhaustLayout[8][1], 3.4f, low);
     if (body == 0) lipSpoiler(m, s, 76, 30, 3, Material::Paint);
     if (body == 1) {
-        rearWing(m, 32, 66, 80, 46, 20, 39, Material::Trim);
+        rearWing(m, 32, 66, 80, 46, 20, 39, Material::Trim, low);
         frontSplitter(m, s, 3, 32, Material::Trim);
     }
     setLightExtras(m, {24, 20, -82}, {24, 32, 88}, {0, 51, 8});

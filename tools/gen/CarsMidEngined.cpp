@@ -88,7 +88,7 @@ void hyperParts(HalfMesh& m, int body, const BodyShape& s, bool low) {
                   true);
     if (body == 0) lipSpoiler(m, s, 82, 36, 3.5f, Material::Accent);
     if (body == 1) {
-        rearWing(m, 38, 76, 92, 46, 6, 33, Material::Accent);
+        rearWing(m, 38, 76, 92, 46, 6, 33, Material::Accent, low);
         frontSplitter(m, s, 4, 36, Material::Accent);
     }
     setLightExtras(m, {27, 17, -86}, {26, 26, 93}, {0, 45, 0});
@@ -151,7 +151,7 @@ void superParts(HalfMesh& m, int body, const BodyShape& s, bool low) {
     boxPart(m, {23, 32.5f, 7.5f}, {30.5f, 37.5f, 8.5f}, Material::Grille);
     if (body == 0) lipSpoiler(m, s, 80, 36, 3, Material::Paint);
     if (body == 1) {
-        rearWing(m, 38, 76, 90, 40, 28, 34, Material::Trim);
+        rearWing(m, 38, 76, 90, 40, 28, 34, Material::Trim, low);
         frontSplitter(m, s, 4, 35, Material::Trim);
     }
     setLightExtras(m, {27, 16, -84}, {26, 29, 91}, {0, 45, -2});
@@ -210,7 +210,7 @@ void trackParts(HalfMesh& m, int body, const BodyShape& s, bool low) {
     // A wing in every form; the kits raise and widen it.
     const float y = body < 0 ? 40 : body == 0 ? 43 : 46;
     rearWing(m, body == 1 ? 37 : 34, 66, 80, y, 12, 32,
-             body == 1 ? Material::Accent : Material::Paint);
+             body == 1 ? Material::Accent : Material::Paint, low);
     if (body >= 0) frontSplitter(m, s, body == 0 ? 2 : 4, 34, Material::Accent);
     // A roll hoop behind the cabin and a fin along the engine cover.
     boxPart(m, {0, 42, 16}, {14, 45, 20}, Material::Accent);
