@@ -108,18 +108,18 @@ TEST_F(CameraViewStrip, PlayerViewsTracksideOverheadAndTheHelicopterChase) {
         p.flags &= ~kCarReversing;
     }
     expectLookedAt({
-        {"cockpit", 0x80f67f485ad8065cull},
-        {"chase-near", 0xa6da9340f65d0d1aull},
-        {"chase-middle", 0xa5f093228cf38669ull},
-        {"chase-far", 0xf48d95fa514458f4ull},
+        {"cockpit", 0x12129589d6f1310dull},
+        {"chase-near", 0x36a76e65a3828bf0ull},
+        {"chase-middle", 0x3c0bb1913db91ea8ull},
+        {"chase-far", 0x64272f8b949191bdull},
         {"cockpit-back", 0x60c65fca24a88cfull},
         {"chase-near-back", 0x6257c96ced12f34dull},
         {"chase-middle-back", 0x6257c96ced12f34dull},
         {"chase-far-back", 0x6257c96ced12f34dull},
         {"trackside", 0xeb13f418867b2f23ull},
-        {"car-side", 0x833da3b75bcb82e6ull},
-        {"overhead", 0x80b3d60f9cdcf5bcull},
-        {"helicopter-chase", 0x7563636467f52038ull},
+        {"car-side", 0x82f57f905db51e74ull},
+        {"overhead", 0x31fc34bf0313e409ull},
+        {"helicopter-chase", 0x6dba69b6ada1f13dull},
     });
     EXPECT_TRUE(heliSent_);
 }
@@ -137,12 +137,12 @@ TEST_F(CameraViewStrip, TheStartFlybyAsTheRaceStepPlaysIt) {
     }
     EXPECT_EQ(race().camera.mode, kCameraChaseFar);
     expectLookedAt({
-        {"flyby-40", 0xee1b256fa0d90b29ull},
+        {"flyby-40", 0x68d7bebdbf09b920ull},
         {"flyby-100", 0x565ce90acfbe7651ull},
         {"flyby-140", 0x27dbe2cc956db668ull},
         {"flyby-180", 0xcd40c765f15092aaull},
-        {"flyby-216", 0x735af5f7a6551788ull},
-        {"flyby-240", 0x155019f1af2b20fdull},
+        {"flyby-216", 0x9f9528e2d102d801ull},
+        {"flyby-240", 0xc8251bf775920025ull},
     });
 }
 
@@ -156,7 +156,7 @@ TEST_F(CameraViewStrip, AKeyInTheFlyOverStartsTheRaceInTheChaseLens) {
     EXPECT_EQ(race().camera.mode, kCameraChaseFar);
     EXPECT_EQ(race().camera.focalLength, Camera::kDefaultFocalLength);
     shoot("flyby-skipped");
-    expectLookedAt({{"flyby-skipped", 0x5eefaa62bd2dbca1ull}});
+    expectLookedAt({{"flyby-skipped", 0x37f0e864b7827329ull}});
 }
 
 TEST_F(CameraViewStrip, EachCrashPathPlaysOnTheCrashedCar) {
@@ -189,14 +189,14 @@ TEST_F(CameraViewStrip, EachCrashPathPlaysOnTheCrashedCar) {
     for (int path = 0; path < 5; ++path) crash(path, {1, tumble / 3, 2 * tumble / 3, tumble - 1});
     expectLookedAt({
         {"path0-1", 0x3373e11d4962c1b0ull},  {"path0-16", 0x7dbbf6932b443edaull},
-        {"path0-32", 0x947015f04696d958ull}, {"path0-48", 0xe40c4a380d3363f2ull},
+        {"path0-32", 0x947015f04696d958ull}, {"path0-48", 0x21d48ea6f310a98cull},
         {"path1-1", 0x26a02770c6f56dd3ull},  {"path1-16", 0x6758e0596291f7dull},
-        {"path1-32", 0xa3b62cbf67ca458ull},  {"path1-48", 0x832b1441ca8738f2ull},
+        {"path1-32", 0xa3b62cbf67ca458ull},  {"path1-48", 0x698eb8ef8735bb71ull},
         {"path2-1", 0xfa44141f0a4326cbull},  {"path2-16", 0x3eaa83f4363545b4ull},
-        {"path2-32", 0x9db0622f02cc323dull}, {"path2-48", 0xde67cd4144cc871eull},
+        {"path2-32", 0x8932c2a311c280bcull}, {"path2-48", 0xf4eb8bbbaee0f49bull},
         {"path3-1", 0x679e5093b268c033ull},  {"path3-16", 0x99b8f23932163d4dull},
         {"path3-32", 0xb028ecd18cb993faull}, {"path3-48", 0x82ff47e76792c324ull},
-        {"path4-1", 0x6c0e3b149802641dull},  {"path4-16", 0x389279a19b8bd967ull},
+        {"path4-1", 0x19e51a9134d0c4b5ull},  {"path4-16", 0x85102f0ed6838000ull},
         {"path4-32", 0xa79aab15645ee403ull}, {"path4-48", 0x757635978bf7286cull},
     });
 }

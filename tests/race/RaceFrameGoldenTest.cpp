@@ -77,17 +77,17 @@ void effectsRun(RaceScene& r, Game& g, int32_t mode) {
 TEST(RaceFrameGolden, LookedAtFrames) {
     const Shot shots[] = {
         {"city0-trackside", 0, false, 0, 100, nullptr, 10738987452390265213u},
-        {"city0-rev", 0, true, 3, 100, chase, 209914636832693057u},
-        {"city1", 1, false, 5, 100, chase, 11716098633971628071u},
-        {"city2", 2, false, 8, 100, chase, 5976700714522226617u},
-        {"city3", 3, false, 2, 100, chase, 10770231667954192924u},
-        {"city3-rev", 3, true, 6, 100, chase, 3407935779594647326u},
+        {"city0-rev", 0, true, 3, 100, chase, 1185636865364655558u},
+        {"city1", 1, false, 5, 100, chase, 5704851902365449448u},
+        {"city2", 2, false, 8, 100, chase, 15574508059865679324u},
+        {"city3", 3, false, 2, 100, chase, 2301847605151852063u},
+        {"city3-rev", 3, true, 6, 100, chase, 10159879733557416707u},
         {"city4", 4, false, 10, 100, chase, 8578099739741552824u},
         {"city5", 5, false, 12, 100, chase, 1372630245448668516u},
-        {"flyby-early", 1, false, 4, 12, nullptr, 8430894976766705215u},
-        {"flyby-late", 1, false, 4, 44, nullptr, 4555069055851039100u},
+        {"flyby-early", 1, false, 4, 12, nullptr, 1127445796708139075u},
+        {"flyby-late", 1, false, 4, 44, nullptr, 11842682163728329255u},
         {"cockpit", 1, false, 7, 100, [](RaceScene& r, Game&) { view(r, kCameraCockpit); },
-         12351715050097918695u},
+         4042569960111522049u},
         {"night-lights", 2, false, 1, 100,
          [](RaceScene& r, Game&) {
              r.playerLightsOn = 1;
@@ -107,9 +107,9 @@ TEST(RaceFrameGolden, LookedAtFrames) {
          },
          1834457957562947254u},
         {"car-effects", 2, false, 0, 100,
-         [](RaceScene& r, Game& g) { effectsRun(r, g, kCameraChaseNear); }, 1412108836506243701u},
+         [](RaceScene& r, Game& g) { effectsRun(r, g, kCameraChaseNear); }, 10893517818758978843u},
         {"car-effects-side", 3, false, 4, 100,
-         [](RaceScene& r, Game& g) { effectsRun(r, g, kCameraTrackside); }, 5570800461056601361u},
+         [](RaceScene& r, Game& g) { effectsRun(r, g, kCameraTrackside); }, 8825348876966206783u},
         {"bike-crash", 4, false, 10, 100,
          [](RaceScene& r, Game&) {
              Car& p = *r.playerCar();
@@ -122,8 +122,8 @@ TEST(RaceFrameGolden, LookedAtFrames) {
              view(r, kCameraChaseMiddle);
          },
          17999011218875311652u},
-        {"city2-racing", 2, false, 8, 560, nullptr, 10899894836535281613u, true},
-        {"city5-racing-bike", 5, true, 11, 480, nullptr, 4364891970168878815u, true},
+        {"city2-racing", 2, false, 8, 560, nullptr, 13354875826791311267u, true},
+        {"city5-racing-bike", 5, true, 11, 480, nullptr, 13850625857476153538u, true},
     };
     TestDataFolder data;
     RaceHarness::Options o;

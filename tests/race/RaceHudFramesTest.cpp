@@ -68,9 +68,9 @@ TEST(RaceHudFrames, StartMidLapAndFinishOfARaceWithThePlayersKeys) {
     shots.push_back({"finish", shot("finish")});
 
     const std::pair<const char*, uint64_t> looked[] = {
-        {"start", 0x17bfa5da15f4cf5aull},
-        {"mid-lap", 0x9bc97d80c525bf4eull},
-        {"finish", 0xca27c05cb6a9284bull},
+        {"start", 0x5d5a8bd64d06ed51ull},
+        {"mid-lap", 0x806affc4770d1fbcull},
+        {"finish", 0x9fa3e27905bbae3cull},
     };
     ASSERT_EQ(shots.size(), std::size(looked));
     for (size_t i = 0; i < shots.size(); ++i)

@@ -96,8 +96,8 @@ TEST(TrafficGolden, EveryVehicleByDayAndAtNight) {
         bool night;
         const char* file;
         uint64_t hash;
-    } sheets[] = {{false, "traffic-day.png", 12327508937915386327u},
-                  {true, "traffic-night.png", 16093059207157127632u}};
+    } sheets[] = {{false, "traffic-day.png", 14364138465229291193u},
+                  {true, "traffic-night.png", 15841044811865339405u}};
     Steps race;
     for (const auto& s : sheets) {
         TestDataFolder data;
@@ -146,7 +146,7 @@ TEST(TrafficGolden, ATumbleOnTheRoadPlainAndMirrored) {
     }
     testpng::write565(buildPath("traffic-crash.png"), sheet.data(), kColumns * kCropW, 2 * kCropH,
                       2);
-    EXPECT_EQ(pixelHash565(sheet), 12243753108211937035u);
+    EXPECT_EQ(pixelHash565(sheet), 16624511239361846660u);
 }
 
 }  // namespace

@@ -245,7 +245,16 @@ BuiltBody buildBody(const BodyShape& s, bool low) {
     HalfMesh& m = b.mesh;
     for (const Station& st : stations) {
         std::vector<int> idx;
-        for (int j = 0; j < count; ++j) idx.push_back(m.add(st.p[use[j]]));
+        for (int j = 0; j < count; ++j) {
+            // Low detail's bonnet and boot run straight from the deck edge to the middle
+            // (the crown is within a unit or so of that): their crown point is the deck
+            // edge's, and the strips' faces that fold to nothing drop out.
+            if (low && use[j] == 6 && st.cabin < 0.1f) {
+                idx.push_back(idx.back());
+                continue;
+            }
+            idx.push_back(m.add(st.p[use[j]]));
+        }
         b.z.push_back(st.z);
         b.cabin.push_back(st.cabin);
         b.section.push_back(idx);
