@@ -47,7 +47,8 @@ bool usable(const Texture* t) {
 }
 
 // The first texel mixed toward the fog: fogQuarters of 4 parts fog, per channel.
-uint16_t fogged(uint16_t texel, const uint8_t fog[3], int fogQuarters) {
+__attribute__((always_inline)) inline uint16_t fogged(uint16_t texel, const uint8_t fog[3],
+                                                      int fogQuarters) {
     const int tr = (texel >> 11) & 31, tg = (texel >> 5) & 63, tb = texel & 31;
     const int fr = fog[0] >> 3, fg = fog[1] >> 2, fb = fog[2] >> 3;
     int r = 0, g = 0, b = 0;
@@ -352,13 +353,19 @@ struct StripPass {
         }
         LookData& data = looks[lookCount++];
         data.type = type;
+        // In locals: the look data's stores could otherwise be the view's fields.
+        const bool reversed = track.reversedLayout;
+        const uint8_t* const repeat = track.stripUvRepeat;
+        auto repeatOf = [repeat](uint8_t index) {
+            return index < kStripUvRepeatCount ? repeat[index] : 0;
+        };
         for (int k = 0; k < kSectionStrips; ++k) {
             Texture* t = look.stripTextures[k];
             data.strip[k] = usable(t) ? t : nullptr;
             if (!data.strip[k]) continue;
             const int32_t u = repeatOf(look.stripTextureIndex[k]) * (t->width - 1) * 16;
-            data.stripU0[k] = track.reversedLayout ? u : 0;
-            data.stripU1[k] = track.reversedLayout ? 0 : u;
+            data.stripU0[k] = reversed ? u : 0;
+            data.stripU1[k] = reversed ? 0 : u;
             data.stripV1[k] = (t->height - 1) * 16;
         }
         for (int w = 0; w < kWallSlots; ++w) {
@@ -381,10 +388,6 @@ struct StripPass {
 
     static bool farPair(int k, int sections) {
         return k >= sections - 1 - kFarPairs;
-    }
-
-    int32_t repeatOf(uint8_t index) const {
-        return index < kStripUvRepeatCount ? track.stripUvRepeat[index] : 0;
     }
 
     // A wall top of slot w on a section, h above its base point: the base's sums
@@ -652,8 +655,9 @@ struct StripPass {
         b.texture = t;
         b.u0 = u0;
         b.u1 = u1;
-        // RenderQueue::enqueue with the billboard's own key: additive ones 32 nearer.
-        if (b.filedFrame == frame) return;
+        // RenderQueue::enqueue with the billboard's own key: additive ones 32 nearer. The
+        // pool moves on past filed billboards only and the road is filed once a frame, so
+        // this one is not filed yet.
         const int32_t key = (flags & BillboardFlag::kAdditive) ? wrapSub(b.depth, 32) : b.depth;
         int32_t bucket = key >> RenderQueue::kBucketShift;
         if (flags & BillboardFlag::kNearer) {
