@@ -74,24 +74,22 @@ void TrackObject::submitMesh(Scene& scene, Texture* const* objectTextures) const
     if (!v) return;
     Face* f = scene.takeFaces(faceCount);
     if (!f) return;  // the vertices stay taken
-    for (int32_t i = 0; i < vertexCount; ++i) {
-        const Vec3 p = vertex(i);
-        v[i].objectX = p.x;
-        v[i].objectY = p.y;
-        v[i].objectZ = p.z;
+    // vertex(i) of every i, read straight from the stored coordinates.
+    const int16_t* p = vertices.data();
+    for (int32_t i = 0; i < vertexCount; ++i, p += 3) {
+        v[i].objectX = p[0] * trackfile::kUnitScale;
+        v[i].objectY = p[1] * trackfile::kUnitScale;
+        v[i].objectZ = p[2] * trackfile::kUnitScale;
     }
     for (int32_t i = 0; i < faceCount; ++i) {
         const trackfile::ObjectFace& src = faces[i];
         Face& face = f[i];
         Texture* t = objectTextures[src.texture];
         const int shift = t && t->width == 32 ? 3 : 4;
-        const uint8_t index[3] = {src.b, src.a, src.c};
-        const int corner[3] = {1, 0, 2};
-        for (int k = 0; k < 3; ++k) {
-            face.corners[k].vertex = &v[index[k]];
-            face.corners[k].u = src.uv[corner[k]][0] << shift;
-            face.corners[k].v = src.uv[corner[k]][1] << shift;
-        }
+        // The stored corners a, b, c are the face's corners 1, 0, 2.
+        face.corners[0] = {&v[src.b], src.uv[1][0] << shift, src.uv[1][1] << shift};
+        face.corners[1] = {&v[src.a], src.uv[0][0] << shift, src.uv[0][1] << shift};
+        face.corners[2] = {&v[src.c], src.uv[2][0] << shift, src.uv[2][1] << shift};
         face.flags = 0;
         face.texture = t;
         face.colour = 0;
