@@ -405,12 +405,6 @@ inline __attribute__((always_inline)) bool Rasterizer::drawTexturedLean(const Fa
     const int64_t f = yT == yM ? 0 : ((yM - yT) * rLong) >> 2;
     const int64_t w = (xM - xT) - ((f * (xB - xT) + 0x7fff) >> 16);
     if (w == 0) return true;
-    const int64_t slopeLong = longStep(xB - xT, rLong, 2);
-    const int64_t slopeTM = ((xM - xT) * rTM) >> 2;
-    const int64_t slopeMB = ((xB - xM) * rMB) >> 2;
-    if (yM < height_ && yM != yB && slopeMB == slopeLong) return true;
-    if (yM >= 0 && yM != yT && slopeTM == slopeLong) return true;
-
     // walkTextured's gradients and edges.
     const int64_t uT = ct->u, vT = ct->v, uM = cm->u, vM = cm->v, uB = cb->u, vB = cb->v;
     const int64_t rw = recip18[w < 0 ? -w : w];
@@ -426,6 +420,26 @@ inline __attribute__((always_inline)) bool Rasterizer::drawTexturedLean(const Fa
                                                                  : affineRowSpan())
                          : span == TexturedSpan::Additive ? additiveRowSpan()
                                                           : shadowRowSpan();
+
+    // One row under a flat top (yM == yT: the pointed top left above): the row runs
+    // between the two top corners from the left one's texture position, as the edges
+    // below would step it. Neither sliver test can fail here: both reduce to w == 0.
+    if (yB - yT == 1) {
+        if (yT < 0) return true;
+        const bool longLeft = w > 0;
+        const int64_t leftX = longLeft ? xT : xM, rightX = longLeft ? xM : xT;
+        if (leftX < width_ && rightX >= 1 && leftX < rightX) {
+            const SpanEdge left{leftX * 65536, (longLeft ? uT : uM) * 4096,
+                                (longLeft ? vT : vM) * 4096, 0};
+            fill(*this, static_cast<int>(yT), left, rightX);
+        }
+        return true;
+    }
+    const int64_t slopeLong = longStep(xB - xT, rLong, 2);
+    const int64_t slopeTM = ((xM - xT) * rTM) >> 2;
+    const int64_t slopeMB = ((xB - xM) * rMB) >> 2;
+    if (yM < height_ && yM != yB && slopeMB == slopeLong) return true;
+    if (yM >= 0 && yM != yT && slopeTM == slopeLong) return true;
 
     // Rows above the screen are skipped by moving the edges straight to row 0.
     const int64_t yStart = yT < 0 ? 0 : yT;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <random>
 
@@ -315,5 +317,25 @@ TEST(SpanFill, FastFormsMatchTheReferenceForms) {
         fast.drawTriangle(t.face, f);
         reference.drawTriangle(t.face, f);
         ASSERT_EQ(frameHash(fast), frameHash(reference)) << "triangle " << n << " flags " << f;
+    }
+    // One-row faces, flat top or pointed, in every corner order, either way round and
+    // clipped on every side (the lean set-up draws the flat-top ones as a single row).
+    std::uniform_int_distribution<int> rowX(-30, 270), rowY(-2, 321);
+    for (int n = 0; n < 600; ++n) {
+        const int y = rowY(rng), pointed = n % 5 == 0;
+        Point p[3] = {{rowX(rng), y, uv(rng), uv(rng), d(rng)},
+                      {rowX(rng), y + pointed, uv(rng), uv(rng), d(rng)},
+                      {rowX(rng), y + 1, uv(rng), uv(rng), d(rng)}};
+        std::shuffle(p, p + 3, rng);
+        Texture* tex = textures[rng() % textures.size()].get();
+        const int mode = static_cast<int>(rng() % 5);
+        const uint32_t f = flags[2 + rng() % 3];  // the lean set-up's kinds
+        prepare(fast, tex, mode);
+        prepare(reference, tex, mode);
+        reference.useReferenceSpans = true;
+        Triangle t(p[0], p[1], p[2], tex, 0x1234);
+        fast.drawTriangle(t.face, f);
+        reference.drawTriangle(t.face, f);
+        ASSERT_EQ(frameHash(fast), frameHash(reference)) << "one-row face " << n << " flags " << f;
     }
 }
