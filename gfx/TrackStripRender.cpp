@@ -552,13 +552,14 @@ struct StripPass {
 
     // The wall of slot w standing on point j of pair `local`. Its top on the
     // section the walk meets again is kept for the next pair's panel in the slot.
+    template <bool kClean>
     __attribute__((always_inline)) void wall(const LookData& d, Vertex* p, Vertex* q,
                                              const Vec3* sp, const Vec3* sq, int local, int w,
                                              int j, bool near) {
         Texture* t = d.wall[w];
         if (!t) return;
-        // Both faces have the base corner on this section.
-        if (p[j].outcode & VertexOutcode::kOutOfDepth) return;
+        // Both faces have the base corner on this section (in depth on a clean pair).
+        if (!kClean && (p[j].outcode & VertexOutcode::kOutOfDepth)) return;
         const int32_t h = d.wallHeight[w];
         // Walking far to near the next pair is the one before; looking back, after.
         const int32_t reused = backward ? local : local + 1;
@@ -577,8 +578,16 @@ struct StripPass {
         const int32_t u1 = d.wallU1[w];
         const int32_t v1 = d.wallV1[w];
         const uint32_t flags = near ? kWall | FaceFlag::kPerspective : kWall;
-        if (quad<false>(&p[j], 0, 0, &q[j], u1, 0, topNext, u1, v1,  //
-                        &p[j], 0, 0, topNext, u1, v1, topThis, 0, v1, t, flags, 0, false, true)) {
+        // On a clean pair a panel whose tops are neither near nor out of depth is clean.
+        const bool clean = kClean && !((topNext->outcode | topThis->outcode) &
+                                       (VertexOutcode::kNear | VertexOutcode::kOutOfDepth));
+        const bool filed = clean ? quad<true>(&p[j], 0, 0, &q[j], u1, 0, topNext, u1, v1,  //
+                                              &p[j], 0, 0, topNext, u1, v1, topThis, 0, v1, t,
+                                              flags, 0, false, true)
+                                 : quad<false>(&p[j], 0, 0, &q[j], u1, 0, topNext, u1, v1,  //
+                                               &p[j], 0, 0, topNext, u1, v1, topThis, 0, v1, t,
+                                               flags, 0, false, true);
+        if (filed) {
             shareSection[w] = backward ? local + 1 : local;
             shareHeight[w] = h;
             shareTop[w] = backward ? topNext : topThis;
@@ -742,8 +751,8 @@ struct StripPass {
             }
         }
         if (!pf.far) {
-            wall(d, p, q, sp, sq, local, 3, 0, pf.near);
-            wall(d, p, q, sp, sq, local, 2, 1, pf.near);
+            wall<kClean>(d, p, q, sp, sq, local, 3, 0, pf.near);
+            wall<kClean>(d, p, q, sp, sq, local, 2, 1, pf.near);
         }
         if (!shared) {
 #pragma GCC unroll 7
@@ -755,8 +764,8 @@ struct StripPass {
                 }
             }
         }
-        wall(d, p, q, sp, sq, local, 0, 8, pf.near);
-        wall(d, p, q, sp, sq, local, 1, 7, pf.near);
+        wall<kClean>(d, p, q, sp, sq, local, 0, 8, pf.near);
+        wall<kClean>(d, p, q, sp, sq, local, 1, 7, pf.near);
         if (!shared) cover<kClean>(d, p, q, pf);
         if (!pf.far) sprites4(look, d, sp, local);
     }
