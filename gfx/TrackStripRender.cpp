@@ -685,7 +685,8 @@ struct StripPass {
 
     // Slot 0 stands between points 8 and 7 (wall slots 0 and 1), slot 1 between
     // points 0 and 1 (wall slots 3 and 2).
-    void sprites4(const SegmentType& look, const LookData& d, const Vec3* p, int local) {
+    __attribute__((always_inline)) void sprites4(const SegmentType& look, const LookData& d,
+                                                 const Vec3* p, int local) {
         const int64_t(&sums)[kWallSlots][3] = wallSums[local];
         for (int slot = 1; slot >= 0; --slot) {
             const Texture* t = look.billboardTextures[slot];
