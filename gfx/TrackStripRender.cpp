@@ -43,7 +43,8 @@ int32_t low32(int64_t v) {
 }
 
 bool usable(const Texture* t) {
-    return t && t->pixels && t->width > 0 && t->height > 0;
+    // The sides tested together: one branch fewer on the look data's path.
+    return t && t->pixels && ((t->width > 0) & (t->height > 0));
 }
 
 // The first texel mixed toward the fog: fogQuarters of 4 parts fog, per channel.
