@@ -298,6 +298,20 @@ TEST(SpanFill, FastFormsMatchTheReferenceForms) {
     struct Spread {
         int centre, reach;
     };
+    // One triangle, a random texture, mode and kind from flags[first..first + count),
+    // through the fast and the reference spans; gives the kind.
+    auto drawBoth = [&](const Point(&p)[3], unsigned first, unsigned count) {
+        Texture* tex = textures[rng() % textures.size()].get();
+        const int mode = static_cast<int>(rng() % 5);
+        const uint32_t f = flags[first + rng() % count];
+        prepare(fast, tex, mode);
+        prepare(reference, tex, mode);
+        reference.useReferenceSpans = true;
+        Triangle t(p[0], p[1], p[2], tex, 0x1234);
+        fast.drawTriangle(t.face, f);
+        reference.drawTriangle(t.face, f);
+        return f;
+    };
     const Spread spreads[] = {{120, 180}, {120, 8}, {120, 3000}, {120, 6000000}};
     std::uniform_int_distribution<int> uv(-9000, 9000), d(64, 3000), wide(-2000000000, 2000000000);
     for (int n = 0; n < 1600; ++n) {
@@ -307,15 +321,7 @@ TEST(SpanFill, FastFormsMatchTheReferenceForms) {
         Point p[3];
         for (Point& q : p) q = {ox + r(rng), oy + r(rng), uv(rng), uv(rng), d(rng)};
         if (n % 50 == 0) p[n % 3].u = wide(rng);  // texture positions far from the origin
-        Texture* tex = textures[rng() % textures.size()].get();
-        const int mode = static_cast<int>(rng() % 5);
-        const uint32_t f = flags[rng() % 5];
-        prepare(fast, tex, mode);
-        prepare(reference, tex, mode);
-        reference.useReferenceSpans = true;
-        Triangle t(p[0], p[1], p[2], tex, 0x1234);
-        fast.drawTriangle(t.face, f);
-        reference.drawTriangle(t.face, f);
+        const uint32_t f = drawBoth(p, 0, 5);
         ASSERT_EQ(frameHash(fast), frameHash(reference)) << "triangle " << n << " flags " << f;
     }
     // One-row faces, flat top or pointed, in every corner order, either way round and
@@ -327,15 +333,7 @@ TEST(SpanFill, FastFormsMatchTheReferenceForms) {
                       {rowX(rng), y + pointed, uv(rng), uv(rng), d(rng)},
                       {rowX(rng), y + 1, uv(rng), uv(rng), d(rng)}};
         std::shuffle(p, p + 3, rng);
-        Texture* tex = textures[rng() % textures.size()].get();
-        const int mode = static_cast<int>(rng() % 5);
-        const uint32_t f = flags[2 + rng() % 3];  // the lean set-up's kinds
-        prepare(fast, tex, mode);
-        prepare(reference, tex, mode);
-        reference.useReferenceSpans = true;
-        Triangle t(p[0], p[1], p[2], tex, 0x1234);
-        fast.drawTriangle(t.face, f);
-        reference.drawTriangle(t.face, f);
+        const uint32_t f = drawBoth(p, 2, 3);  // the lean set-up's kinds
         ASSERT_EQ(frameHash(fast), frameHash(reference)) << "one-row face " << n << " flags " << f;
     }
 }
