@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #ifdef __SSE2__
@@ -251,6 +252,16 @@ __attribute__((optimize("no-tree-slp-vectorize"))) int32_t transformMirrored(
 }
 
 #ifdef __SSE2__
+// The lanes load and store the vertex's fields from depth to outcode four at a time.
+static_assert(offsetof(Vertex, cameraX) == offsetof(Vertex, depth) + 4 &&
+                  offsetof(Vertex, cameraY) == offsetof(Vertex, depth) + 8 &&
+                  offsetof(Vertex, cameraZ) == offsetof(Vertex, depth) + 12 &&
+                  offsetof(Vertex, objectX) == offsetof(Vertex, depth) + 16 &&
+                  offsetof(Vertex, objectY) == offsetof(Vertex, depth) + 20 &&
+                  offsetof(Vertex, objectZ) == offsetof(Vertex, depth) + 24 &&
+                  offsetof(Vertex, outcode) == offsetof(Vertex, depth) + 28,
+              "vertex fields in the order the lanes read them");
+
 // The side bits of a point from the signs of (ax + xn, ay + yn) in bits 0 and 1 and of
 // (ax - xn, ay - yn) in bits 2 and 3.
 constexpr uint8_t kSideBits[16] = {0, 4, 1, 5, 8, 12, 9, 13, 2, 6, 3, 7, 10, 14, 11, 15};
