@@ -422,11 +422,29 @@ struct StripPass {
         int32_t bucket = (key >> RenderQueue::kBucketShift) + bias;
         if (bucket < 0) bucket = 0;
         if (bucket >= RenderQueue::kBucketCount) return false;
+        link(f, bucket);
+        return true;
+    }
+
+    // The face into the front of its bucket's list, marked filed this frame.
+    __attribute__((always_inline)) void link(Face& f, int32_t bucket) {
         f.filedFrame = frame;
         f.next = queue.buckets[bucket];
         queue.buckets[bucket] = &f;
         queue.groups[bucket >> RenderQueue::kGroupShift] = 1;
-        return true;
+    }
+
+    // A triangle's corners, texture, colour and flags.
+    static __attribute__((always_inline)) void fill(Face& f, Vertex* a, int32_t au, int32_t av,
+                                                    Vertex* b, int32_t bu, int32_t bv, Vertex* c,
+                                                    int32_t cu, int32_t cv, Texture* t,
+                                                    uint32_t flags, uint16_t colour) {
+        f.corners[0] = {a, au, av};
+        f.corners[1] = {b, bu, bv};
+        f.corners[2] = {c, cu, cv};
+        f.texture = t;
+        f.colour = colour;
+        f.flags = flags;
     }
 
     // A face of a clean strip into its bucket, worked out already (stripKeys).
@@ -435,16 +453,8 @@ struct StripPass {
                                                   int32_t bv, Vertex* c, int32_t cu, int32_t cv,
                                                   Texture* t, uint32_t flags, uint16_t colour) {
         Face& f = *free++;
-        f.corners[0] = {a, au, av};
-        f.corners[1] = {b, bu, bv};
-        f.corners[2] = {c, cu, cv};
-        f.texture = t;
-        f.colour = colour;
-        f.flags = flags;
-        f.filedFrame = frame;
-        f.next = queue.buckets[bucket];
-        queue.buckets[bucket] = &f;
-        queue.groups[bucket >> RenderQueue::kGroupShift] = 1;
+        fill(f, a, au, av, b, bu, bv, c, cu, cv, t, flags, colour);
+        link(f, bucket);
     }
 
     static int32_t biasOf(uint32_t flags) {
@@ -475,12 +485,7 @@ struct StripPass {
             }
         }
         Face& f = *free;
-        f.corners[0] = {a, au, av};
-        f.corners[1] = {b, bu, bv};
-        f.corners[2] = {c, cu, cv};
-        f.texture = t;
-        f.colour = colour;
-        f.flags = flags;
+        fill(f, a, au, av, b, bu, bv, c, cu, cv, t, flags, colour);
         if (!enqueueFace(f, a->cameraZ, b->cameraZ, c->cameraZ, bias)) return false;
         ++free;
         return true;
