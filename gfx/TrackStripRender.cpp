@@ -195,10 +195,12 @@ inline void stripKeys(const int32_t* zp, const int32_t* zq, const int32_t* op, c
         const __m128i zqa = _mm_load_si128(reinterpret_cast<const __m128i*>(zq + a));
         const __m128i zqb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(zq + a + 1));
         const __m128i shared = min32(zpb, zqa);
-        const __m128i b1 =
-            _mm_add_epi32(_mm_srai_epi32(_mm_sub_epi32(zero, min32(shared, zpa)), 3), edge);
-        const __m128i b2 =
-            _mm_add_epi32(_mm_srai_epi32(_mm_sub_epi32(zero, min32(shared, zqb)), 3), edge);
+        const __m128i b1 = _mm_add_epi32(
+            _mm_srai_epi32(_mm_sub_epi32(zero, min32(shared, zpa)), RenderQueue::kBucketShift),
+            edge);
+        const __m128i b2 = _mm_add_epi32(
+            _mm_srai_epi32(_mm_sub_epi32(zero, min32(shared, zqb)), RenderQueue::kBucketShift),
+            edge);
         _mm_store_si128(reinterpret_cast<__m128i*>(k.first + a), b1);
         _mm_store_si128(reinterpret_cast<__m128i*>(k.second + a), b2);
         const __m128i opb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(op + a + 1));
@@ -507,8 +509,8 @@ struct StripPass {
         return first || second;
     }
 
-    // Strip a between points a and a + 1 (texture 7 - a).
-    template <bool kClean>
+    // Strip a between points a and a + 1 (texture 7 - a), of a pair that is not clean
+    // (a clean pair's strips go through stripKeyed).
     __attribute__((always_inline)) void strip(const LookData& d, Vertex* p, Vertex* q, int a,
                                               const PairFlags& pf) {
         Texture* t = d.strip[7 - a];
@@ -527,9 +529,9 @@ struct StripPass {
         } else if (pf.near) {
             flags = (a == 0 || a == 7) ? kNearEdgeStrip : kNearStrip;
         }
-        quad<kClean>(&p[a], u0, va, &p[a + 1], u0, vb, &q[a], u1, va,  //
-                     &p[a + 1], u0, vb, &q[a + 1], u1, vb, &q[a], u1, va, t, flags, colour, pf.far,
-                     false);
+        quad<false>(&p[a], u0, va, &p[a + 1], u0, vb, &q[a], u1, va,  //
+                    &p[a + 1], u0, vb, &q[a + 1], u1, vb, &q[a], u1, va, t, flags, colour, pf.far,
+                    false);
     }
 
     // Strip a of a clean pair, its faces' filing rule and buckets from k; flags are the
@@ -754,7 +756,7 @@ struct StripPass {
             if constexpr (kClean) {
                 stripKeyed(d, p, q, 0, pf, keys, edgeFlags, innerFlags);
             } else {
-                strip<kClean>(d, p, q, 0, pf);
+                strip(d, p, q, 0, pf);
             }
         }
         if (!pf.far) {
@@ -767,7 +769,7 @@ struct StripPass {
                 if constexpr (kClean) {
                     stripKeyed(d, p, q, a, pf, keys, edgeFlags, innerFlags);
                 } else {
-                    strip<kClean>(d, p, q, a, pf);
+                    strip(d, p, q, a, pf);
                 }
             }
         }
