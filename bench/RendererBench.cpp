@@ -1,5 +1,6 @@
-// Renderer benchmarks: every span filler at every texture width, and whole
-// triangles of three sizes. bench/callgrind-renderer.sh runs them under
+// Renderer benchmarks: every span filler at every texture width, in each
+// instruction set's forms (SSE2 everywhere, AVX2 where the machine has it) and
+// at two lengths, and whole triangles of three sizes. bench/callgrind-renderer.sh runs them under
 // callgrind and turns the counts into instructions per pixel and per triangle;
 // it counts only inside the korvaneMeasured* functions below.
 #include <benchmark/benchmark.h>
@@ -10,14 +11,16 @@
 #include <vector>
 
 #include "gfx/Rasterizer.h"
+#include "gfx/SpanFillCommon.h"
 #include "gfx/Texture.h"
 
 namespace {
 
 constexpr int kRows = 320;
 
-enum SpanKind { kFlat, kAffine, kPerspective, kAdditive, kShadow, kSpanKinds };
-const char* const kSpanNames[kSpanKinds] = {"flat", "affine", "perspective", "additive", "shadow"};
+enum SpanKind { kFlat, kAffine, kPerspective, kAdditive, kShadow, kReflection, kSpanKinds };
+const char* const kSpanNames[kSpanKinds] = {"flat",     "affine", "perspective",
+                                            "additive", "shadow", "reflection"};
 
 std::unique_ptr<Texture> benchTexture(int width) {
     auto t = std::make_unique<Texture>();
@@ -54,6 +57,9 @@ extern "C" __attribute__((noinline)) void korvaneMeasuredSpans(Rasterizer& r, in
             case kPerspective:
                 r.spanPerspective(row, left, length);
                 break;
+            case kReflection:
+                r.spanAffine(row, left, length);
+                break;
             case kAdditive:
                 r.spanAdditive(row, left, length);
                 break;
@@ -69,7 +75,9 @@ extern "C" __attribute__((noinline)) void korvaneMeasuredTriangle(Rasterizer& r,
     r.drawTriangle(face, flags);
 }
 
-static void spanBench(benchmark::State& state, int kind, int width, int length) {
+static void spanBench(benchmark::State& state, int kind, int width, int length, SpanIsa isa) {
+    const SpanIsa before = spanIsaInUse();
+    useSpanIsa(isa);
     Rasterizer r;
     auto tex = benchTexture(width);
     Rasterizer::bindTexture(tex.get(), r.texels);
@@ -82,12 +90,25 @@ static void spanBench(benchmark::State& state, int kind, int width, int length) 
         r.gradientV = 13000 * 250 / 4096;
         r.gradientI = 40;
     }
+    // The race's car body: about one texel in three mapped to a colour 30 rows down.
+    std::vector<uint16_t> map(65536);
+    uint32_t seed = 5;
+    for (auto& m : map) {
+        seed = seed * 1664525u + 1013904223u;
+        m = (seed >> 30) == 0 ? static_cast<uint16_t>((seed >> 8) % 60000) : 0;
+    }
+    if (kind == kReflection) {
+        r.shadeMode = 1;
+        r.reflectionMap = map.data();
+        r.reflectionMapSize = map.size();
+    }
     for (auto _ : state) {
         if (kind == kShadow) r.clearShadowMarks();
         korvaneMeasuredSpans(r, kind, length);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kRows * length);
+    useSpanIsa(before);
 }
 
 struct TriangleSize {
@@ -120,13 +141,23 @@ static void triangleBench(benchmark::State& state, uint32_t flags, const Triangl
 }
 
 static const bool registered = [] {
-    for (int kind = 0; kind < kSpanKinds; ++kind) {
-        for (int width : {32, 64, 128, 256}) {
-            if (kind == kFlat && width != 32) continue;
-            const std::string name = std::string("Span/") + kSpanNames[kind] + "/" +
-                                     (kind == kFlat ? std::string("-") : std::to_string(width)) +
-                                     "/64";
-            iterations(benchmark::RegisterBenchmark(name.c_str(), spanBench, kind, width, 64));
+    const std::pair<const char*, SpanIsa> isas[] = {{"sse2", SpanIsa::Sse2},
+                                                    {"avx2", SpanIsa::Avx2}};
+    for (const auto& [isaName, isa] : isas) {
+        if (isa == SpanIsa::Avx2 && !machineHasAvx2()) continue;
+        for (int kind = 0; kind < kSpanKinds; ++kind) {
+            for (int width : {32, 64, 128, 256}) {
+                if ((kind == kFlat && width != 32) || (kind == kReflection && width != 256))
+                    continue;
+                for (int length : {3, 64}) {
+                    const std::string name =
+                        std::string("Span/") + isaName + "/" + kSpanNames[kind] + "/" +
+                        (kind == kFlat ? std::string("-") : std::to_string(width)) + "/" +
+                        std::to_string(length);
+                    iterations(benchmark::RegisterBenchmark(name.c_str(), spanBench, kind, width,
+                                                            length, isa));
+                }
+            }
         }
     }
     const std::pair<const char*, uint32_t> kinds[] = {

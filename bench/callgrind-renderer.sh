@@ -18,7 +18,7 @@ count() {  # benchmark name -> instructions counted inside the measured function
     awk '/^(summary|totals):/ { print $2; exit }' "$out/cg"
 }
 
-printf '%-32s %12s\n' "span (64 pixels a row)" "Ir/pixel"
+printf "%-32s %12s\n" "span (isa/kind/width/length)" "Ir/pixel"
 for name in $("$bench" --benchmark_list_tests | grep '^Span/'); do
     length=${name##*/}
     ir=$(count "$name")

@@ -4,18 +4,7 @@
 #include "gfx/Rasterizer.h"
 #include "gfx/RenderQueue.h"
 #include "gfx/Scene.h"
-#include "gfx/ScreenProjection.h"
 #include "gfx/Vertex.h"
-
-namespace {
-
-// RenderQueue::projectCorner with projectPoint's usual case inline.
-inline void project(Rasterizer& r, Vertex& v, int32_t focal) {
-    if (v.depth == 0 && !screenprojection::project(r, v.cameraX, v.cameraY, v.cameraZ, v, focal))
-        r.projectPoint(v.cameraX, v.cameraY, v.cameraZ, v, focal);
-}
-
-}  // namespace
 
 int32_t Face::sortKey() const {
     const Vertex* a = corners[0].vertex;
@@ -32,10 +21,16 @@ void Face::draw(Scene& scene) {
     if (!a || !b || !c) return;
     Rasterizer& r = *scene.rasterizer;
     RenderQueue& q = *scene.queue;
-    const int32_t savedMode = r.shadeMode;
-    // Most faces have no shade flag: one test for all four.
     constexpr uint32_t kShadeFlags = FaceFlag::kEnvironment | FaceFlag::kReflection |
                                      FaceFlag::kColourAdd | FaceFlag::kShadeMode4;
+    // Most faces are culled, unclipped and without a shade flag: the shade mode
+    // stays as it is, so there is nothing to restore.
+    if ((flags & (kShadeFlags | FaceFlag::kPerspective | FaceFlag::kNearClip |
+                  FaceFlag::kCullBack)) == FaceFlag::kCullBack) {
+        r.drawCulled(*this, flags, q.focal);
+        return;
+    }
+    const int32_t savedMode = r.shadeMode;
     if (!(flags & kShadeFlags)) {
     } else if (flags & FaceFlag::kEnvironment) {
         r.shadeMode = 2;
@@ -51,15 +46,8 @@ void Face::draw(Scene& scene) {
                           (flags & FaceFlag::kCullBack);
         q.drawClipped(*this, r, flags, cull);
     } else if (flags & FaceFlag::kCullBack) {
-        // RenderQueue::drawCulled in place (most faces come this way): corners
-        // projected once and shared, the screen winding, the triangle.
-        project(r, *a, q.focal);
-        project(r, *b, q.focal);
-        project(r, *c, q.focal);
-        const int64_t winding =
-            (int64_t{a->screenX} - b->screenX) * (int64_t{a->screenY} - c->screenY) -
-            (int64_t{a->screenY} - b->screenY) * (int64_t{a->screenX} - c->screenX);
-        if (winding < 0) r.drawTriangle(*this, flags);
+        // RenderQueue::drawCulled in the rasteriser (most faces come this way).
+        r.drawCulled(*this, flags, q.focal);
     } else {
         q.drawNoCull(*this, r, flags);
     }

@@ -64,13 +64,11 @@ int64_t screenWinding(const Face& f) {
 }  // namespace
 
 void RenderQueue::projectCorner(Rasterizer& r, Vertex& v) const {
-    if (v.depth == 0 && !screenprojection::project(r, v.cameraX, v.cameraY, v.cameraZ, v, focal))
-        r.projectPoint(v.cameraX, v.cameraY, v.cameraZ, v, focal);
+    screenprojection::projectCorner(r, v, focal);
 }
 
 void RenderQueue::drawNoCull(const Face& face, Rasterizer& r, uint32_t flags) {
-    for (const FaceCorner& c : face.corners) projectCorner(r, *c.vertex);
-    r.drawTriangle(face, flags);
+    r.drawProjected(face, flags, focal);
 }
 
 void RenderQueue::drawCulled(const Face& face, Rasterizer& r, uint32_t flags) {
@@ -82,7 +80,8 @@ void RenderQueue::drawClipped(const Face& face, Rasterizer& r, uint32_t flags, b
     const int32_t o = face.corners[0].vertex->outcode | face.corners[1].vertex->outcode |
                       face.corners[2].vertex->outcode;
     if (cull) {
-        for (const FaceCorner& c : face.corners) projectCorner(r, *c.vertex);
+        for (const FaceCorner& c : face.corners)
+            screenprojection::projectCorner(r, *c.vertex, focal);
         if (screenWinding(face) >= 0) return;
         if (o == 0) {
             r.drawTriangle(face, flags);
@@ -91,7 +90,8 @@ void RenderQueue::drawClipped(const Face& face, Rasterizer& r, uint32_t flags, b
     } else if (o == 0) {
         // Nothing to cut (no corner near, none outside a side): the one piece would
         // be the face itself, so its corners are projected in place and shared.
-        for (const FaceCorner& c : face.corners) projectCorner(r, *c.vertex);
+        for (const FaceCorner& c : face.corners)
+            screenprojection::projectCorner(r, *c.vertex, focal);
         r.drawTriangle(face, flags);
         return;
     }

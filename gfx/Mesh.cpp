@@ -50,6 +50,7 @@ void Mesh::allocate(int n, int m) {
     faceCount = m > 0 ? m : 0;
     vertices.reset(vertexCount ? new Vertex[vertexCount] : nullptr);
     faces.reset(faceCount ? new Face[faceCount] : nullptr);
+    ownCorners = 0;
 }
 
 bool readObjFile(const char* path, obj::File& f, bool withExtras) {
@@ -165,6 +166,7 @@ void buildModelMesh(Mesh& mesh, const obj::File& f, Texture* const* list, int n,
         }
         ++k;
     }
+    mesh.ownCorners = 1;  // every kept face and twin was wired above
 }
 
 Mesh* loadMesh(const char* path, Texture* const* list, int n, bool halfScale) {
@@ -194,6 +196,7 @@ Mesh* loadMesh(const char* path, Texture* const* list, int n, bool halfScale) {
         face.texture = faceTexture(list, n, r.mode, unused);
         face.flags = 0;
     }
+    mesh->ownCorners = 1;
     return mesh.release();
 }
 

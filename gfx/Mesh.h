@@ -29,7 +29,8 @@ class Mesh {
     // Vertex positions = (w0 frame 0 + w4 frame 4 + wk frame k) >> 12.
     void blendThreeFrames(int32_t k, int32_t w0, int32_t w4, int32_t wk);
 
-    // Gives the mesh n vertices and m faces (cleared); the old arrays are freed.
+    // Gives the mesh n vertices and m faces (cleared, ownCorners 0); the old arrays are
+    // freed.
     void allocate(int n, int m);
 
     std::unique_ptr<Vertex[]> vertices;
@@ -44,6 +45,10 @@ class Mesh {
     // Extent ahead (-(smallest z); models face -z), extent behind (largest z), half width.
     int32_t bounds[3] = {0, 0, 0};
     uint8_t doubleSided = 0;
+    // Set by a builder that wired every face to the mesh's own vertices (passed to
+    // submitMesh, which then skips checking each face's corners). allocate clears it;
+    // whatever rewires a face afterwards must clear it too.
+    uint8_t ownCorners = 0;
 };
 
 // While set, every coordinate the mesh readers read is quartered (arithmetic shift by

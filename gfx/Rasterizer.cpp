@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 #include "gfx/PixelBlock.h"
 
 #include "gfx/RasterMath.h"
+#include "gfx/ScreenProjection.h"
 #include "gfx/Texture.h"
 
 namespace {
@@ -231,17 +233,75 @@ bool Rasterizer::bindTexels(const uint16_t* pixels, int w, int h) {
 void Rasterizer::drawTriangle(const Face& face, uint32_t flags) {
     current = face.texture;
     currentColour = face.colour;
-    if (flags & FaceFlag::kFlat) {
-        if (face.colour == 0) return;
-    } else if (!bindUnlessBound(face.texture, texels)) {
-        return;
-    }
     if (!(flags & (FaceFlag::kFlat | FaceFlag::kPerspective)) && !useReferenceSpans) {
+        const Vertex* v0 = face.corners[0].vertex;
+        const Vertex* v1 = face.corners[1].vertex;
+        const Vertex* v2 = face.corners[2].vertex;
+        if (!v0 || !v1 || !v2) return;
         const TexturedSpan span = (flags & FaceFlag::kAdditive) ? TexturedSpan::Additive
                                   : (flags & FaceFlag::kShadow) ? TexturedSpan::Shadow
                                                                 : TexturedSpan::Affine;
-        if (drawTexturedLean(face, span)) return;
+        if (drawTexturedLean(face, span, v0->screenX, v0->screenY, v1->screenX, v1->screenY,
+                             v2->screenX, v2->screenY))
+            return;
+        if (!bindUnlessBound(face.texture, texels)) return;
+    } else if (flags & FaceFlag::kFlat) {
+        if (face.colour == 0) return;
+    } else if (!useReferenceSpans) {
+        const Vertex* v0 = face.corners[0].vertex;
+        const Vertex* v1 = face.corners[1].vertex;
+        const Vertex* v2 = face.corners[2].vertex;
+        if (!v0 || !v1 || !v2) return;
+        if (drawPerspectiveLean(face, v0->screenX, v0->screenY, v1->screenX, v1->screenY,
+                                v2->screenX, v2->screenY))
+            return;
+        if (!bindUnlessBound(face.texture, texels)) return;
+    } else if (!bindUnlessBound(face.texture, texels)) {
+        return;
     }
+    drawSorted(face, flags);
+}
+
+template <bool Cull>
+inline __attribute__((always_inline)) void Rasterizer::drawProjectedFace(const Face& face,
+                                                                         uint32_t flags,
+                                                                         int32_t focal) {
+    Vertex& a = *face.corners[0].vertex;
+    Vertex& b = *face.corners[1].vertex;
+    Vertex& c = *face.corners[2].vertex;
+    screenprojection::projectCorner(*this, a, focal);
+    screenprojection::projectCorner(*this, b, focal);
+    screenprojection::projectCorner(*this, c, focal);
+    const int32_t x0 = a.screenX, y0 = a.screenY, x1 = b.screenX, y1 = b.screenY;
+    const int32_t x2 = c.screenX, y2 = c.screenY;
+    if (Cull) {
+        const int64_t winding =
+            (int64_t{x0} - x1) * (int64_t{y0} - y2) - (int64_t{y0} - y1) * (int64_t{x0} - x2);
+        if (winding >= 0) return;
+    }
+    if ((flags & (FaceFlag::kFlat | FaceFlag::kPerspective)) || useReferenceSpans) {
+        drawTriangle(face, flags);
+        return;
+    }
+    current = face.texture;
+    currentColour = face.colour;
+    const TexturedSpan span = (flags & FaceFlag::kAdditive) ? TexturedSpan::Additive
+                              : (flags & FaceFlag::kShadow) ? TexturedSpan::Shadow
+                                                            : TexturedSpan::Affine;
+    if (drawTexturedLean(face, span, x0, y0, x1, y1, x2, y2)) return;
+    if (!bindUnlessBound(face.texture, texels)) return;
+    drawSorted(face, flags);
+}
+
+void Rasterizer::drawCulled(const Face& face, uint32_t flags, int32_t focal) {
+    drawProjectedFace<true>(face, flags, focal);
+}
+
+void Rasterizer::drawProjected(const Face& face, uint32_t flags, int32_t focal) {
+    drawProjectedFace<false>(face, flags, focal);
+}
+
+void Rasterizer::drawSorted(const Face& face, uint32_t flags) {
     Corner c[3];
     if (!sortTriangle(face, c)) return;
     if (shadeMode == 2) bindUnlessBound(envTexture, envTexels);
@@ -360,45 +420,50 @@ void Rasterizer::walkTextured(const Corner c[3], TexturedSpan span) {
 }
 
 // Inline in drawTriangle, its only caller: one call less for most faces.
+// The face's texture is bound here, after the rejections (a binding only saves work
+// for later faces, so a rejected face need not make one).
 inline __attribute__((always_inline)) bool Rasterizer::drawTexturedLean(const Face& face,
-                                                                        TexturedSpan span) {
-    const FaceCorner* k0 = &face.corners[0];
-    const FaceCorner* k1 = &face.corners[1];
-    const FaceCorner* k2 = &face.corners[2];
-    const Vertex* v0 = k0->vertex;
-    const Vertex* v1 = k1->vertex;
-    const Vertex* v2 = k2->vertex;
-    if (!v0 || !v1 || !v2) return true;
-    const int32_t x0 = v0->screenX, x1 = v1->screenX, x2 = v2->screenX;
-    const int32_t y0 = v0->screenY, y1 = v1->screenY, y2 = v2->screenY;
+                                                                        TexturedSpan span,
+                                                                        int32_t x0, int32_t y0,
+                                                                        int32_t x1, int32_t y1,
+                                                                        int32_t x2, int32_t y2) {
     if (!leanRange(x0, y0, x1, y1, x2, y2)) return false;
     // sortTriangle's rejections and order (ties kept in corner order).
     if (std::max({x0, x1, x2}) < 0 || std::min({x0, x1, x2}) >= width_) return true;
+    const FaceCorner* k0 = &face.corners[0];
+    const FaceCorner* k1 = &face.corners[1];
+    const FaceCorner* k2 = &face.corners[2];
     const FaceCorner *ct, *cm, *cb;
+    int64_t xT, yT, xM, yM, xB, yB;
     if (y1 < y0) {
         if (y2 < y0) {
             if (y1 < y2) {
                 ct = k1, cm = k2, cb = k0;
+                xT = x1, yT = y1, xM = x2, yM = y2, xB = x0, yB = y0;
             } else {
                 ct = k2, cm = k1, cb = k0;
+                xT = x2, yT = y2, xM = x1, yM = y1, xB = x0, yB = y0;
             }
         } else {
             ct = k1, cm = k0, cb = k2;
+            xT = x1, yT = y1, xM = x0, yM = y0, xB = x2, yB = y2;
         }
     } else if (y2 >= y1) {
         ct = k0, cm = k1, cb = k2;
+        xT = x0, yT = y0, xM = x1, yM = y1, xB = x2, yB = y2;
     } else if (y2 < y0) {
         ct = k2, cm = k0, cb = k1;
+        xT = x2, yT = y2, xM = x0, yM = y0, xB = x1, yB = y1;
     } else {
         ct = k0, cm = k2, cb = k1;
+        xT = x0, yT = y0, xM = x2, yM = y2, xB = x1, yB = y1;
     }
-    const int64_t yT = ct->vertex->screenY, yM = cm->vertex->screenY, yB = cb->vertex->screenY;
     if (yT >= height_ || yB < 0 || yT == yB) return true;
     // One row below a pointed top: both edges start that row at the top corner, so
     // it has no pixels (a third of a race frame's faces are one row high).
     if (yB - yT == 1 && yM != yT) return true;
+    if (!bindUnlessBound(face.texture, texels)) return true;
     if (shadeMode == 2) bindUnlessBound(envTexture, envTexels);
-    const int64_t xT = ct->vertex->screenX, xM = cm->vertex->screenX, xB = cb->vertex->screenX;
 
     // setupEdges with every index inside its table.
     const int64_t rLong = recip18[yB - yT], rTM = recip18[yM - yT], rMB = recip18[yB - yM];
@@ -453,16 +518,29 @@ inline __attribute__((always_inline)) bool Rasterizer::drawTexturedLean(const Fa
     int64_t stepX, stepU, stepV;
     int64_t y = yStart;
     // One run of rows: the left edge steps x, u and v, the right edge only x.
-    auto rows = [&](int64_t until) __attribute__((always_inline)) {
+    auto rowsOf = [&](int64_t until, auto across) __attribute__((always_inline)) {
         for (; y < until; ++y) {
             const int64_t leftX = (left.x + 0x7fff) >> 16;
             const int64_t rightX = (right + 0x7fff) >> 16;
-            if (leftX < width && rightX >= 1 && leftX < rightX)
+            if (decltype(across)::value ? leftX < rightX
+                                        : leftX < width && rightX >= 1 && leftX < rightX)
                 fill(*this, static_cast<int>(y), left, rightX);
             left.x += stepX;
             left.u += stepU;
             left.v += stepV;
             right += rightStep;
+        }
+    };
+    // Corners all across the screen's width: an edge's x stays within its corners' x
+    // less 1/8 pixel (a slope is never steeper than its edge but by under one unit a
+    // row, over fewer than 8,192 rows), so every rounded x is on the screen and the
+    // row test is leftX < rightX alone.
+    const bool across = std::min({x0, x1, x2}) >= 0 && std::max({x0, x1, x2}) < width_;
+    auto rows = [&](int64_t until) __attribute__((always_inline)) {
+        if (across) {
+            rowsOf(until, std::true_type{});
+        } else {
+            rowsOf(until, std::false_type{});
         }
     };
     if (w > 0) {
@@ -500,6 +578,140 @@ inline __attribute__((always_inline)) bool Rasterizer::drawTexturedLean(const Fa
         left.u = uM * 4096 + aboveM * stepU;
         left.v = vM * 4096 + aboveM * stepV;
         rows(yEnd);
+    }
+    return true;
+}
+
+// walkPerspective with the corners ordered by index and the set-up in locals; the same
+// wrapping arithmetic, every reciprocal index of a row count inside its table.
+bool Rasterizer::drawPerspectiveLean(const Face& face, int32_t x0, int32_t y0, int32_t x1,
+                                     int32_t y1, int32_t x2, int32_t y2) {
+    if (!leanRange(x0, y0, x1, y1, x2, y2)) return false;
+    if (std::max({x0, x1, x2}) < 0 || std::min({x0, x1, x2}) >= width_) return true;
+    const FaceCorner* k0 = &face.corners[0];
+    const FaceCorner* k1 = &face.corners[1];
+    const FaceCorner* k2 = &face.corners[2];
+    const FaceCorner *ct, *cm, *cb;
+    int64_t xT, yT, xM, yM, xB, yB;
+    if (y1 < y0) {
+        if (y2 < y0) {
+            if (y1 < y2) {
+                ct = k1, cm = k2, cb = k0;
+                xT = x1, yT = y1, xM = x2, yM = y2, xB = x0, yB = y0;
+            } else {
+                ct = k2, cm = k1, cb = k0;
+                xT = x2, yT = y2, xM = x1, yM = y1, xB = x0, yB = y0;
+            }
+        } else {
+            ct = k1, cm = k0, cb = k2;
+            xT = x1, yT = y1, xM = x0, yM = y0, xB = x2, yB = y2;
+        }
+    } else if (y2 >= y1) {
+        ct = k0, cm = k1, cb = k2;
+        xT = x0, yT = y0, xM = x1, yM = y1, xB = x2, yB = y2;
+    } else if (y2 < y0) {
+        ct = k2, cm = k0, cb = k1;
+        xT = x2, yT = y2, xM = x0, yM = y0, xB = x1, yB = y1;
+    } else {
+        ct = k0, cm = k2, cb = k1;
+        xT = x0, yT = y0, xM = x2, yM = y2, xB = x1, yB = y1;
+    }
+    if (yT >= height_ || yB < 0 || yT == yB) return true;
+    if (!bindUnlessBound(face.texture, texels)) return true;
+    if (shadeMode == 2) bindUnlessBound(envTexture, envTexels);
+    const int64_t depthT = ct->vertex->depth;
+    const int64_t a = recip18At(depthT), rb = recip18At(cm->vertex->depth),
+                  d = recip18At(cb->vertex->depth);
+    // Far, nearly flat-on triangles look the same without the perspective terms.
+    if (depthT >= 501 && (rb - a) * (rb - a) + (d - a) * (d - a) <= 99)
+        return drawTexturedLean(face, TexturedSpan::Affine, x0, y0, x1, y1, x2, y2);
+
+    // setupEdges with the perspective rounding.
+    const int64_t rLong = recip18[yB - yT], rTM = recip18[yM - yT], rMB = recip18[yB - yM];
+    const int64_t f = yT == yM ? 0 : mulw(yM - yT, rLong) >> 2;
+    const int64_t w = (xM - xT) - (addw(mulw(f, xB - xT), 0x8000) >> 16);
+    if (w == 0) return true;
+    const int64_t slopeLong = longStep(xB - xT, rLong, 2);
+    const int64_t slopeTM = mulw(xM - xT, rTM) >> 2;
+    const int64_t slopeMB = mulw(xB - xM, rMB) >> 2;
+    if (yM < height_ && yM != yB && slopeMB == slopeLong) return true;
+    if (yM >= 0 && yM != yT && slopeTM == slopeLong) return true;
+
+    const int64_t uT = mulw(ct->u, a), vT = mulw(ct->v, a), iT = a * 4096;
+    const int64_t uM = mulw(cm->u, rb), vM = mulw(cm->v, rb), iM = rb * 4096;
+    const int64_t uB = mulw(cb->u, d), vB = mulw(cb->v, d);
+    const int64_t rw = recip18At(absw(w) & 0x7fff);
+    const int64_t scale = (w > 0 ? rw : -rw) >> 2;
+    gradientI = mulw((rb - a) - (addw(mulw(f, d - a), 0x7fff) >> 16), scale) >> 4;
+    gradientU = mulw(subw(subw(uM, uT), mulw(f >> 8, subw(uB, uT) >> 8)) >> 8, scale) >> 8;
+    gradientV = mulw(subw(subw(vM, vT), mulw(f >> 8, subw(vB, vT) >> 8)) >> 8, scale) >> 8;
+    const RowSpan fill = perspectiveRowSpan();
+
+    // Rows above the screen are skipped by moving the edges straight to row 0.
+    const int64_t yStart = yT < 0 ? 0 : yT;
+    const int64_t yEnd = std::min<int64_t>(yB, height_);
+    const int64_t middle = std::min(yM, yEnd);
+    const int64_t aboveT = yStart - yT;
+    const int64_t aboveM = yM < 0 ? -yM : 0;
+    const int width = width_;
+    SpanEdge left, step;
+    int64_t right, rightStep;
+    int64_t y = yStart;
+    // One run of rows: the left edge steps x, U, V and I, the right edge only x. The
+    // long edge on the left is tested unrounded against the width.
+    auto rows = [&](int64_t until, bool unrounded) __attribute__((always_inline)) {
+        for (; y < until; ++y) {
+            const int64_t leftX = addw(left.x, 0x7fff) >> 16;
+            const int64_t rightX = addw(right, 0x7fff) >> 16;
+            const bool leftInside = unrounded ? (left.x >> 16) < width : leftX < width;
+            if (leftInside && rightX >= 1 && leftX < rightX)
+                fill(*this, static_cast<int>(y), left, rightX);
+            left.x = addw(left.x, step.x);
+            left.u = addw(left.u, step.u);
+            left.v = addw(left.v, step.v);
+            left.i = addw(left.i, step.i);
+            right = addw(right, rightStep);
+        }
+    };
+    // An edge from (x, U, V, I) over rows with the reciprocal r, pre-stepped by `above`.
+    auto start = [&](int64_t x, int64_t u, int64_t v, int64_t i, int64_t above) {
+        left = {addw(x * 65536, mulw(above, step.x)), addw(u, mulw(above, step.u)),
+                addw(v, mulw(above, step.v)), addw(i, mulw(above, step.i))};
+    };
+    auto shortStep = [](int64_t slope, int64_t r, int64_t u0, int64_t u1, int64_t v0, int64_t v1,
+                        int64_t r0, int64_t r1) {
+        return SpanEdge{slope, mulw(r, subw(u1, u0) >> 10) >> 8, mulw(r, subw(v1, v0) >> 10) >> 8,
+                        mulw(r1 - r0, r) >> 6};
+    };
+    if (w > 0) {
+        // The long edge on the left all the way down.
+        if (rLong >= 65536) {
+            const int64_t r4 = rLong >> 2;
+            step = {slopeLong, mulw(r4, subw(uB, uT) >> 10) >> 6, mulw(r4, subw(vB, vT) >> 10) >> 6,
+                    mulw(d - a, r4) >> 4};
+        } else {
+            step = shortStep(slopeLong, rLong, uT, uB, vT, vB, a, d);
+        }
+        start(xT, uT, vT, iT, aboveT);
+        right = addw(xT * 65536, mulw(aboveT, slopeTM));
+        rightStep = slopeTM;
+        rows(middle, true);
+        if (y >= yEnd) return true;
+        right = addw(xM * 65536, mulw(aboveM, slopeMB));
+        rightStep = slopeMB;
+        rows(yEnd, true);
+    } else {
+        right = addw(xT * 65536, mulw(aboveT, slopeLong));
+        rightStep = slopeLong;
+        if (middle > y) {
+            step = shortStep(slopeTM, rTM, uT, uM, vT, vM, a, rb);
+            start(xT, uT, vT, iT, aboveT);
+            rows(middle, false);
+        }
+        if (y >= yEnd) return true;
+        step = shortStep(slopeMB, rMB, uM, uB, vM, vB, rb, d);
+        start(xM, uM, vM, iM, aboveM);
+        rows(yEnd, false);
     }
     return true;
 }

@@ -39,6 +39,12 @@ class Rasterizer {
     void clear(uint16_t colour);
     // One projected face; flags are the face's flags.
     void drawTriangle(const Face& face, uint32_t flags);
+    // RenderQueue::drawCulled's work for a face whose three corners are set: the
+    // corners projected unless they are already, the triangle drawn when its screen
+    // winding is negative (faces the viewer).
+    void drawCulled(const Face& face, uint32_t flags, int32_t focal);
+    // RenderQueue::drawNoCull's work: drawCulled without the winding test.
+    void drawProjected(const Face& face, uint32_t flags, int32_t focal);
     // Shadow marks hold for one frame: clear them before each 3D pass.
     void clearShadowMarks();
 
@@ -84,8 +90,9 @@ class Rasterizer {
     // triangle; each is what the member of the same kind would call.
     using RowSpan = void (*)(Rasterizer&, int row, const SpanEdge& left, int64_t end);
     RowSpan affineRowSpan() const;
-    // affineRowSpan's plain spans of square textures 32 to 256 wide, by log2 - 5.
-    static const RowSpan kPlainAffineSpans[4];
+    // affineRowSpan's plain spans of square textures 32 to 256 wide, by log2 - 5:
+    // the instruction set's forms, chosen once at start (useSpanIsa).
+    static RowSpan kPlainAffineSpans[4];
     RowSpan perspectiveRowSpan() const;
     RowSpan additiveRowSpan() const;
     RowSpan shadowRowSpan() const;
@@ -133,7 +140,15 @@ class Rasterizer {
     // walkTextured's pixels straight from the face: corners ordered by index, the
     // set-up in locals, only the edges the spans read stepped in full. False when a
     // corner lies outside the range its arithmetic is proved for (nothing drawn).
-    bool drawTexturedLean(const Face& face, TexturedSpan span);
+    bool drawTexturedLean(const Face& face, TexturedSpan span, int32_t x0, int32_t y0, int32_t x1,
+                          int32_t y1, int32_t x2, int32_t y2);
+    template <bool Cull>
+    void drawProjectedFace(const Face& face, uint32_t flags, int32_t focal);
+    // walkPerspective's pixels the same way (corners within the same range).
+    bool drawPerspectiveLean(const Face& face, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                             int32_t x2, int32_t y2);
+    // drawTriangle after the lean set-up: the corners sorted and walked.
+    void drawSorted(const Face& face, uint32_t flags);
     void spanTextured(TexturedSpan span, int row, const SpanEdge& left, int64_t end);
 
     int width_;

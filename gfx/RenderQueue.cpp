@@ -271,12 +271,13 @@ constexpr uint8_t kSideBits[16] = {0, 4, 1, 5, 8, 12, 9, 13, 2, 6, 3, 7, 10, 14,
 // that every sum of products is exact in 32 bits (two pmaddwd). The points' camera box
 // is kept on the way (16-bit lanes; a side at a 16-bit limit may be cut short and is
 // not trusted): when it lies inside every plane and the depth range and is not near,
-// every outcode is 0 and no point needs its own tests. Otherwise a second pass takes
-// them, the plane distances exact in doubles (below 2^50), so their signs are the
-// 64-bit sums' signs. False when an object coordinate does not fit: the mesh is then
-// transformed again in the scalar form, which writes every field this one writes.
+// every outcode is 0 and no point needs its own tests (depths then gets the box's
+// farthest and nearest camera z). Otherwise a second pass takes them, the plane
+// distances exact in doubles (below 2^50), so their signs are the 64-bit sums' signs. False when an
+// object coordinate does not fit: the mesh is then transformed again in the scalar form, which
+// writes every field this one writes.
 bool transformMeshLanes(const Matrix34& m, const int32_t (&planes)[4][3], Vertex* vertices,
-                        int count, uint32_t& small, int32_t& outcodes) {
+                        int count, uint32_t& small, int32_t& outcodes, int32_t (&depths)[2]) {
     using RQ = RenderQueue;
     for (int c = 0; c < 3; ++c) {
         int64_t sum = 0;
@@ -288,28 +289,41 @@ bool transformMeshLanes(const Matrix34& m, const int32_t (&planes)[4][3], Vertex
         if (sum > 65535) return false;
     }
     auto w = [](int32_t r) { return static_cast<short>(r); };
-    const __m128i mxy = _mm_setr_epi16(w(m.r[0][0]), w(m.r[1][0]), w(m.r[0][1]), w(m.r[1][1]),
-                                       w(m.r[0][2]), w(m.r[1][2]), 0, 0);
-    const __m128i mz = _mm_setr_epi16(w(m.r[2][0]), 0, w(m.r[2][1]), 0, w(m.r[2][2]), 0, 0, 0);
-    const __m128i t = _mm_setr_epi32(m.tx, m.ty, m.tz, 0);
+    // The sums land in lanes 1..3 (camera x, y, z); lane 0 stays 0, the depth.
+    const __m128i mxy = _mm_setr_epi16(0, 0, w(m.r[0][0]), w(m.r[1][0]), w(m.r[0][1]), w(m.r[1][1]),
+                                       w(m.r[0][2]), w(m.r[1][2]));
+    const __m128i mz = _mm_setr_epi16(0, 0, w(m.r[2][0]), 0, w(m.r[2][1]), 0, w(m.r[2][2]), 0);
+    const __m128i t = _mm_setr_epi32(0, m.tx, m.ty, m.tz);
     const __m128i half16 = _mm_set1_epi32(0x8000);
     __m128i range = _mm_setzero_si128();
-    __m128i low = _mm_set1_epi16(32767), high = _mm_set1_epi16(-32768);
-    for (int i = 0; i < count; ++i) {
-        Vertex& v = vertices[i];
+    // The camera box in 16-bit lanes of the saturated pack: lanes 1..3 the largest x, y,
+    // z, lanes 5..7 the largest of their complements (~v = -v - 1: the smallest).
+    const __m128i complementHigh = _mm_setr_epi32(0, 0, -1, -1);
+    __m128i extent = _mm_set1_epi16(-32768);
+    // One point: its camera side stored, its lanes for the box returned.
+    auto point = [&](Vertex& v) {
         // objectX, objectY, objectZ (and the outcode, multiplied by 0).
         const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&v.objectX));
         range = _mm_or_si128(range, _mm_add_epi32(o, half16));
         const __m128i p = _mm_packs_epi32(o, o);  // x y z o as 16 bits
         const __m128i s = _mm_add_epi32(_mm_madd_epi16(_mm_shuffle_epi32(p, 0x00), mxy),
                                         _mm_madd_epi16(_mm_shuffle_epi32(p, 0x55), mz));
-        const __m128i c = _mm_add_epi32(_mm_srai_epi32(s, kUnitShift), t);  // x y z 0
+        const __m128i c = _mm_add_epi32(_mm_srai_epi32(s, kUnitShift), t);  // 0 x y z
         // depth 0 and camera x, y, z in one store.
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(&v.depth), _mm_slli_si128(c, 4));
-        const __m128i c16 = _mm_packs_epi32(c, c);
-        low = _mm_min_epi16(low, c16);
-        high = _mm_max_epi16(high, c16);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&v.depth), c);
         v.outcode = 0;
+        return c;
+    };
+    // Two points a step: one loop test for both.
+    int i = 0;
+    for (; i + 1 < count; i += 2) {
+        const __m128i a = point(vertices[i]), b = point(vertices[i + 1]);
+        extent = _mm_max_epi16(extent, _mm_xor_si128(_mm_packs_epi32(a, b), complementHigh));
+        extent = _mm_max_epi16(extent, _mm_xor_si128(_mm_packs_epi32(b, a), complementHigh));
+    }
+    if (i < count) {
+        const __m128i a = point(vertices[i]);
+        extent = _mm_max_epi16(extent, _mm_xor_si128(_mm_packs_epi32(a, a), complementHigh));
     }
     // Lanes x, y, z: a coordinate outside 16 bits leaves a bit at 16 or above.
     const __m128i over = _mm_srli_epi32(range, 16);
@@ -320,12 +334,12 @@ bool transformMeshLanes(const Matrix34& m, const int32_t (&planes)[4][3], Vertex
         outcodes = 0;
         return true;
     }
-    const int32_t box[2][3] = {{static_cast<int16_t>(_mm_extract_epi16(low, 0)),
-                                static_cast<int16_t>(_mm_extract_epi16(low, 1)),
-                                static_cast<int16_t>(_mm_extract_epi16(low, 2))},
-                               {static_cast<int16_t>(_mm_extract_epi16(high, 0)),
-                                static_cast<int16_t>(_mm_extract_epi16(high, 1)),
-                                static_cast<int16_t>(_mm_extract_epi16(high, 2))}};
+    const int32_t box[2][3] = {{~static_cast<int16_t>(_mm_extract_epi16(extent, 5)),
+                                ~static_cast<int16_t>(_mm_extract_epi16(extent, 6)),
+                                ~static_cast<int16_t>(_mm_extract_epi16(extent, 7))},
+                               {static_cast<int16_t>(_mm_extract_epi16(extent, 1)),
+                                static_cast<int16_t>(_mm_extract_epi16(extent, 2)),
+                                static_cast<int16_t>(_mm_extract_epi16(extent, 3))}};
     bool inside = box[1][2] < RQ::kNearLimit && box[0][2] >= RQ::kFarLimit;
     for (int k = 0; k < 3 && inside; ++k) inside = box[0][k] > -32768 && box[1][k] < 32767;
     // Each side test at the box's four corners in x (or y) and z, as the points take it.
@@ -342,6 +356,8 @@ bool transformMeshLanes(const Matrix34& m, const int32_t (&planes)[4][3], Vertex
     if (inside) {
         // Every camera coordinate is within 16 bits: small.
         outcodes = 0;
+        depths[0] = box[0][2];
+        depths[1] = box[1][2];
         return true;
     }
     const __m128i smallBias = _mm_set1_epi32(static_cast<int>(kSmall));
@@ -472,8 +488,9 @@ static_assert((-RenderQueue::kFarLimit >> RenderQueue::kBucketShift) < RenderQue
 
 // The face loop of submitMesh, one copy per set of the loop's fixed choices: double-
 // sided, every own vertex small, every own vertex inside (outcode 0: a face of them is
-// neither rejected nor near, so their outcodes are not read).
-template <bool kDoubleSided, bool kAllSmall, bool kInside>
+// neither rejected nor near, so their outcodes are not read), every corner promised to
+// be an own vertex.
+template <bool kDoubleSided, bool kAllSmall, bool kInside, bool kOwn>
 void fileMeshFaces(const MeshFaces m) {
     auto offset = [&m](const Vertex* v) { return reinterpret_cast<uintptr_t>(v) - m.first; };
     for (int i = 0; i < m.count; ++i) {
@@ -483,7 +500,7 @@ void fileMeshFaces(const MeshFaces m) {
         const Vertex* c = f.corners[2].vertex;
         // Corners among the mesh's own vertices are there (not null) and were just
         // transformed. One test of the farthest offset (a null corner's is huge).
-        const bool mine = std::max(std::max(offset(a), offset(b)), offset(c)) < m.size;
+        const bool mine = kOwn || std::max(std::max(offset(a), offset(b)), offset(c)) < m.size;
         int32_t any = 0;
         if (!kInside || !mine) {
             if (!mine && (!a || !b || !c)) continue;
@@ -516,14 +533,15 @@ void fileMeshFaces(const MeshFaces m) {
         f.filedFrame = m.stamp;
         f.next = m.lists[bucket];
         m.lists[bucket] = &f;
-        m.marks[bucket >> RenderQueue::kGroupShift] = 1;
+        // submitMesh marked the groups of an inside mesh's depths.
+        if (!(kInside && mine)) m.marks[bucket >> RenderQueue::kGroupShift] = 1;
     }
 }
 
 }  // namespace
 
 void RenderQueue::submitMesh(Vertex* vertices, int count, Face* faces, int faceCount,
-                             Rasterizer* rasterizer, int style, bool doubleSided) {
+                             Rasterizer* rasterizer, int style, bool doubleSided, bool ownCorners) {
     (void)rasterizer;
     if (style < 0 || style >= kMeshStyleCount || !faces) return;
     // When every camera coordinate of the mesh's own vertices is small, the winding
@@ -531,10 +549,12 @@ void RenderQueue::submitMesh(Vertex* vertices, int count, Face* faces, int faceC
     // may name other vertices too: those are tested).
     uint32_t bits = 0;
     int32_t outcodes = -1;
+    // The farthest and nearest camera z of the vertices, once known.
+    int32_t depths[2] = {1, 0};
     if (vertices && count > 0) {
         if (mirroredPlanes(planes)) {
 #ifdef __SSE2__
-            if (!transformMeshLanes(top(), planes, vertices, count, bits, outcodes))
+            if (!transformMeshLanes(top(), planes, vertices, count, bits, outcodes, depths))
 #endif
                 outcodes = transformMirrored<true>(top(), planes, vertices, count, bits);
         } else {
@@ -556,15 +576,35 @@ void RenderQueue::submitMesh(Vertex* vertices, int count, Face* faces, int faceC
     m.stamp = frame;
     m.lists = buckets;
     m.marks = groups;
-    static void (*const kFilers[8])(MeshFaces) = {
-        fileMeshFaces<false, false, false>, fileMeshFaces<false, false, true>,
-        fileMeshFaces<false, true, false>,  fileMeshFaces<false, true, true>,
-        fileMeshFaces<true, false, false>,  fileMeshFaces<true, false, true>,
-        fileMeshFaces<true, true, false>,   fileMeshFaces<true, true, true>,
+    static void (*const kFilers[16])(MeshFaces) = {
+        fileMeshFaces<false, false, false, false>, fileMeshFaces<false, false, true, false>,
+        fileMeshFaces<false, true, false, false>,  fileMeshFaces<false, true, true, false>,
+        fileMeshFaces<true, false, false, false>,  fileMeshFaces<true, false, true, false>,
+        fileMeshFaces<true, true, false, false>,   fileMeshFaces<true, true, true, false>,
+        fileMeshFaces<false, false, false, true>,  fileMeshFaces<false, false, true, true>,
+        fileMeshFaces<false, true, false, true>,   fileMeshFaces<false, true, true, true>,
+        fileMeshFaces<true, false, false, true>,   fileMeshFaces<true, false, true, true>,
+        fileMeshFaces<true, true, false, true>,    fileMeshFaces<true, true, true, true>,
     };
     // The inside form files by the plain bucket rule (no style has the nearer or farther bits).
     const bool inside = outcodes == 0 && !(m.plainFlags & (FaceFlag::kNearer | FaceFlag::kFarther));
-    kFilers[4 * doubleSided + 2 * allSmall + inside](m);
+    if (inside) {
+        // Faces of own corners file into buckets of these depths: their groups are
+        // marked here, once, not by each face.
+        if (depths[0] > depths[1]) {
+            depths[0] = depths[1] = vertices[0].cameraZ;
+            for (int i = 1; i < count; ++i) {
+                depths[0] = std::min(depths[0], vertices[i].cameraZ);
+                depths[1] = std::max(depths[1], vertices[i].cameraZ);
+            }
+        }
+        const int from = (-depths[1]) >> (kBucketShift + kGroupShift);
+        const int to = (-depths[0]) >> (kBucketShift + kGroupShift);
+        for (int g = from; g <= to; ++g) groups[g] = 1;
+    }
+    // The promise means nothing without the vertices it is about.
+    const bool own = ownCorners && vertices && count > 0;
+    kFilers[8 * own + 4 * doubleSided + 2 * allSmall + inside](m);
 }
 
 bool RenderQueue::enqueue(Drawable* d) {

@@ -116,9 +116,11 @@ class RenderQueue {
     // Transforms the vertices and files the faces that may be seen, with the
     // flags of meshFaceStyles[style]. Faces refer to the vertices by pointer. The
     // vertices get what transformPoints gives them (points out of depth may get their
-    // camera x and y too).
+    // camera x and y too). With ownCorners the caller promises that every corner of
+    // every face is one of the vertices given (Mesh::ownCorners); otherwise each face's
+    // corners are checked and faces naming other vertices take the full tests.
     void submitMesh(Vertex* vertices, int count, Face* faces, int faceCount, Rasterizer* rasterizer,
-                    int style, bool doubleSided);
+                    int style, bool doubleSided, bool ownCorners = false);
     // The road of one frame (gfx/TrackStripRender.cpp): the strip window (from, to)
     // of the track's segment window, drawn from the far end; backward when the
     // camera looks back. A window outside the ring draws nothing.

@@ -30,10 +30,36 @@ inline int shiftForDepth(int32_t z) {
     return 0;  // the far form
 }
 
+// project's other points, in 64 bits with the clamps.
+inline bool projectWide(const Rasterizer& r, int32_t x, int32_t y, int32_t z, Vertex& out,
+                        int32_t focal);
+
 // Projects as Rasterizer::projectPoint does and returns true, or returns false
 // (out untouched) when the products would pass 64 bits.
-inline bool project(const Rasterizer& r, int32_t x, int32_t y, int32_t z, Vertex& out,
-                    int32_t focal) {
+inline __attribute__((always_inline)) bool project(const Rasterizer& r, int32_t x, int32_t y,
+                                                   int32_t z, Vertex& out, int32_t focal) {
+    // The usual corner of a face: 64..32,667 deep (the depths a drawn face's corners
+    // have), |x| and |y| below 2^16 and a focal length below 2^15. The shift then is
+    // clz - 19 (4..6) below 512 deep, the index stays inside the table, k below 2^22
+    // and every result within +-2^25: no clamp, the same integers as below.
+    const uint32_t d = 0u - static_cast<uint32_t>(z);
+    if (d - 64u <= 32667u - 64u && static_cast<uint32_t>(focal) < 32768u &&
+        ((static_cast<uint32_t>(x) + 0x10000u) | (static_cast<uint32_t>(y) + 0x10000u)) <
+            0x20000u) {
+        const int shift = d < 512u ? __builtin_clz(d) - 19 : 0;
+        const int64_t k = (int64_t{focal} * r.recip22[d << shift]) >> 6;
+        const int64_t px = int64_t{x} * (int64_t{1} << shift);
+        const int64_t py = int64_t{y} * (int64_t{1} << shift);
+        out.depth = static_cast<int32_t>(d);
+        out.screenX = static_cast<int32_t>((r.width() >> 1) + ((px * k + 0x8000) >> 16));
+        out.screenY = static_cast<int32_t>((r.height() >> 1) - ((k * py + 0x8000) >> 16));
+        return true;
+    }
+    return projectWide(r, x, y, z, out, focal);
+}
+
+inline bool projectWide(const Rasterizer& r, int32_t x, int32_t y, int32_t z, Vertex& out,
+                        int32_t focal) {
     const int64_t depth = -int64_t{z};
     int64_t px = x, py = y, k;
     if (z < -511) {
@@ -53,6 +79,14 @@ inline bool project(const Rasterizer& r, int32_t x, int32_t y, int32_t z, Vertex
     out.screenX = clampScreen(r.width() / 2 + ((px * k + 0x8000) >> 16));
     out.screenY = clampScreen(r.height() / 2 - ((k * py + 0x8000) >> 16));
     return true;
+}
+
+// A face corner: projected once after its transform (depth 0 until then), the
+// usual case inline and the rest by projectPoint.
+inline __attribute__((always_inline)) void projectCorner(const Rasterizer& r, Vertex& v,
+                                                         int32_t focal) {
+    if (v.depth == 0 && !project(r, v.cameraX, v.cameraY, v.cameraZ, v, focal))
+        r.projectPoint(v.cameraX, v.cameraY, v.cameraZ, v, focal);
 }
 
 }  // namespace screenprojection

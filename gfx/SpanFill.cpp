@@ -387,31 +387,86 @@ int rectRowsBelow(const TexelSource& t) {
     return below == 1 || below == 2 ? below - 1 : -1;
 }
 
+constexpr SpanForms kSse2Forms = {
+    {&affinePlain<5>, &affinePlain<6>, &affinePlain<7>, &affinePlain<8>},
+    {{&affinePlain<5, 4>, &affinePlain<5, 3>},
+     {&affinePlain<6, 5>, &affinePlain<6, 4>},
+     {&affinePlain<7, 6>, &affinePlain<7, 5>},
+     {&affinePlain<8, 7>, &affinePlain<8, 6>}},
+    {&perspectiveReference, &perspectiveSpan<1>, &perspectiveSpan<2>, &perspectiveSpan<3>,
+     &perspectiveSpan<4>, &perspectiveSpan<5>, &perspectiveSpan<6>, &perspectiveSpan<7>,
+     &perspectiveSpan<8>},
+    {{&perspectiveSpan<5, 4>, &perspectiveSpan<5, 3>},
+     {&perspectiveSpan<6, 5>, &perspectiveSpan<6, 4>},
+     {&perspectiveSpan<7, 6>, &perspectiveSpan<7, 5>},
+     {&perspectiveSpan<8, 7>, &perspectiveSpan<8, 6>}},
+    &affineShaded<8, AffineMode::Reflection>,
+    0xFFFF,
+};
+
+const SpanForms* gForms = &kSse2Forms;
+
+const SpanForms* formsFor(SpanIsa isa) {
+    return isa == SpanIsa::Avx2 && machineHasAvx2() ? avx2SpanForms() : nullptr;
+}
+
+bool chooseAtStart() {
+    return useSpanIsa(SpanIsa::Avx2);
+}
+
 }  // namespace
 
-const Rasterizer::RowSpan Rasterizer::kPlainAffineSpans[4] = {&affinePlain<5>, &affinePlain<6>,
-                                                              &affinePlain<7>, &affinePlain<8>};
+Rasterizer::RowSpan Rasterizer::kPlainAffineSpans[4] = {&affinePlain<5>, &affinePlain<6>,
+                                                        &affinePlain<7>, &affinePlain<8>};
+
+namespace {
+const bool gChosenAtStart = chooseAtStart();
+}  // namespace
+
+bool machineHasAvx2() {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+#else
+    return false;
+#endif
+}
+
+bool useSpanIsa(SpanIsa isa) {
+    const SpanForms* forms = isa == SpanIsa::Sse2 ? &kSse2Forms : formsFor(isa);
+    if (!forms) return false;
+    gForms = forms;
+    for (int l = 0; l < 4; ++l) Rasterizer::kPlainAffineSpans[l] = forms->plain[l];
+    return true;
+}
+
+SpanIsa spanIsaInUse() {
+    (void)gChosenAtStart;
+    return gForms == &kSse2Forms ? SpanIsa::Sse2 : SpanIsa::Avx2;
+}
 
 Rasterizer::RowSpan Rasterizer::affineRowSpan() const {
-    const RowSpan* kPlain = kPlainAffineSpans;
-    static constexpr RowSpan kRectPlain[4][2] = {{&affinePlain<5, 4>, &affinePlain<5, 3>},
-                                                 {&affinePlain<6, 5>, &affinePlain<6, 4>},
-                                                 {&affinePlain<7, 6>, &affinePlain<7, 5>},
-                                                 {&affinePlain<8, 7>, &affinePlain<8, 6>}};
+    const SpanForms& forms = *gForms;
     // The plain texture widths 32 to 256, square: the common case takes one test.
     const uint32_t l = static_cast<uint32_t>(texels.squareLog2) - 5;
     if (l < 4) {
-        if ((shadeMode & ~4) == 0) return kPlain[l];
+        if ((shadeMode & ~4) == 0) return forms.plain[l];
         switch (affineModeFor(shadeMode, texels, envTexels)) {
             case AffineMode::Plain:
-                return kPlain[l];
+                return forms.plain[l];
             case AffineMode::Reflection: {
                 // Every texel has its map entry and every entry its colour: no check per pixel.
                 const size_t base =
                     width_ < height_ ? static_cast<size_t>(kReflectionRowOffset) * width_ : 0;
-                if (reflectionMap && reflectionMapSize >= size_t{texels.texelMask} + 1 &&
-                    reflectionColours && base + 0xFFFF < reflectionColourCount)
-                    return &affineShaded<8, AffineMode::Reflection>;
+                if (!reflectionMap || reflectionMapSize < size_t{texels.texelMask} + 1 ||
+                    !reflectionColours)
+                    break;
+                if (base + forms.reflectionReach < reflectionColourCount) return forms.reflection;
+                if (base + kSse2Forms.reflectionReach < reflectionColourCount)
+                    return kSse2Forms.reflection;
                 break;
             }
             case AffineMode::Environment:
@@ -424,25 +479,19 @@ Rasterizer::RowSpan Rasterizer::affineRowSpan() const {
         }
     } else if (const int below = rectRowsBelow(texels);
                below >= 0 && affineModeFor(shadeMode, texels, envTexels) == AffineMode::Plain) {
-        return kRectPlain[texels.widthLog2 - 5][below];
+        return forms.plainRect[texels.widthLog2 - 5][below];
     }
     return &affineReference;
 }
 
 Rasterizer::RowSpan Rasterizer::perspectiveRowSpan() const {
-    static constexpr RowSpan kSpans[9] = {
-        &perspectiveReference, &perspectiveSpan<1>, &perspectiveSpan<2>,
-        &perspectiveSpan<3>,   &perspectiveSpan<4>, &perspectiveSpan<5>,
-        &perspectiveSpan<6>,   &perspectiveSpan<7>, &perspectiveSpan<8>};
-    static constexpr RowSpan kRect[4][2] = {{&perspectiveSpan<5, 4>, &perspectiveSpan<5, 3>},
-                                            {&perspectiveSpan<6, 5>, &perspectiveSpan<6, 4>},
-                                            {&perspectiveSpan<7, 6>, &perspectiveSpan<7, 5>},
-                                            {&perspectiveSpan<8, 7>, &perspectiveSpan<8, 6>}};
+    const SpanForms& forms = *gForms;
     if (texels.squareLog2 == 0) {
         const int below = rectRowsBelow(texels);
-        if (below >= 0) return kRect[texels.widthLog2 - 5][below];
+        if (below >= 0) return forms.perspectiveRect[texels.widthLog2 - 5][below];
+        return &perspectiveReference;
     }
-    return kSpans[texels.squareLog2];
+    return forms.perspective[texels.squareLog2];
 }
 
 Rasterizer::RowSpan Rasterizer::additiveRowSpan() const {

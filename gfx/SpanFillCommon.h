@@ -2,6 +2,7 @@
 // Choices shared by the fast and the reference affine spans.
 #include <cstdint>
 
+#include "gfx/Rasterizer.h"
 #include "gfx/SpanFill.h"
 
 enum class AffineMode { None, Plain, Reflection, Environment, ColourAdd };
@@ -34,3 +35,24 @@ inline uint32_t envOffsetFor(const int32_t offset[2], const TexelSource& env) {
     return (static_cast<uint32_t>(offset[0]) & env.widthMask) +
            (static_cast<uint32_t>(offset[1]) << env.widthLog2);
 }
+
+// The fast span forms of one instruction set, as the choosers hand them out.
+struct SpanForms {
+    Rasterizer::RowSpan plain[4];               // square, 32..256 wide, by log2 - 5
+    Rasterizer::RowSpan plainRect[4][2];        // 32..256 wide, half or a quarter as high
+    Rasterizer::RowSpan perspective[9];         // square, 2..256 wide, by log2 ([0] unused)
+    Rasterizer::RowSpan perspectiveRect[4][2];  // as plainRect
+    Rasterizer::RowSpan reflection;             // shade mode 1, 256 wide
+    size_t reflectionReach;                     // the last colour entry reflection reads
+};
+
+enum class SpanIsa { Sse2, Avx2 };
+// The AVX2 forms (gfx/SpanFillAvx2.cpp), or null where they are not built.
+const SpanForms* avx2SpanForms();
+// True when the processor and the system run AVX2.
+bool machineHasAvx2();
+// The forms every rasteriser draws with: AVX2 where the machine has it, chosen
+// once at start. Tests choose the SSE2 forms too; false (nothing changed) when
+// the machine lacks the set.
+bool useSpanIsa(SpanIsa isa);
+SpanIsa spanIsaInUse();

@@ -28,7 +28,8 @@ bool readPalette(ByteReader& r, SpritePalette& pal) {
         pal.colours[i] = bsp::entryColour(red, green, blue);
     }
     pal.spreadColours.resize(pal.colours.size());
-    for (size_t i = 0; i < pal.colours.size(); ++i) pal.spreadColours[i] = blend565::spread(pal.colours[i]);
+    for (size_t i = 0; i < pal.colours.size(); ++i)
+        pal.spreadColours[i] = blend565::spread(pal.colours[i]);
     return r.ok();
 }
 
@@ -236,9 +237,17 @@ void SpriteBank::drawFrame(Surface& surface, int x, int y, const SpriteFrame& f,
         return;
     }
     if (colStep == 1 && effect == kEffectNone && !referenceBlit && spriteblit::prepared(f)) {
-        // Rows in source order: the prepared frame's row loops.
-        spriteblit::blitFrame(f, static_cast<int>((rowStart - skipX) / w), rowsUp ? -1 : 1, dy1 - dy0, skipX,
-                              dx1 - dx0, surface.pixels + static_cast<ptrdiff_t>(dy0) * surface.width + dx0,
+        // Rows in source order: the prepared frame's row loops, or its pixels when small.
+        if (spriteblit::small(f.width, f.height)) {
+            spriteblit::blitSmall(
+                f, static_cast<int>((rowStart - skipX) / w), rowsUp ? -1 : 1, dy1 - dy0, skipX,
+                dx1 - dx0, surface.pixels + static_cast<ptrdiff_t>(dy0) * surface.width + dx0,
+                surface.width, lut, bankAlpha);
+            return;
+        }
+        spriteblit::blitFrame(f, static_cast<int>((rowStart - skipX) / w), rowsUp ? -1 : 1,
+                              dy1 - dy0, skipX, dx1 - dx0,
+                              surface.pixels + static_cast<ptrdiff_t>(dy0) * surface.width + dx0,
                               surface.width, lut, spreadLut, bankAlpha);
         return;
     }

@@ -12,22 +12,8 @@
 namespace spriteblit {
 namespace {
 
-// The blend weight (0..16; 16 a plain copy) of an alpha nibble under a bank alpha,
-// by the rule of the general loop: opacity a, times bankAlpha >> 4 unless it is 15.
-constexpr int weightAt(int bankAlpha, int a) {
-    int opacity = bankAlpha != 15 ? (a * bankAlpha) >> 4 : a;
-    if (opacity > 15) opacity = 15;
-    return opacity <= 0 ? 0 : opacity == 15 ? 16 : blend565::weightOf(opacity);
-}
-
-using WeightRow = std::array<uint8_t, 16>;
-constexpr std::array<WeightRow, 16> makeWeights() {
-    std::array<WeightRow, 16> t{};
-    for (int b = 0; b < 16; ++b)
-        for (int a = 0; a < 16; ++a) t[b][a] = static_cast<uint8_t>(weightAt(b, a));
-    return t;
-}
-constexpr std::array<WeightRow, 16> kWeights = makeWeights();
+using detail::kWeights;
+using detail::WeightRow;
 
 constexpr uint32_t kRunShift = 30;
 constexpr uint32_t kRunLength = (1u << kRunShift) - 1;
@@ -180,6 +166,21 @@ void solidPixels(uint16_t* out, int n, const uint16_t* rgb, const uint8_t* idx, 
     }
 }
 
+// Where a blit's first row starts in a frame's colours (without a palette) or
+// palette indices (with one), and in its alpha bytes (null when it has none).
+struct FrameSource {
+    const uint16_t* rgb;
+    const uint8_t* idx;
+    const uint8_t* alpha;
+};
+
+FrameSource frameSource(const SpriteFrame& f, int firstRow, int skip, const uint16_t* lut) {
+    const ptrdiff_t first = firstRow * ptrdiff_t{f.width} + skip;
+    return {lut ? nullptr : f.pixels.data() + first,
+            lut ? (f.fourBit ? f.indexBytes.data() : f.indices.data()) + first : nullptr,
+            f.hasAlpha ? f.alphaBytes.data() + first : nullptr};
+}
+
 }  // namespace
 
 void prepareFrame(SpriteFrame& f) {
@@ -218,14 +219,12 @@ void blitFrame(const SpriteFrame& f, int firstRow, int rowStep, int rows, int sk
         spreadLut = spreadOwn;
     }
     const WeightRow& w = kWeights[static_cast<size_t>(bankAlpha & 15)];
-    const ptrdiff_t width = f.width;
-    const ptrdiff_t srcStep = rowStep * width;
-    const ptrdiff_t first = firstRow * width + skip;
+    const ptrdiff_t srcStep = rowStep * ptrdiff_t{f.width};
     if (!f.indexed) lut = nullptr;
-    const uint16_t* rgb = lut ? nullptr : f.pixels.data() + first;
-    const uint8_t* idx =
-        lut ? (f.fourBit ? f.indexBytes.data() : f.indices.data()) + first : nullptr;
-    const uint8_t* alpha = f.hasAlpha ? f.alphaBytes.data() + first : nullptr;
+    const FrameSource src = frameSource(f, firstRow, skip, lut);
+    const uint16_t* rgb = src.rgb;
+    const uint8_t* idx = src.idx;
+    const uint8_t* alpha = src.alpha;
     auto advance = [&] {
         out += outStride;
         if (rgb) rgb += srcStep;
@@ -273,6 +272,50 @@ void blitFrame(const SpriteFrame& f, int firstRow, int rowStep, int rows, int sk
                                    bankAlpha);
         }
     }
+}
+
+void blitSmall(const SpriteFrame& f, int firstRow, int rowStep, int rows, int skip, int n,
+               uint16_t* out, ptrdiff_t outStride, const uint16_t* lut, int bankAlpha) {
+    const WeightRow& w = kWeights[static_cast<size_t>(bankAlpha & 15)];
+    const ptrdiff_t srcStep = rowStep * ptrdiff_t{f.width};
+    if (!f.indexed) lut = nullptr;
+    const FrameSource src = frameSource(f, firstRow, skip, lut);
+    const uint16_t* rgb = src.rgb;
+    const uint8_t* idx = src.idx;
+    const uint8_t* alpha = src.alpha;
+    const int solid = w[15];
+    for (int r = 0; r < rows; ++r, out += outStride) {
+        for (int i = 0; i < n; ++i) {
+            const int weight = alpha ? w[alpha[i]] : solid;
+            if (!weight) continue;
+            const uint16_t c = lut ? lut[idx[i]] : rgb[i];
+            out[i] = weight == 16 ? c : blend565::blend(c, out[i], weight);
+        }
+        if (alpha) alpha += srcStep;
+        if (lut)
+            idx += srcStep;
+        else
+            rgb += srcStep;
+    }
+}
+
+bool makeStamp(const SpriteFrame& f, const uint16_t* lut, ptrdiff_t outStride, Stamp& stamp) {
+    stamp.width = stamp.height = stamp.count = 0;
+    if (!prepared(f) || f.width <= 0 || f.height <= 0 || !small(f.width, f.height) ||
+        (f.indexed && !lut))
+        return false;
+    const uint8_t* idx = f.indexed ? (f.fourBit ? f.indexBytes.data() : f.indices.data()) : nullptr;
+    for (int y = 0, i = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x, ++i) {
+            const uint8_t a = f.hasAlpha ? f.alphaBytes[static_cast<size_t>(i)] : 15;
+            if (!a) continue;
+            const uint16_t c = idx ? lut[idx[i]] : f.pixels[static_cast<size_t>(i)];
+            stamp.pixels[stamp.count++] = {static_cast<int32_t>(y * outStride + x),
+                                           blend565::spread(c), c, a};
+        }
+    stamp.width = f.width;
+    stamp.height = f.height;
+    return true;
 }
 
 }  // namespace spriteblit

@@ -4,12 +4,34 @@
 // (alpha and 4-bit indices one byte a pixel, and the alpha plane as runs where they
 // are long), and each row is then one specialised loop. The pixels are those of the
 // general per-pixel loop in SpriteBank::drawFrame.
+#include <array>
 #include <cstddef>
 #include <cstdint>
+
+#include "gfx/SurfaceBlend.h"
 
 struct SpriteFrame;
 
 namespace spriteblit {
+
+namespace detail {
+// The blend weight (0..16; 16 a plain copy) of an alpha nibble under a bank alpha,
+// by the rule of the general loop: opacity a, times bankAlpha >> 4 unless it is 15.
+constexpr int weightAt(int bankAlpha, int a) {
+    int opacity = bankAlpha != 15 ? (a * bankAlpha) >> 4 : a;
+    if (opacity > 15) opacity = 15;
+    return opacity <= 0 ? 0 : opacity == 15 ? 16 : blend565::weightOf(opacity);
+}
+using WeightRow = std::array<uint8_t, 16>;
+constexpr std::array<WeightRow, 16> makeWeights() {
+    std::array<WeightRow, 16> t{};
+    for (int b = 0; b < 16; ++b)
+        for (int a = 0; a < 16; ++a) t[b][a] = static_cast<uint8_t>(weightAt(b, a));
+    return t;
+}
+// [bank alpha][alpha nibble]
+inline constexpr std::array<WeightRow, 16> kWeights = makeWeights();
+}  // namespace detail
 
 // Fills the prepared forms of a frame that has its pixels, indices and alpha plane.
 void prepareFrame(SpriteFrame& f);
@@ -23,5 +45,52 @@ bool prepared(const SpriteFrame& f);
 void blitFrame(const SpriteFrame& f, int firstRow, int rowStep, int rows, int skip, int n,
                uint16_t* out, ptrdiff_t outStride, const uint16_t* lut, const uint32_t* spreadLut,
                int bankAlpha);
+
+// Frames no wider and no taller than this (the snow's flakes, small marks) are drawn by
+// blitSmall: a row is too short for the row loops to pay for their set-up.
+constexpr int kSmallFrameSide = 7;
+constexpr bool small(int width, int height) {
+    return width <= kSmallFrameSide && height <= kSmallFrameSide;
+}
+// blitFrame's contract, pixel by pixel through one weight table.
+void blitSmall(const SpriteFrame& f, int firstRow, int rowStep, int rows, int skip, int n,
+               uint16_t* out, ptrdiff_t outStride, const uint16_t* lut, int bankAlpha);
+
+// A small frame laid out for one surface width, to be drawn whole many times (the snow's
+// flakes): the pixels that can show (alpha not 0), each with its offset from the frame's
+// top left, its colour (through the palette of an indexed frame) and its alpha nibble
+// (15 without an alpha plane).
+struct StampPixel {
+    int32_t offset;
+    uint32_t spread;  // the colour spread for the one-multiply blend
+    uint16_t colour;
+    uint8_t alpha;
+};
+struct Stamp {
+    int width = 0;
+    int height = 0;
+    int count = 0;
+    StampPixel pixels[kSmallFrameSide * kSmallFrameSide];
+};
+// False, and an empty stamp, for a frame that is not prepared, is not small or is
+// empty, or an indexed frame without lut.
+bool makeStamp(const SpriteFrame& f, const uint16_t* lut, ptrdiff_t outStride, Stamp& stamp);
+// The whole frame with its top left at out, rows in source order, bankAlpha 0..15: the
+// pixels drawFrame draws there.
+inline void blitStamp(const Stamp& stamp, uint16_t* out, int bankAlpha) {
+    const detail::WeightRow& w = detail::kWeights[static_cast<size_t>(bankAlpha & 15)];
+    for (const StampPixel *p = stamp.pixels, *end = p + stamp.count; p < end; ++p) {
+        const uint32_t weight = w[p->alpha];
+        if (!weight) continue;
+        uint16_t& d = out[p->offset];
+        if (weight == 16) {
+            d = p->colour;
+            continue;
+        }
+        // blend565::blend with the colour spread beforehand.
+        const uint32_t r = p->spread * weight + blend565::spread(d) * (16 - weight);
+        d = static_cast<uint16_t>(((r >> 4) & 0xF81Fu) | ((r >> 20) & 0x07E0u));
+    }
+}
 
 }  // namespace spriteblit

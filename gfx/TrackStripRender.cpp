@@ -47,24 +47,21 @@ bool usable(const Texture* t) {
     return t && t->pixels && ((t->width > 0) & (t->height > 0));
 }
 
-// The first texel mixed toward the fog: fogQuarters of 4 parts fog, per channel.
-__attribute__((always_inline)) inline uint16_t fogged(uint16_t texel, const uint8_t fog[3],
-                                                      int fogQuarters) {
-    const int tr = (texel >> 11) & 31, tg = (texel >> 5) & 63, tb = texel & 31;
-    const int fr = fog[0] >> 3, fg = fog[1] >> 2, fb = fog[2] >> 3;
-    int r = 0, g = 0, b = 0;
-    switch (fogQuarters) {
-        case 3:
-            r = (3 * fr + tr) / 4, g = (3 * fg + tg) / 4, b = (3 * fb + tb) / 4;
-            break;
-        case 2:
-            r = (fr + tr) / 2, g = (fg + tg) / 2, b = (fb + tb) / 2;
-            break;
-        default:
-            r = (fr + 3 * tr) / 4, g = (fg + 3 * tg) / 4, b = (fb + 3 * tb) / 4;
-            break;
-    }
-    return static_cast<uint16_t>((r << 11) | (g << 5) | b);
+// The first texel mixed toward the fog, q of 4 parts fog: (q fog + (4 - q) texel) / 4
+// per channel, the three channels at once in 10-bit fields (blue, green, red from
+// bit 0, 10, 20; no field passes 252). add holds q x the fog's channels so placed.
+__attribute__((always_inline)) inline uint16_t fogged(uint16_t texel, uint32_t add,
+                                                      uint32_t scale) {
+    const uint32_t t = texel;
+    const uint32_t s = ((t & 0x1F) | ((t & 0x7E0) << 5) | ((t & 0xF800) << 9)) * scale + add;
+    const uint32_t u = s >> 2;
+    return static_cast<uint16_t>((u & 0x1F) | ((u >> 5) & 0x7E0) | ((u >> 9) & 0xF800));
+}
+
+// The fog's channels (5, 6 and 5 bits) q times in fogged's fields.
+inline uint32_t fogAdd(const uint8_t fog[3], uint32_t q) {
+    const uint32_t r = fog[0] >> 3, g = fog[1] >> 2, b = fog[2] >> 3;
+    return q * b | (q * g) << 10 | (q * r) << 20;
 }
 
 // The view transform of transformPoints, kept here in pieces so the pass can
@@ -125,18 +122,27 @@ struct ViewTransform {
     }
 };
 
-// What the pass needs of a look, worked out once for each run of pairs that share
-// it: the usable textures (null otherwise) and their texture coordinate extents.
-struct LookData {
-    // Not initialised: fill sets every texture and flag, and an extent is only read
-    // with its texture.
-    int32_t type;
+// The strips' part of a look: the usable textures (null otherwise) and their
+// texture coordinate extents. Not initialised: an extent is only read with its
+// texture.
+struct StripLook {
     Texture* strip[kSectionStrips];
     // u on the pair's first and second section: 0 and r (w - 1) x 16 along the road,
     // the other way round on a reversed layout
     int32_t stripU0[kSectionStrips];
     int32_t stripU1[kSectionStrips];
     int32_t stripV1[kSectionStrips];  // (h - 1) x 16 across
+};
+
+// What the pass needs of a look, worked out once for each run of pairs that share
+// it: the usable textures (null otherwise) and their texture coordinate extents.
+struct LookData {
+    // Not initialised: fill sets every texture and flag, and an extent is only read
+    // with its texture.
+    int32_t type;
+    // Made when a pair of the look first files strips (null until then); looks with
+    // the same strip textures and indices share one.
+    const StripLook* strips;
     Texture* wall[kWallSlots];
     int32_t wallU1[kWallSlots];
     int32_t wallV1[kWallSlots];
@@ -153,7 +159,8 @@ struct PairFlags {
     // No corner of the pair's ground is near or out of depth: its strips and cover
     // skip those tests.
     bool clean;
-    int fogQuarters;
+    // The far pairs' fog: fogged's add and the texel's scale (4 - parts of fog).
+    uint32_t fogAdd, fogScale;
 };
 
 // The two triangles of each strip of a clean pair, worked out four strips at a
@@ -249,6 +256,12 @@ struct StripPass {
     Rasterizer& rasterizer;
     const ViewTransform view;
     const bool backward;
+    // What topsKeep needs of the view: the y row's reach into camera x and z, and the
+    // side planes' sizes.
+    const int64_t topReachX = view.r[1][0] < 0 ? -view.r[1][0] : view.r[1][0];
+    const int64_t topReachZ = view.r[1][2] < 0 ? -view.r[1][2] : view.r[1][2];
+    const int64_t planeX = view.nx < 0 ? -view.nx : view.nx;
+    const int64_t planeXZ = view.nxz < 0 ? -view.nxz : view.nxz;
     Face* const faces = queue.facePool.get();
     Vertex* const block = queue.vertexBlock.get();
     const uint32_t frame = queue.frame;
@@ -257,6 +270,9 @@ struct StripPass {
     Face* secondFree = faces + kFirstFaces;
     int tops = 0;
     int sprites = 0;
+    // A sprite's projection (its screen position and depth; a local would be cleared
+    // for every sprite).
+    Vertex spriteAt;
 
     static constexpr int kWallPoint[kWallSlots] = {8, 7, 1, 0};
     // The sums of products of each section's wall points (by slot), for the tops.
@@ -280,6 +296,11 @@ struct StripPass {
     LookData looks[kStripSections];
     int lookCount = 0;
     int8_t lookSlot[kLookTable];
+    // The strips' parts made so far (at most one a look) and the look the last was
+    // made from.
+    StripLook stripLooks[kStripSections];
+    int stripLookCount = 0;
+    const SegmentType* stripSource = nullptr;
 
     // The window's points transformed into the strip vertices (their camera side: the
     // tops and sprites take the sections' own points and the sums).
@@ -347,7 +368,57 @@ struct StripPass {
         }
     }
 
-    const LookData& lookFor(int32_t type, const SegmentType& look) {
+    // Whether two looks have the same strip textures and indices: within a pass their
+    // strips' parts are then the same.
+    static bool sameStrips(const SegmentType& a, const SegmentType& b) {
+        static_assert(sizeof a.stripTextures == 64 && sizeof a.stripTextureIndex == 8, "");
+#if defined(__SSE2__)
+        auto at = [](const void* p, int i) {
+            return _mm_loadu_si128(static_cast<const __m128i*>(p) + i);
+        };
+        const __m128i e = _mm_and_si128(
+            _mm_and_si128(_mm_cmpeq_epi8(at(a.stripTextures, 0), at(b.stripTextures, 0)),
+                          _mm_cmpeq_epi8(at(a.stripTextures, 1), at(b.stripTextures, 1))),
+            _mm_and_si128(_mm_cmpeq_epi8(at(a.stripTextures, 2), at(b.stripTextures, 2)),
+                          _mm_cmpeq_epi8(at(a.stripTextures, 3), at(b.stripTextures, 3))));
+        uint64_t ia, ib;
+        std::memcpy(&ia, a.stripTextureIndex, 8);
+        std::memcpy(&ib, b.stripTextureIndex, 8);
+        return _mm_movemask_epi8(e) == 0xffff && ia == ib;
+#else
+        for (int k = 0; k < kSectionStrips; ++k) {
+            if (a.stripTextures[k] != b.stripTextures[k] ||
+                a.stripTextureIndex[k] != b.stripTextureIndex[k]) {
+                return false;
+            }
+        }
+        return true;
+#endif
+    }
+
+    const StripLook* stripsOf(const SegmentType& look) {
+        if (stripLookCount && sameStrips(*stripSource, look))
+            return &stripLooks[stripLookCount - 1];
+        stripSource = &look;
+        StripLook& data = stripLooks[stripLookCount++];
+        // In locals: the look data's stores could otherwise be the view's fields.
+        const bool reversed = track.reversedLayout;
+        const uint8_t* const repeat = track.stripUvRepeat;
+        for (int k = 0; k < kSectionStrips; ++k) {
+            Texture* t = look.stripTextures[k];
+            data.strip[k] = usable(t) ? t : nullptr;
+            if (!data.strip[k]) continue;
+            const uint8_t index = look.stripTextureIndex[k];
+            const int32_t u =
+                (index < kStripUvRepeatCount ? repeat[index] : 0) * (t->width - 1) * 16;
+            data.stripU0[k] = reversed ? u : 0;
+            data.stripU1[k] = reversed ? 0 : u;
+            data.stripV1[k] = (t->height - 1) * 16;
+        }
+        return &data;
+    }
+
+    LookData& lookFor(int32_t type, const SegmentType& look) {
         if (type < kLookTable) {
             if (lookSlot[type] >= 0) return looks[lookSlot[type]];
             lookSlot[type] = static_cast<int8_t>(lookCount);
@@ -356,21 +427,11 @@ struct StripPass {
         }
         LookData& data = looks[lookCount++];
         data.type = type;
-        // In locals: the look data's stores could otherwise be the view's fields.
-        const bool reversed = track.reversedLayout;
+        data.strips = nullptr;
         const uint8_t* const repeat = track.stripUvRepeat;
         auto repeatOf = [repeat](uint8_t index) {
             return index < kStripUvRepeatCount ? repeat[index] : 0;
         };
-        for (int k = 0; k < kSectionStrips; ++k) {
-            Texture* t = look.stripTextures[k];
-            data.strip[k] = usable(t) ? t : nullptr;
-            if (!data.strip[k]) continue;
-            const int32_t u = repeatOf(look.stripTextureIndex[k]) * (t->width - 1) * 16;
-            data.stripU0[k] = reversed ? u : 0;
-            data.stripU1[k] = reversed ? 0 : u;
-            data.stripV1[k] = (t->height - 1) * 16;
-        }
         for (int w = 0; w < kWallSlots; ++w) {
             Texture* t = look.wallTextures[w];
             data.wall[w] = usable(t) ? t : nullptr;
@@ -391,6 +452,36 @@ struct StripPass {
 
     static bool farPair(int k, int sections) {
         return k >= sections - 1 - kFarPairs;
+    }
+
+    // Whether the tops h above two bases (in depth) both keep one of the bits `both`
+    // (side or near) of the bases' outcodes. A top's sums are its base's plus h times
+    // the matrix's y row, so its camera x and z lie within dx and dz of the base's (the
+    // narrowing adds at most 1); a bit a base has with that margin to spare is the
+    // top's too, as long as the top stays in depth and no coordinate wraps.
+    bool topsKeep(const Vertex& a, const Vertex& b, int32_t both, int32_t h) const {
+        using RQ = RenderQueue;
+        const int64_t ah = h < 0 ? -int64_t{h} : int64_t{h};
+        const int64_t dx = ((ah * topReachX) >> kUnitShift) + 1;
+        const int64_t dz = ((ah * topReachZ) >> kUnitShift) + 1;
+        constexpr int64_t kMaxSpread = int64_t{1} << 20, kMaxX = int64_t{1} << 30;
+        if (dx > kMaxSpread || dz > kMaxSpread) return false;
+        const int64_t xa = a.cameraX, za = a.cameraZ, xb = b.cameraX, zb = b.cameraZ;
+        auto fits = [dz](int64_t x, int64_t z) {
+            return x <= kMaxX && x >= -kMaxX && z - dz >= RQ::kFarLimit &&
+                   z + dz <= RQ::kBehindLimit;
+        };
+        if (!fits(xa, za) || !fits(xb, zb)) return false;
+        // Only the bits the bases share are tested, the near one (z alone) first.
+        if ((both & VertexOutcode::kNear) && za - dz > RQ::kNearLimit - 1 &&
+            zb - dz > RQ::kNearLimit - 1) {
+            return true;
+        }
+        const int64_t slack = RQ::kPlaneSlack + dz * planeXZ + dx * planeX;
+        const int64_t aa = slack - za * view.nxz, ab = slack - zb * view.nxz;
+        const int64_t na = xa * view.nx, nb = xb * view.nx;
+        if ((both & VertexOutcode::kLeft) && aa + na < 0 && ab + nb < 0) return true;
+        return (both & VertexOutcode::kRight) && aa - na < 0 && ab - nb < 0;
     }
 
     // A wall top of slot w on a section, h above its base point: the base's sums
@@ -511,7 +602,7 @@ struct StripPass {
 
     // Strip a between points a and a + 1 (texture 7 - a), of a pair that is not clean
     // (a clean pair's strips go through stripKeyed).
-    __attribute__((always_inline)) void strip(const LookData& d, Vertex* p, Vertex* q, int a,
+    __attribute__((always_inline)) void strip(const StripLook& d, Vertex* p, Vertex* q, int a,
                                               const PairFlags& pf) {
         Texture* t = d.strip[7 - a];
         if (!t) return;
@@ -525,7 +616,7 @@ struct StripPass {
         uint16_t colour = 0;
         if (pf.far) {
             flags = kFarStrip;
-            colour = fogged(t->pixels[0], track.fogColour, pf.fogQuarters);
+            colour = fogged(t->pixels[0], pf.fogAdd, pf.fogScale);
         } else if (pf.near) {
             flags = (a == 0 || a == 7) ? kNearEdgeStrip : kNearStrip;
         }
@@ -536,7 +627,7 @@ struct StripPass {
 
     // Strip a of a clean pair, its faces' filing rule and buckets from k; flags are the
     // pair's for the edge strips (0 and 7) and for the others.
-    __attribute__((always_inline)) void stripKeyed(const LookData& d, Vertex* p, Vertex* q, int a,
+    __attribute__((always_inline)) void stripKeyed(const StripLook& d, Vertex* p, Vertex* q, int a,
                                                    const PairFlags& pf, const StripKeys& k,
                                                    uint32_t edgeFlags, uint32_t innerFlags) {
         Texture* t = d.strip[7 - a];
@@ -547,7 +638,7 @@ struct StripPass {
         const int32_t vOuter = d.stripV1[7 - a];
         const int32_t va = a <= 3 ? vOuter : 0, vb = a <= 3 ? 0 : vOuter;
         const uint32_t flags = (a == 0 || a == 7) ? edgeFlags : innerFlags;
-        const uint16_t colour = pf.far ? fogged(t->pixels[0], track.fogColour, pf.fogQuarters) : 0;
+        const uint16_t colour = pf.far ? fogged(t->pixels[0], pf.fogAdd, pf.fogScale) : 0;
         if (seen & 1) {
             fileKeyed(firstFree, k.first[a], &p[a], u0, va, &p[a + 1], u0, vb, &q[a], u1, va, t,
                       flags, colour);
@@ -574,6 +665,14 @@ struct StripPass {
         Vertex* old = shareSection[w] == reused && shareHeight[w] == h ? shareTop[w] : nullptr;
         const int made = old ? 1 : 2;
         if (tops + made > RenderQueue::kStripVertexCount) return;
+        // Bases beside the view or behind the camera: when both tops keep a side or near
+        // bit both bases have, neither face can be filed and no top is needed.
+        const int32_t both = p[j].outcode & q[j].outcode &
+                             (VertexOutcode::kLeft | VertexOutcode::kRight | VertexOutcode::kNear);
+        if (both && view.mirrored && topsKeep(p[j], q[j], both, h)) {
+            shareSection[w] = -1;
+            return;
+        }
         Vertex* topNext;
         Vertex* topThis;
         if (backward) {
@@ -617,7 +716,7 @@ struct StripPass {
         uint16_t colour = 0;
         if (pf.far) {
             flags = kFarStrip;
-            colour = fogged(t->pixels[0], track.fogColour, pf.fogQuarters);
+            colour = fogged(t->pixels[0], pf.fogAdd, pf.fogScale);
         } else if (pf.near) {
             flags = kNearStrip;
         }
@@ -655,7 +754,7 @@ struct StripPass {
         if (cz < kSpriteFarZ || cz > kSpriteNearZ) return;
         const int32_t cx = wrapAdd(view.tx, low32(sx >> kUnitShift));
         const int32_t cy = wrapAdd(view.ty, low32(sy >> kUnitShift));
-        Vertex v;
+        Vertex& v = spriteAt;
         if (!screenprojection::project(rasterizer, cx, cy, cz, v, queue.focal))
             rasterizer.projectPoint(cx, cy, cz, v, queue.focal);
         Billboard& b = queue.billboardPool[sprites];
@@ -722,13 +821,19 @@ struct StripPass {
         PairFlags pf;
         pf.far = farPair(k, sections);
         pf.near = k < kNearPairs;
-        pf.fogQuarters = pf.far ? k - (sections - 2 - kFarPairs) : 0;
+        // The farthest pair 3 parts of 4 fog, the next 2, then 1.
+        const uint32_t fogQuarters = pf.far ? k - (sections - 2 - kFarPairs) : 0;
+        pf.fogAdd = pf.far ? fogAdd(track.fogColour, fogQuarters) : 0;
+        pf.fogScale = 4 - fogQuarters;
         // A bit every point of the pair shares rejects every strip and the cover; the
         // walls rise off the ground and are tested on their own.
         const int32_t shared = sectionAll[local] & sectionAll[local + 1];
         const int32_t any = sectionAny[local] | sectionAny[local + 1];
         pf.clean = !(any & (VertexOutcode::kNear | VertexOutcode::kOutOfDepth));
-        const LookData& d = lookFor(type, look);
+        LookData& d = lookFor(type, look);
+        // A pair whose strips all share a bit files none: its look's strips' part is not
+        // needed.
+        if (!shared && !d.strips) d.strips = stripsOf(look);
         // The strips from the point-0 edge to the point-8 edge, the point-0 walls right
         // after the first strip, the point-8 walls right after the last.
         if (pf.clean) {
@@ -745,6 +850,7 @@ struct StripPass {
                                                   const PairFlags& pf) {
         StripKeys keys;
         keys.seen = 0;
+        const StripLook* const st = d.strips;  // made unless shared
         const uint32_t innerFlags = pf.far ? kFarStrip : pf.near ? kNearStrip : kMiddleStrip;
         const uint32_t edgeFlags = pf.far ? kFarStrip : pf.near ? kNearEdgeStrip : kMiddleStrip;
         if constexpr (kClean) {
@@ -754,9 +860,9 @@ struct StripPass {
         }
         if (!shared) {
             if constexpr (kClean) {
-                stripKeyed(d, p, q, 0, pf, keys, edgeFlags, innerFlags);
+                stripKeyed(*st, p, q, 0, pf, keys, edgeFlags, innerFlags);
             } else {
-                strip(d, p, q, 0, pf);
+                strip(*st, p, q, 0, pf);
             }
         }
         if (!pf.far) {
@@ -767,9 +873,9 @@ struct StripPass {
 #pragma GCC unroll 7
             for (int a = 1; a < kSectionStrips; ++a) {
                 if constexpr (kClean) {
-                    stripKeyed(d, p, q, a, pf, keys, edgeFlags, innerFlags);
+                    stripKeyed(*st, p, q, a, pf, keys, edgeFlags, innerFlags);
                 } else {
-                    strip(d, p, q, a, pf);
+                    strip(*st, p, q, a, pf);
                 }
             }
         }

@@ -49,6 +49,7 @@ bool buildVectorMesh(Mesh& mesh, const vobj::File& f, Texture* texture, int shif
         face.texture = texture;
         face.flags = 0;
     }
+    mesh.ownCorners = 1;
     return true;
 }
 
@@ -73,5 +74,5 @@ std::unique_ptr<MeshPart> MeshPart::create(const char* vobjPath, Texture* shared
 void MeshPart::draw(Scene& scene) {
     if (!vertexCount || !faceCount) return;
     scene.queue->submitMesh(vertices.get(), vertexCount, faces.get(), faceCount,
-                            scene.rasterizer.get(), 0, doubleSided != 0);
+                            scene.rasterizer.get(), 0, doubleSided != 0, ownCorners != 0);
 }

@@ -78,14 +78,33 @@ void Minimap::draw(RawImage& screen, const Vec3& position, int32_t heading, int3
         }
     }
 
-    for (int32_t j = 0; j < kDotSide; ++j)
+    // The box lies inside any screen of the game: its rows are written straight there.
+    static_assert(kDotX >= kLeft && kDotY >= kTop && kDotX + kDotSide <= kRight &&
+                      kDotY + kDotSide <= kBottom,
+                  "the dot lies inside the box");
+    const bool inside = !screen.empty() && kLeft >= 0 && kTop >= 0 && kRight < screen.width &&
+                        kBottom < screen.height;
+    for (int32_t j = 0; j < kDotSide; ++j) {
+        uint16_t* row =
+            inside ? screen.pixels + int64_t{kDotY + j} * screen.width + kDotX : nullptr;
         for (int32_t i = 0; i < kDotSide; ++i) {
             const int v = (dot[j * kDotSide + i] >> 1) & 15;
-            uint16_t* p = pixelAt(screen, kDotX + i, kDotY + j);
-            if (v == 0 || !p) continue;
+            if (v == 0) continue;
+            uint16_t* p = row ? row + i : pixelAt(screen, kDotX + i, kDotY + j);
+            if (!p) continue;
             *p = v <= 12 ? 0 : blend565::blend(dotColour, *p, blend565::weightOf(v));
         }
+    }
 
+    if (inside) {
+        uint16_t* top = screen.pixels + int64_t{kTop} * screen.width;
+        uint16_t* bottom = screen.pixels + int64_t{kBottom} * screen.width;
+        std::fill(top + kLeft, top + kRight + 1, kFrameColour);
+        std::fill(bottom + kLeft, bottom + kRight + 1, kFrameColour);
+        for (uint16_t* p = top + screen.width; p < bottom; p += screen.width)
+            p[kLeft] = p[kRight] = kFrameColour;
+        return;
+    }
     for (int32_t x = kLeft; x <= kRight; ++x) {
         if (uint16_t* p = pixelAt(screen, x, kTop)) *p = kFrameColour;
         if (uint16_t* p = pixelAt(screen, x, kBottom)) *p = kFrameColour;

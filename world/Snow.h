@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "gfx/Random.h"
+#include "gfx/SpriteBlit.h"
 
 // The city whose race frames it snows over.
 constexpr int32_t kSnowCity = 4;
@@ -43,5 +44,17 @@ class Snow {
     Lcg random;
 
   private:
+    // A flake sprite that can be blitted straight: one small frame in source order.
+    struct Direct {
+        spriteblit::Stamp stamp;
+        int dx = 0, dy = 0;
+        // The flake positions that draw the stamp; none while x0 > x1: through drawFrame.
+        int x0 = 0, x1 = -1, y0 = 0, y1 = -1;
+    };
+    struct Window {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // empty: nothing is blitted straight
+        bool setClip = false;                // the sprite clip is not set: the first draw sets it
+    };
     void renew(SnowFlake& f);
+    void prepareDirect(const Surface& surface, Direct* direct, Window& window) const;
 };

@@ -1,5 +1,7 @@
 #include "world/TrackObject.h"
 
+#include <algorithm>
+
 #include "core/ByteReader.h"
 #include "gfx/RenderQueue.h"
 #include "gfx/Scene.h"
@@ -44,7 +46,55 @@ bool TrackObject::read(ByteReader& r, const uint8_t* classTable, int32_t objectT
     faceCount = static_cast<int32_t>(faces.size());
     counter = 0;
     if (type == 'N' || type == 'Q' || type == 'K') radius = kPickupRadius;
+    buildMesh();
     return true;
+}
+
+namespace {
+
+// The vertices and faces buildMesh makes of an object: only those it has.
+int32_t meshVerticesOf(const TrackObject& o) {
+    return o.vertexCount > 0 && 3 * static_cast<size_t>(o.vertexCount) <= o.vertices.size()
+               ? o.vertexCount
+               : 0;
+}
+int32_t meshFacesOf(const TrackObject& o) {
+    return o.faceCount > 0 ? std::min(o.faceCount, static_cast<int32_t>(o.faces.size())) : 0;
+}
+
+}  // namespace
+
+void TrackObject::buildMesh() const {
+    const int32_t n = meshVerticesOf(*this);
+    const int32_t m = meshFacesOf(*this);
+    meshTexturesGiven = false;
+    meshVertices.reset(n ? new Vertex[n] : nullptr);
+    meshFaces.reset(m ? new Face[m] : nullptr);
+    meshVertexCount = n;
+    meshFaceCount = m;
+    const int16_t* p = vertices.data();
+    for (int32_t i = 0; i < n; ++i, p += 3) {
+        meshVertices[i].objectX = p[0] * trackfile::kUnitScale;
+        meshVertices[i].objectY = p[1] * trackfile::kUnitScale;
+        meshVertices[i].objectZ = p[2] * trackfile::kUnitScale;
+    }
+    meshOwnCorners = true;
+    auto corner = [&](uint8_t i) -> Vertex* {
+        if (i < n) return &meshVertices[i];
+        meshOwnCorners = false;  // a face filled by hand past the vertices: never filed
+        return nullptr;
+    };
+    for (int32_t i = 0; i < m; ++i) {
+        const trackfile::ObjectFace& src = faces[i];
+        Face& face = meshFaces[i];
+        // The stored corners a, b, c are the face's corners 1, 0, 2.
+        face.corners[0].vertex = corner(src.b);
+        face.corners[1].vertex = corner(src.a);
+        face.corners[2].vertex = corner(src.c);
+        face.texture = nullptr;  // given with its texture coordinates at the first draw
+        face.flags = 0;
+        face.colour = 0;
+    }
 }
 
 Vec3 TrackObject::vertex(int32_t i) const {
@@ -70,29 +120,27 @@ void TrackObject::buildCollisionBox(CollisionBox& box) const {
 
 void TrackObject::submitMesh(Scene& scene, Texture* const* objectTextures) const {
     if (faceCount == 0) return;
-    Vertex* v = scene.takeVertices(vertexCount);
-    if (!v) return;
-    Face* f = scene.takeFaces(faceCount);
-    if (!f) return;  // the vertices stay taken
-    // vertex(i) of every i, read straight from the stored coordinates.
-    const int16_t* p = vertices.data();
-    for (int32_t i = 0; i < vertexCount; ++i, p += 3) {
-        v[i].objectX = p[0] * trackfile::kUnitScale;
-        v[i].objectY = p[1] * trackfile::kUnitScale;
-        v[i].objectZ = p[2] * trackfile::kUnitScale;
-    }
-    for (int32_t i = 0; i < faceCount; ++i) {
+    // The pools are taken as if the mesh were copied into them: what they have left
+    // decides what is drawn.
+    if (!scene.takeVertices(vertexCount)) return;
+    if (!scene.takeFaces(faceCount)) return;  // the vertices stay taken
+    if (meshFaceCount != meshFacesOf(*this) || meshVertexCount != meshVerticesOf(*this))
+        buildMesh();
+    for (int32_t i = 0; i < meshFaceCount; ++i) {
         const trackfile::ObjectFace& src = faces[i];
-        Face& face = f[i];
+        Face& face = meshFaces[i];
         Texture* t = objectTextures[src.texture];
+        if (t == face.texture && meshTexturesGiven) continue;
         const int shift = t && t->width == 32 ? 3 : 4;
-        // The stored corners a, b, c are the face's corners 1, 0, 2.
-        face.corners[0] = {&v[src.b], src.uv[1][0] << shift, src.uv[1][1] << shift};
-        face.corners[1] = {&v[src.a], src.uv[0][0] << shift, src.uv[0][1] << shift};
-        face.corners[2] = {&v[src.c], src.uv[2][0] << shift, src.uv[2][1] << shift};
-        face.flags = 0;
+        face.corners[0].u = src.uv[1][0] << shift;
+        face.corners[0].v = src.uv[1][1] << shift;
+        face.corners[1].u = src.uv[0][0] << shift;
+        face.corners[1].v = src.uv[0][1] << shift;
+        face.corners[2].u = src.uv[2][0] << shift;
+        face.corners[2].v = src.uv[2][1] << shift;
         face.texture = t;
-        face.colour = 0;
     }
-    scene.queue->submitMesh(v, vertexCount, f, faceCount, scene.rasterizer.get(), 0, true);
+    meshTexturesGiven = true;
+    scene.queue->submitMesh(meshVertices.get(), meshVertexCount, meshFaces.get(), meshFaceCount,
+                            scene.rasterizer.get(), 0, true, meshOwnCorners);
 }

@@ -2,9 +2,11 @@
 // One object of a track's objects file: an obstacle, a ramp, a pickup, a
 // breakable, a lamp or a piece of scenery, with its mesh as stored.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "gfx/Vec3.h"
+#include "gfx/Vertex.h"
 #include "world/TrackFormat.h"
 
 class ByteReader;
@@ -37,9 +39,15 @@ class TrackObject {
     Vec3 rampVector() const;
     // The box of the corners position + vertex 0..3.
     void buildCollisionBox(CollisionBox& box) const;
-    // Files the mesh for one frame from the scene's pools; the caller has pushed a
-    // matrix with the object's position. Not drawn when the pools are too full.
+    // Files the mesh for one frame; the caller has pushed a matrix with the object's
+    // position. It takes its share of the scene's pools and is not drawn when they are
+    // too full, but draws from vertices and faces of its own, made once (by read, or
+    // here for an object filled by hand) and given a face's texture again whenever
+    // objectTextures names another.
     void submitMesh(Scene& scene, Texture* const* objectTextures) const;
+    // Makes the mesh submitMesh draws from vertices and faces (read does it; an object
+    // filled or changed by hand may call it again).
+    void buildMesh() const;
 
     int32_t x = 0, y = 0, z = 0;  // world units
     int32_t radius = 0;
@@ -53,4 +61,14 @@ class TrackObject {
     // Obstacles and ramps: the index of the object's collision box; pickups and
     // breakables: 0 while intact.
     int32_t counter = 0;
+
+    // The mesh as submitMesh files it (buildMesh), a drawing copy of the stored one:
+    // vertices in world units, faces with the corners b, a, c of the stored ones. The
+    // textures are given at the first draw.
+    mutable std::unique_ptr<Vertex[]> meshVertices;
+    mutable std::unique_ptr<Face[]> meshFaces;
+    mutable int32_t meshVertexCount = 0;
+    mutable int32_t meshFaceCount = 0;
+    mutable bool meshOwnCorners = false;     // every corner is one of meshVertices
+    mutable bool meshTexturesGiven = false;  // every face has its texture and coordinates
 };

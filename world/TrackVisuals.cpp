@@ -15,7 +15,8 @@
 void drawMeshInstance(Scene& scene, Mesh& mesh, int style) {
     if (!mesh.vertices || mesh.vertexCount <= 0) return;
     scene.queue->submitMesh(mesh.vertices.get(), mesh.vertexCount, mesh.faces.get(), mesh.faceCount,
-                            scene.rasterizer.get(), style, mesh.doubleSided != 0);
+                            scene.rasterizer.get(), style, mesh.doubleSided != 0,
+                            mesh.ownCorners != 0);
 }
 
 void Track::animateTextures() {

@@ -75,7 +75,7 @@ void Track::drawTraffic(Scene& scene, int32_t from, int32_t to, const Car* playe
             m.translateLocal(0, -kCrashPivot, 0);
         }
         q.submitMesh(mesh.vertices.get(), mesh.vertexCount, mesh.faces.get(), mesh.faceCount,
-                     scene.rasterizer.get(), 1, mesh.doubleSided != 0);
+                     scene.rasterizer.get(), 1, mesh.doubleSided != 0, mesh.ownCorners != 0);
 
         if (lightingMode != 1) {
             const bool against = (car.trafficFlags & TrafficCar::kAgainst) != 0;

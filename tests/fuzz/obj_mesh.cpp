@@ -1,5 +1,6 @@
 // ".obj" meshes are outside input: any bytes give a mesh whose faces point only
-// at its own vertices, mirrored or not, and whose extras name its vertices.
+// at its own vertices (and that says so), mirrored or not, and whose extras name its
+// vertices.
 #include <cstddef>
 #include <cstdint>
 
@@ -10,6 +11,7 @@
 namespace {
 
 void checkFaces(const Mesh& m) {
+    if (!m.ownCorners) __builtin_trap();  // submitMesh trusts it
     for (int32_t i = 0; i < m.faceCount; ++i) {
         for (const FaceCorner& c : m.faces[i].corners) {
             if (c.vertex < m.vertices.get() || c.vertex >= m.vertices.get() + m.vertexCount)

@@ -1,5 +1,5 @@
 // ".vobj" meshes are outside input: any bytes give a mesh whose faces point only
-// at its own vertices, on textures of every width the game uses.
+// at its own vertices (and that says so), on textures of every width the game uses.
 #include <cstddef>
 #include <cstdint>
 
@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Texture t;
     t.allocate(1 << (options & 7), 16);  // 1 to 128 wide
     Mesh m;
-    buildVectorMesh(m, f, &t, options >> 3);
+    if (buildVectorMesh(m, f, &t, options >> 3) && !m.ownCorners) __builtin_trap();
     for (int32_t i = 0; i < m.faceCount; ++i) {
         for (const FaceCorner& c : m.faces[i].corners) {
             if (c.vertex < m.vertices.get() || c.vertex >= m.vertices.get() + m.vertexCount)

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <vector>
 
 #include "gfx/Rasterizer.h"
@@ -99,9 +101,11 @@ TEST(Projection, KnownPointsAndPrecisionForms) {
 TEST(Projection, InlineFormMatchesTheWideForms) {
     Rasterizer r;
     int taken = 0, declined = 0;
-    for (int32_t focal : {260, 460, 1 << 20}) {
-        for (int32_t z : {-1, -63, -64, -127, -255, -256, -511, -512, -4000, -32767, -90000}) {
-            for (int32_t x : {INT32_MIN, -1000000, -701, -1, 0, 1, 333, 1 << 24, INT32_MAX}) {
+    for (int32_t focal : {260, 460, 32767, 32768, 1 << 20}) {
+        for (int32_t z : {-1, -63, -64, -65, -127, -128, -255, -256, -511, -512, -513, -4000,
+                          -32667, -32668, -32767, -90000}) {
+            for (int32_t x : {INT32_MIN, -1000000, -65537, -65536, -701, -1, 0, 1, 333, 65535,
+                              65536, 1 << 24, INT32_MAX}) {
                 const int32_t y = x == INT32_MIN ? INT32_MAX : -x / 3;
                 Vertex fast, wide;
                 fast.screenX = fast.screenY = fast.depth = 12345;
@@ -124,6 +128,28 @@ TEST(Projection, InlineFormMatchesTheWideForms) {
     }
     EXPECT_GT(taken, 150);
     EXPECT_GT(declined, 0);  // the huge focal length's near points
+
+    // Every depth a drawn corner can have, with points all over and past the screen.
+    uint32_t seed = 12345;
+    auto next = [&seed](int32_t range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int32_t>((seed >> 8) % static_cast<uint32_t>(2 * range + 1)) - range;
+    };
+    for (int32_t z = -64; z >= -32667; --z) {
+        const int32_t focal = z % 7 == 0 ? 32767 : 1 + next(700) + 700;
+        const int32_t x = z % 5 == 0 ? 65535 : next(z % 3 == 0 ? 65535 : -z);
+        const int32_t y = z % 11 == 0 ? -65536 : next(-z);
+        Vertex fast, wide;
+        ASSERT_TRUE(screenprojection::project(r, x, y, z, fast, focal));
+        const int shift = screenprojection::shiftForDepth(z);
+        if (shift)
+            r.projectPointShifted(x, y, z, wide, focal, shift);
+        else
+            r.projectPointFar(x, y, z, wide, focal);
+        ASSERT_EQ(fast.screenX, wide.screenX) << focal << " " << x << " " << z;
+        ASSERT_EQ(fast.screenY, wide.screenY) << focal << " " << y << " " << z;
+        ASSERT_EQ(fast.depth, wide.depth);
+    }
 }
 
 TEST(FaceClip, EveryCaseOfTheOnePlaneClipper) {
@@ -271,6 +297,73 @@ TEST(FaceClip, ASharedClippedEdgeGivesTheSameCrossingInBothFaces) {
     };
     ASSERT_FALSE(onEdge(x).empty());
     EXPECT_EQ(onEdge(x), onEdge(y));
+}
+
+// A culled face drawn by Face::draw gives the pixels and screen corners of each corner
+// projected by projectPoint, the screen winding and the reference walk: small, large,
+// off-screen, near and far faces, shared corners, a missing texture.
+TEST(FaceClip, CulledFacesDrawAsProjectionWindingAndTheReferenceWalk) {
+    std::mt19937 rng(5);
+    auto texture = rastertest::noiseTexture(64, 64, 9);
+    Scene scene;
+    Rasterizer& fast = *scene.rasterizer;
+    Rasterizer reference;
+    reference.useReferenceSpans = true;
+    const uint32_t kinds[] = {FaceFlag::kCullBack, FaceFlag::kCullBack | FaceFlag::kAdditive,
+                              FaceFlag::kCullBack | FaceFlag::kShadow,
+                              FaceFlag::kCullBack | FaceFlag::kFlat};
+    std::uniform_int_distribution<int> depth(64, 40000), uv(-4000, 4000), unit(0, 99);
+    Vertex shared[2][3];  // the last face's corners, reused by the next one
+    for (int n = 0; n < 4000; ++n) {
+        const int32_t focal = n % 3 == 0 ? 130 : (n % 101 == 0 ? 40000 : 260);
+        scene.queue->setFocalLength(focal);
+        Vertex v[2][3];
+        const int32_t z = -depth(rng);
+        const int32_t reach = unit(rng) < 60 ? 12 : (unit(rng) < 80 ? -z / 2 : -z * 4);
+        std::uniform_int_distribution<int> off(-reach, reach);
+        const int32_t cx = off(rng) / 2, cy = off(rng) / 2;
+        for (int i = 0; i < 3; ++i) {
+            if (n % 4 == 1 && i < 2) {
+                v[0][i] = shared[0][i];  // already projected: kept as it is
+                v[1][i] = shared[1][i];
+                continue;
+            }
+            const int32_t zi = unit(rng) < 3 ? -unit(rng) : z + off(rng) / 8;
+            v[0][i].cameraZ = v[1][i].cameraZ = zi;
+            const int32_t x = cx + off(rng), y = cy + off(rng);
+            v[0][i].cameraX = v[1][i].cameraX = x;
+            v[0][i].cameraY = v[1][i].cameraY = y;
+        }
+        Face f, g;
+        const uint32_t flags = kinds[n % 4];
+        for (int i = 0; i < 3; ++i) {
+            const int32_t u = uv(rng), w = uv(rng);
+            f.corners[i] = {&v[0][i], u, w};
+            g.corners[i] = {&v[1][i], u, w};
+        }
+        f.texture = g.texture = n % 97 == 0 ? nullptr : texture.get();
+        f.colour = g.colour = 0x7BEF;
+        f.flags = g.flags = flags;
+        f.draw(scene);
+        for (Vertex& w : v[1])
+            if (w.depth == 0) reference.projectPoint(w.cameraX, w.cameraY, w.cameraZ, w, focal);
+        const Vertex &a = v[1][0], &b = v[1][1], &c = v[1][2];
+        if ((int64_t{a.screenX} - b.screenX) * (int64_t{a.screenY} - c.screenY) -
+                (int64_t{a.screenY} - b.screenY) * (int64_t{a.screenX} - c.screenX) <
+            0)
+            reference.drawTriangle(g, flags);
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_EQ(v[0][i].screenX, v[1][i].screenX) << n;
+            ASSERT_EQ(v[0][i].screenY, v[1][i].screenY) << n;
+            ASSERT_EQ(v[0][i].depth, v[1][i].depth) << n;
+        }
+        ASSERT_EQ(0, std::memcmp(fast.colourBuffer, reference.colourBuffer, 240 * 320 * 2))
+            << "face " << n << " flags " << flags;
+        for (int i = 0; i < 3; ++i) {
+            shared[0][i] = v[0][i];
+            shared[1][i] = v[1][i];
+        }
+    }
 }
 
 TEST(FaceClip, BackFacesAreCulledUnlessNearCrossing) {

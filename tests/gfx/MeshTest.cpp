@@ -39,6 +39,17 @@ std::unique_ptr<Texture> plainTexture(int w, int h, uint16_t colour) {
     return t;
 }
 
+// The builders' promise that submitMesh trusts: set, and true of every face.
+void expectOwnCorners(const Mesh& m) {
+    EXPECT_TRUE(m.ownCorners);
+    for (int32_t i = 0; i < m.faceCount; ++i) {
+        for (const FaceCorner& c : m.faces[i].corners) {
+            ASSERT_TRUE(c.vertex >= m.vertices.get() && c.vertex < m.vertices.get() + m.vertexCount)
+                << "face " << i;
+        }
+    }
+}
+
 // Files go into one archive of the test folder; store() writes it.
 class MeshFiles : public ArchiveTestFolder {
   protected:
@@ -141,6 +152,11 @@ TEST(Mesh, MirroredModelTwinsAndMappingModes) {
     EXPECT_EQ(plain.vertexCount, 4);
     EXPECT_EQ(plain.faceCount, 2);
     EXPECT_EQ(plain.faces[0].corners[0].v, (128 - 40) * 16);
+    // Both kept only faces of their own vertices, and say so; new arrays unsay it.
+    expectOwnCorners(mirrored);
+    expectOwnCorners(plain);
+    plain.allocate(4, 2);
+    EXPECT_FALSE(plain.ownCorners);
 }
 
 TEST(Mesh, MappingModeTable) {
@@ -214,6 +230,8 @@ TEST_F(MeshFiles, LoadModelExtrasAndLoadMesh) {
     EXPECT_EQ(m->faces[0].corners[0].u, 12 * 8);
     EXPECT_EQ(m->faces[0].corners[0].v, 16 * 8);
     EXPECT_EQ(m->faces[0].flags, 0u);
+    expectOwnCorners(*m);
+    expectOwnCorners(*o.model);
 
     // The mini mode quarters what is read.
     setMeshQuarterSize(true);

@@ -121,6 +121,7 @@ TEST_F(VectorMeshFiles, LoadScalesTextureCoordinatesAndDropsBadFaces) {
     EXPECT_EQ(narrow.vertices[0].objectX, -50);
     EXPECT_EQ(narrow.vertices[0].objectZ, -4);
     EXPECT_EQ(narrow.faces[0].texture, narrow.texture.get());
+    EXPECT_TRUE(narrow.ownCorners);  // its one kept face names its own vertices
 
     TexturedMesh line("objects\\tri.vobj", "objects\\t256.rle", 5);
     EXPECT_EQ(line.faces[0].corners[0].u, 256);

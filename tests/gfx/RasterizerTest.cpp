@@ -394,3 +394,35 @@ TEST(Rasterizer, SceneFrameMatchesTheFrameThatWasLookedAt) {
     writePng(r, std::string(KORVANE_BINARY_DIR) + "/rasterizer-frame.png", 2);
     EXPECT_EQ(frameHash(r), 3002227260091657356ull) << frameHash(r);
 }
+
+// The lean walks (plain, perspective, additive, shadow) against the reference walks for
+// triangles whose edges cross the screen's borders: a left edge ending within half a
+// pixel of the right border, rows above the top, corners past every side.
+TEST(Rasterizer, LeanWalksMatchTheReferenceWalksAtTheScreenBorders) {
+    std::mt19937 rng(41);
+    auto texture = noiseTexture(64, 64, 17);
+    Rasterizer fast, reference;
+    reference.useReferenceSpans = true;
+    const uint32_t kinds[] = {0, FaceFlag::kPerspective, FaceFlag::kAdditive, FaceFlag::kShadow};
+    const int borders[][2] = {{240, 160}, {0, 160}, {120, 0}, {120, 320}, {240, 0}, {0, 320}};
+    std::uniform_int_distribution<int> near(-12, 12), uv(-3000, 3000), depth(64, 900);
+    for (int n = 0; n < 6000; ++n) {
+        const int* b = borders[(n / 4) % 6];  // every kind at every border
+        const int reach = n % 3 == 0 ? 40 : 3;
+        std::uniform_int_distribution<int> off(-reach, reach);
+        Point p[3];
+        for (Point& q : p) {
+            q = {b[0] + near(rng) + off(rng), b[1] + near(rng) * 3 + off(rng), uv(rng), uv(rng),
+                 depth(rng)};
+        }
+        for (Rasterizer* r : {&fast, &reference}) {
+            std::fill_n(r->colourBuffer, 240 * 320, uint16_t{0x1111});
+            r->shadeMode = 0;
+        }
+        Triangle t(p[0], p[1], p[2], texture.get());
+        const uint32_t flags = kinds[n % 4];
+        fast.drawTriangle(t.face, flags);
+        reference.drawTriangle(t.face, flags);
+        ASSERT_EQ(frameHash(fast), frameHash(reference)) << "triangle " << n << " flags " << flags;
+    }
+}

@@ -363,6 +363,79 @@ TEST(RenderQueue, OtherVerticesKeepTheirOutcodeTestsInAMeshInsideTheView) {
     EXPECT_EQ(faces[3].flags, 0x1100u);
 }
 
+// The own-corner promise only skips checks: for meshes that keep it, every face is
+// filed into the same bucket with the same flags as without it, in and out of view,
+// culled or double-sided, and flush finds it (its group is marked: a mesh inside the
+// view marks its depths' groups once, in the vector transform or the scalar one).
+// Without it, a face naming another vertex (out of depth here) or a null corner is
+// still refused.
+TEST(RenderQueue, OwnCornerPromiseFilesAsTheCheckedPath) {
+    std::mt19937 rng(7);
+    auto pick = [&rng](int32_t lo, int32_t hi) {
+        return std::uniform_int_distribution<int32_t>(lo, hi)(rng);
+    };
+    Scene checked, promised;
+    for (int round = 0; round < 200; ++round) {
+        const Vec3 eye(pick(-3000, 3000), pick(-200, 200), pick(-3000, 3000));
+        const int32_t pitch = pick(-200, 200), heading = pick(0, 4095);
+        const int32_t dx = pick(-900, 900), dz = pick(-3000, 300), turn = pick(0, 4095);
+        const bool doubleSided = round % 3 == 0;
+        const int style = round % 7;
+        std::vector<Vertex> v[2];
+        std::vector<Face> f[2];
+        const int32_t reach = round % 4 == 0 ? 20000 : 300;  // sometimes past the planes
+        for (int i = 0; i < 24; ++i) {
+            v[0].push_back(at(pick(-reach, reach), pick(-reach, reach), pick(-reach, reach)));
+        }
+        v[1] = v[0];
+        for (int k = 0; k < 2; ++k) {
+            f[k].resize(40);
+            for (size_t i = 0; i < f[k].size(); ++i) {
+                for (int c = 0; c < 3; ++c) f[k][i].corners[c].vertex = &v[k][(i * 7 + c * 5) % 24];
+                f[k][i].flags = i % 5 == 0 ? FaceFlag::kReflection : 0;
+            }
+        }
+        Scene* scenes[2] = {&checked, &promised};
+        for (int k = 0; k < 2; ++k) {
+            Scene& s = *scenes[k];
+            s.beginFrame(eye, pitch, heading, 0);
+            s.queue->pushMatrix();
+            s.queue->top().translateLocal(eye.x + dx, eye.y, eye.z + dz);
+            s.queue->top().rotateY(turn);
+            if (round % 5 == 1) s.queue->top().scale(512);  // entries past 16 bits: scalar
+            s.queue->submitMesh(v[k].data(), 24, f[k].data(), 40, nullptr, style, doubleSided,
+                                k == 1);
+            s.queue->popMatrix();
+        }
+        for (size_t i = 0; i < f[0].size(); ++i) {
+            const int b = bucketOf(*checked.queue, &f[0][i]);
+            ASSERT_EQ(b, bucketOf(*promised.queue, &f[1][i])) << "round " << round << " face " << i;
+            if (b >= 0) {
+                ASSERT_TRUE(checked.queue->groups[b >> RenderQueue::kGroupShift]) << round;
+                ASSERT_TRUE(promised.queue->groups[b >> RenderQueue::kGroupShift]) << round;
+            }
+            if (bucketOf(*checked.queue, &f[0][i]) >= 0) {
+                ASSERT_EQ(f[0][i].flags, f[1][i].flags);
+            }
+        }
+    }
+    // Not promised: a foreign corner out of depth and a null corner keep the face out.
+    checked.beginFrame(Vec3(), 0, 0, 0);
+    Vertex own[] = {at(-10, -10, -200), at(10, -10, -200), at(0, 10, -200)};
+    Vertex far = at(0, 10, -40000);
+    checked.queue->transformPoints(&far, 1);
+    Face faces[3];
+    for (Face& face : faces) {
+        for (int c = 0; c < 3; ++c) face.corners[c].vertex = &own[c];
+    }
+    faces[1].corners[2].vertex = &far;
+    faces[2].corners[0].vertex = nullptr;
+    checked.queue->submitMesh(own, 3, faces, 3, nullptr, 1, true);
+    EXPECT_EQ(bucketOf(*checked.queue, &faces[0]), 200 >> 3);
+    EXPECT_EQ(bucketOf(*checked.queue, &faces[1]), -1);
+    EXPECT_EQ(bucketOf(*checked.queue, &faces[2]), -1);
+}
+
 TEST(RenderQueue, MeshStylesKeepEnvironmentOnlyOnMarkedFaces) {
     Scene scene;
     scene.beginFrame(Vec3(), 0, 0, 0);

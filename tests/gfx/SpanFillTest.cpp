@@ -6,8 +6,10 @@
 
 #include <cstring>
 #include <random>
+#include <string>
 
 #include "gfx/Rasterizer.h"
+#include "gfx/SpanFillCommon.h"
 #include "tests/gfx/RasterTestSupport.h"
 
 using namespace rastertest;
@@ -22,7 +24,31 @@ SpanEdge at(double x, double u, double v) {
             static_cast<int64_t>(v * kOne), 0};
 }
 
+// The fast forms of one instruction set for one test; the AVX2 ones are skipped
+// on machines without it, the SSE2 ones run everywhere.
+class SpanFillForms : public ::testing::TestWithParam<SpanIsa> {
+  protected:
+    void SetUp() override {
+        if (!useSpanIsa(GetParam())) GTEST_SKIP() << "this machine has no AVX2";
+    }
+    void TearDown() override { useSpanIsa(before_); }
+
+  private:
+    SpanIsa before_ = spanIsaInUse();
+};
+
+std::string isaName(const ::testing::TestParamInfo<SpanIsa>& info) {
+    return info.param == SpanIsa::Avx2 ? "Avx2" : "Sse2";
+}
+
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Isa, SpanFillForms, ::testing::Values(SpanIsa::Sse2, SpanIsa::Avx2),
+                         isaName);
+
+TEST(SpanFill, TheMachinesBestFormsAreChosenAtStart) {
+    EXPECT_EQ(spanIsaInUse(), machineHasAvx2() ? SpanIsa::Avx2 : SpanIsa::Sse2);
+}
 
 TEST(SpanFill, ColourOperations) {
     struct Case {
@@ -108,14 +134,18 @@ TEST(SpanFill, ReflectionAddsAQuarterOfTheMappedColourOrCopies) {
 // The reflection colours are the picture being drawn: an entry may name a pixel
 // of the same span, which reads it as the per-pixel order leaves it (already
 // drawn to the left, not yet to the right).
-TEST(SpanFill, ReflectionOfPixelsOfTheSameSpanReadsThemInPixelOrder) {
+TEST_P(SpanFillForms, ReflectionOfPixelsOfTheSameSpanReadsThemInPixelOrder) {
     auto tex = coordTexture(256, 256);
     constexpr int kRow = 40, kFirst = 3, kCount = 40;
-    for (int shift : {-1, -7, -8, 0, 1, 5}) {
+    // Every pixel reads one a shift away, or only the 13th does (a block must not
+    // take the whole run for one read from the far end of its own pixels).
+    for (int shift : {-1, -7, -8, -15, -16, 0, 1, 5, 15, -3, -9, -12}) {
+        const bool lone = shift < -8 || shift == -3;
         std::vector<uint16_t> map(65536, 0);
         for (int x = kFirst; x < kFirst + kCount; ++x)
-            map[7 * 256 + (x & 255)] =
-                static_cast<uint16_t>((kRow - Rasterizer::kReflectionRowOffset) * 240 + x + shift);
+            if (!lone || x == kFirst + 12)
+                map[7 * 256 + (x & 255)] = static_cast<uint16_t>(
+                    (kRow - Rasterizer::kReflectionRowOffset) * 240 + x + shift);
         Rasterizer fast, reference;
         for (Rasterizer* r : {&fast, &reference}) {
             for (int i = 0; i < 240 * 320; ++i) r->colourBuffer[i] = static_cast<uint16_t>(i * 97);
@@ -222,7 +252,7 @@ TEST(SpanFill, ShadowMarksDarkenOncePerFrame) {
 
 // The fast forms draw exactly the pixels of the reference forms: span by span
 // with random coordinates, and whole triangles of every kind.
-TEST(SpanFill, FastFormsMatchTheReferenceForms) {
+TEST_P(SpanFillForms, FastFormsMatchTheReferenceForms) {
     std::mt19937 rng(77);
     std::vector<std::unique_ptr<Texture>> textures;
     for (auto [w, h] : {std::pair{2, 2},

@@ -1,5 +1,5 @@
-// The fast rows of the sprite blit against the general per-pixel loop: every frame
-// kind, alpha plane, bank alpha, clip and part flag draws the same pixels.
+// The fast rows, the small frames' blit and their stamps against the general per-pixel
+// loop: every frame kind, alpha plane, bank alpha, clip and part flag draws the same pixels.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,6 +7,7 @@
 
 #include "gfx/Random.h"
 #include "gfx/SpriteBank.h"
+#include "gfx/SpriteBlit.h"
 #include "gfx/Surface.h"
 #include "tools/BspWriter.h"
 
@@ -79,12 +80,17 @@ TEST(SpriteBlit, FastRowsDrawWhatThePixelLoopDraws) {
                   {-7, -3, 0},
                   {50, 40, 0},
                   {20, 5, bsp::kPartMirrorY},
-                  {5, 5, bsp::kPartMirrorX}};
+                  {5, 5, bsp::kPartMirrorX},
+                  {1, 0, 0},
+                  {57, 42, 0},
+                  {58, 40, bsp::kPartMirrorY}};
     for (const Kind& k : kinds) {
-        for (int size : {5, 13, 37}) {
-            SCOPED_TRACE(testing::Message() << k.name << " " << size << " px");
+        // Up to 7 x 7: the small frames' pixel loop and stamps; larger: the row loops.
+        const int sizes[][2] = {{1, 3}, {3, 4}, {7, 6}, {7, 8}, {8, 7}, {13, 9}, {37, 21}};
+        for (const auto& size : sizes) {
+            SCOPED_TRACE(testing::Message() << k.name << " " << size[0] << " x " << size[1]);
             const std::vector<uint8_t> file =
-                writeBsp(randomBank(k, 0x51A7u + size, size, size / 2 + 3));
+                writeBsp(randomBank(k, 0x51A7u + size[0] * 7 + size[1], size[0], size[1]));
             SpriteBank fast, reference;
             ASSERT_TRUE(fast.loadFromBytes(file.data(), file.size()));
             ASSERT_TRUE(reference.loadFromBytes(file.data(), file.size()));
@@ -104,6 +110,21 @@ TEST(SpriteBlit, FastRowsDrawWhatThePixelLoopDraws) {
                     fast.drawFrame(sa, p.x, p.y, 0, p.flags);
                     reference.drawFrame(sb, p.x, p.y, 0, p.flags);
                     ASSERT_EQ(a, b) << "alpha " << bankAlpha << " at " << p.x << "," << p.y;
+                }
+                // A stamp drawn whole where the frame lies inside the window.
+                std::vector<uint16_t> a(64 * 48), b(64 * 48);
+                Lcg fill{static_cast<uint32_t>(bankAlpha * 31 + size[0])};
+                for (size_t i = 0; i < a.size(); ++i)
+                    a[i] = b[i] = static_cast<uint16_t>(fill.nextBelow(65536));
+                Surface sb(b.data(), 64, 48);
+                reference.drawFrame(sb, 9, 11, 0, 0);
+                spriteblit::Stamp stamp;
+                const bool made = spriteblit::makeStamp(fast.frames[0],
+                                                        fast.palettes[1].colours.data(), 64, stamp);
+                ASSERT_EQ(made, spriteblit::small(size[0], size[1]));
+                if (made) {
+                    spriteblit::blitStamp(stamp, a.data() + 11 * 64 + 9, bankAlpha);
+                    ASSERT_EQ(a, b) << "stamp, alpha " << bankAlpha;
                 }
             }
         }

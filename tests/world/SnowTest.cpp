@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "gfx/ClipRect.h"
+#include "gfx/Random.h"
 #include "gfx/SpriteBank.h"
 #include "gfx/Surface.h"
 #include "tests/world/CarEffectsFixture.h"
@@ -74,6 +76,47 @@ TEST(Snow, ProjectsDriftsRushesAndRenews) {
     const int32_t before = snow.flakes[0].depth;
     snow.updateAndDraw(surface, car.get());
     EXPECT_EQ(snow.flakes[0].depth, before);
+}
+
+// Flakes wholly inside the sprite window are blitted straight: the pixels, the flakes
+// and the sprite clip must be those of the general per-pixel blit, frame after frame,
+// with the window unset, set to a part of the screen, or cut by the clip rectangle.
+TEST(Snow, DrawsWhatTheGeneralBlitDraws) {
+    TestDataFolder data;
+    auto car = effectsfixture::builtCar(0);
+    ASSERT_TRUE(car && car->topSpeed > 0);
+    struct Setup {
+        const char* name;
+        SpriteClip clip;
+        ClipRect rect;
+    } setups[] = {{"whole screen", {}, clipRectOf(0, 0, 240, 320)},
+                  {"sprite window", {30, 41, 150, 200}, clipRectOf(0, 0, 240, 320)},
+                  {"clip rectangle", {}, clipRectOf(17, 3, 229, 300)}};
+    for (const Setup& setup : setups) {
+        SCOPED_TRACE(setup.name);
+        Snow fast(9), reference(9);
+        reference.sprites->referenceBlit = true;
+        std::vector<uint16_t> a(240 * 320), b(240 * 320);
+        Lcg fill{77};
+        for (size_t i = 0; i < a.size(); ++i)
+            a[i] = b[i] = static_cast<uint16_t>(fill.nextBelow(65536));
+        Surface sa(a.data(), 240, 320), sb(b.data(), 240, 320);
+        for (Surface* s : {&sa, &sb}) {
+            s->spriteClip = setup.clip;
+            s->clipStack.back() = setup.rect;
+        }
+        for (int frame = 0; frame < 40; ++frame) {
+            // Fast and slow frames: the flakes of every size class show.
+            car->speed = frame % 3 ? car->topSpeed / (frame % 7 + 1) : 0;
+            fast.updateAndDraw(sa, car.get());
+            reference.updateAndDraw(sb, car.get());
+            ASSERT_EQ(a, b) << "frame " << frame;
+            ASSERT_EQ(sa.spriteClip.w, sb.spriteClip.w);
+            ASSERT_EQ(sa.spriteClip.x, sb.spriteClip.x);
+            for (int i = 0; i < Snow::kFlakeCount; ++i)
+                ASSERT_EQ(fast.flakes[i].depth, reference.flakes[i].depth) << i;
+        }
+    }
 }
 
 }  // namespace

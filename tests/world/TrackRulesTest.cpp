@@ -92,7 +92,7 @@ TEST(TrackRules, TurnsHaveTheSignOfTheirSide) {
     // Segment 8 turns 45 degrees one way, segment 9 as far the other way.
     EXPECT_EQ(t.segments[8].turn, -t.segments[9].turn);
     EXPECT_NE(t.segments[8].turn, 0);
-    EXPECT_NEAR(std::abs(t.segments[9].turn), 2896, 8);  // cos 45
+    EXPECT_NEAR(std::abs(t.segments[9].turn), 2896, 8);       // cos 45
     EXPECT_EQ(t.segments[1].length, tableSqrt(1000 * 1000));  // the table truncates: 999
     EXPECT_EQ(t.segments[1].inverseLength, 0x100000 / t.segments[1].length);
     EXPECT_EQ(t.segments[1].heading, 0);
@@ -190,17 +190,39 @@ TEST(TrackRules, ObjectMeshSubmission) {
     Scene scene;
     scene.beginFrame(Vec3(), 0, 0, 0);
     o.submitMesh(scene, textures);
+    // The pools are counted as used; the mesh's own faces and vertices are filed.
     ASSERT_EQ(scene.vertexPoolUsed, 3);
     ASSERT_EQ(scene.facePoolUsed, 2);
-    const Face& a = scene.facePool[0];
-    EXPECT_EQ(a.corners[0].vertex, &scene.vertexPool[1]);  // b, a, c
-    EXPECT_EQ(a.corners[1].vertex, &scene.vertexPool[0]);
-    EXPECT_EQ(a.corners[2].vertex, &scene.vertexPool[2]);
+    ASSERT_EQ(o.meshFaceCount, 2);
+    const Face& a = o.meshFaces[0];
+    EXPECT_EQ(a.corners[0].vertex, &o.meshVertices[1]);  // b, a, c
+    EXPECT_EQ(a.corners[1].vertex, &o.meshVertices[0]);
+    EXPECT_EQ(a.corners[2].vertex, &o.meshVertices[2]);
     EXPECT_EQ(a.corners[0].u, 3 << 3);  // 32 wide: shift 3
     EXPECT_EQ(a.corners[1].v, 2 << 3);
-    EXPECT_EQ(scene.facePool[1].corners[2].u, 5 << 4);  // else 4
-    EXPECT_EQ(scene.vertexPool[1].objectX, 40);
+    EXPECT_EQ(o.meshFaces[1].corners[2].u, 5 << 4);  // else 4
+    EXPECT_EQ(o.meshVertices[1].objectX, 40);
     EXPECT_EQ(a.texture, narrow.get());
+    EXPECT_EQ(a.filedFrame, scene.queue->frame);
+    EXPECT_EQ(o.meshFaces[1].filedFrame, scene.queue->frame);  // double-sided
+
+    // A list naming other textures gives them, with their coordinates, the next frame.
+    Texture* swapped[128] = {wide.get(), narrow.get()};
+    scene.beginFrame(Vec3(), 0, 0, 0);
+    o.submitMesh(scene, swapped);
+    EXPECT_EQ(a.texture, wide.get());
+    EXPECT_EQ(a.corners[0].u, 3 << 4);
+    EXPECT_EQ(o.meshFaces[1].texture, narrow.get());
+    EXPECT_EQ(o.meshFaces[1].corners[2].u, 5 << 3);
+    EXPECT_EQ(a.filedFrame, scene.queue->frame);
+    // A corner past the vertices (filled by hand) is never filed.
+    o.faces[1].c = 3;
+    o.buildMesh();
+    scene.beginFrame(Vec3(), 0, 0, 0);
+    o.submitMesh(scene, textures);
+    EXPECT_EQ(o.meshFaces[0].filedFrame, scene.queue->frame);
+    EXPECT_EQ(o.meshFaces[1].corners[2].vertex, nullptr);
+    EXPECT_NE(o.meshFaces[1].filedFrame, scene.queue->frame);
 
     // Full pools: nothing is drawn; vertices already taken stay taken.
     scene.beginFrame(Vec3(), 0, 0, 0);

@@ -1,0 +1,338 @@
+// AVX2 forms of the hottest span fillers: sixteen pixels a step with hardware
+// gathers. Only the functions marked KORVANE_AVX2 use AVX2; everything else in
+// this file, and every inline function it instantiates from a header, stays
+// plain x86-64 code, so nothing here can reach a machine without AVX2 unless
+// the forms were chosen for it (SpanFill.cpp asks the processor once).
+// Each form draws exactly the pixels of its SSE2 form and of the reference.
+#include "gfx/SpanFillCommon.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+
+#include "gfx/RasterMath.h"
+#include "gfx/Rasterizer.h"
+
+using namespace rastermath;
+
+#define KORVANE_AVX2 __attribute__((target("avx2")))
+#define KORVANE_AVX2_INLINE inline __attribute__((always_inline, target("avx2")))
+
+namespace {
+
+// Sixteen set lanes, then sixteen clear: from kLeading16 + 16 - n the first n are set.
+alignas(32) constexpr uint16_t kLeading16[32] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
+                                                 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
+                                                 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+
+// Sixteen pixels as two sets of eight 32-bit lanes: a holds the even pixels, b
+// the odd ones, so that their two 16-bit results interleave into pixel order
+// with one blend. u and v are kept shifted as Texels in SpanFill.cpp keeps them:
+// the texel column is the top LU bits of u, the row the top LV bits of v.
+struct Lanes16 {
+    __m256i ua, ub, va, vb;
+};
+
+KORVANE_AVX2_INLINE Lanes16 lanes16(uint32_t u, uint32_t du, uint32_t v, uint32_t dv) {
+    const __m256i even = _mm256_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14);
+    const __m256i du8 = _mm256_set1_epi32(static_cast<int>(du));
+    const __m256i dv8 = _mm256_set1_epi32(static_cast<int>(dv));
+    const __m256i ua =
+        _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u)), _mm256_mullo_epi32(du8, even));
+    const __m256i va =
+        _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(v)), _mm256_mullo_epi32(dv8, even));
+    return {ua, _mm256_add_epi32(ua, du8), va, _mm256_add_epi32(va, dv8)};
+}
+
+KORVANE_AVX2_INLINE void advance(Lanes16& l, __m256i du, __m256i dv) {
+    l.ua = _mm256_add_epi32(l.ua, du);
+    l.ub = _mm256_add_epi32(l.ub, du);
+    l.va = _mm256_add_epi32(l.va, dv);
+    l.vb = _mm256_add_epi32(l.vb, dv);
+}
+
+// Texels are gathered as 32-bit pairs (texels 2k and 2k + 1), so no gather reads
+// past a texture's last texel; a lane's own texel is picked by a shift.
+template <int LU, int LV>
+struct Pairs {
+    static constexpr uint32_t kRowMask = (((1u << LV) - 1) << LU) >> 1;
+    static KORVANE_AVX2_INLINE __m256i index(__m256i u, __m256i v) {
+        return _mm256_or_si256(_mm256_srli_epi32(u, 33 - LU),
+                               _mm256_and_si256(_mm256_srli_epi32(v, 33 - LU - LV),
+                                                _mm256_set1_epi32(static_cast<int>(kRowMask))));
+    }
+    // 16 where the lane's texel is the pair's upper half, else 0 ...
+    static KORVANE_AVX2_INLINE __m256i upper(__m256i u) {
+        return _mm256_and_si256(_mm256_srli_epi32(u, 28 - LU), _mm256_set1_epi32(16));
+    }
+    // ... and the other way round.
+    static KORVANE_AVX2_INLINE __m256i lower(__m256i u) {
+        return _mm256_andnot_si256(_mm256_srli_epi32(u, 28 - LU), _mm256_set1_epi32(16));
+    }
+};
+
+// The texels of the even lanes moved to the low halves, of the odd ones to the
+// high halves, and blended into sixteen 16-bit texels in pixel order.
+struct PairIndex {
+    __m256i ia, ib, shiftA, shiftB;
+};
+template <int LU, int LV>
+KORVANE_AVX2_INLINE PairIndex pairIndex(const Lanes16& l) {
+    using P = Pairs<LU, LV>;
+    return {P::index(l.ua, l.va), P::index(l.ub, l.vb), P::upper(l.ua), P::lower(l.ub)};
+}
+KORVANE_AVX2_INLINE __m256i gather16(const uint16_t* table, const PairIndex& i) {
+    const int* base = reinterpret_cast<const int*>(table);
+    const __m256i a = _mm256_srlv_epi32(_mm256_i32gather_epi32(base, i.ia, 4), i.shiftA);
+    const __m256i b = _mm256_sllv_epi32(_mm256_i32gather_epi32(base, i.ib, 4), i.shiftB);
+    return _mm256_blend_epi16(a, b, 0xAA);
+}
+
+// Keyed store: where the texel is 0 the pixel stays.
+KORVANE_AVX2_INLINE void keyed16(uint16_t* p, __m256i t) {
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i keep = _mm256_cmpeq_epi16(t, _mm256_setzero_si256());
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_blendv_epi8(t, d, keep));
+}
+
+KORVANE_AVX2_INLINE __m256i leading16(int64_t n) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kLeading16 + 16 - n));
+}
+
+// looseAdd565 on sixteen colours (as looseAdd8 in SpanFillSimd.h).
+KORVANE_AVX2_INLINE __m256i looseAdd16(__m256i a, __m256i b) {
+    const __m256i s = _mm256_add_epi16(a, b);
+    const __m256i c =
+        _mm256_and_si256(_mm256_xor_si256(_mm256_xor_si256(a, b), s), _mm256_set1_epi16(0x0820));
+    const __m256i out =
+        _mm256_or_si256(_mm256_and_si256(a, b), _mm256_andnot_si256(s, _mm256_or_si256(a, b)));
+    const __m256i top =
+        _mm256_and_si256(_mm256_srai_epi16(out, 15), _mm256_set1_epi16(static_cast<short>(0xF000)));
+    return _mm256_or_si256(_mm256_or_si256(s, _mm256_sub_epi16(c, _mm256_srli_epi16(c, 4))), top);
+}
+
+template <int LU, int LV>
+KORVANE_AVX2_INLINE uint32_t texelIndex(uint32_t u, uint32_t v) {
+    constexpr uint32_t kRowMask = ((1u << LV) - 1) << LU;
+    return (u >> (32 - LU)) | ((v >> (32 - LU - LV)) & kRowMask);
+}
+
+// Keyed copy of n texels along a line of a texture 2^LU wide and 2^LV high.
+// Up to three pixels one by one; from four on one masked step is cheaper.
+template <int LU, int LV>
+KORVANE_AVX2_INLINE void keyedRun(uint16_t* p, int64_t n, const uint16_t* tex, uint32_t u,
+                                  uint32_t du, uint32_t v, uint32_t dv) {
+    u <<= 16 - LU;
+    du <<= 16 - LU;
+    v <<= 16 - LV;
+    dv <<= 16 - LV;
+    if (n <= 3) {
+        for (; n > 0; --n, ++p, u += du, v += dv) {
+            const uint16_t t = tex[texelIndex<LU, LV>(u, v)];
+            if (t != 0) *p = t;
+        }
+        return;
+    }
+    Lanes16 l = lanes16(u, du, v, dv);
+    if (n < 16) {
+        // The lanes past the run keep their pixels (the colour buffer's guard
+        // holds the few past the last row).
+        keyed16(p, _mm256_and_si256(gather16(tex, pairIndex<LU, LV>(l)), leading16(n)));
+        return;
+    }
+    const __m256i du16 = _mm256_set1_epi32(static_cast<int>(du << 4));
+    const __m256i dv16 = _mm256_set1_epi32(static_cast<int>(dv << 4));
+    for (; n >= 16; n -= 16, p += 16) {
+        keyed16(p, gather16(tex, pairIndex<LU, LV>(l)));
+        advance(l, du16, dv16);
+    }
+    if (n > 0) {
+        // The last few pixels: redraw the sixteen that end the run. A keyed copy
+        // is idempotent, so the pixels drawn twice get the same texels again.
+        const uint32_t back = static_cast<uint32_t>(16 - n);
+        const __m256i bu = _mm256_set1_epi32(static_cast<int>(0u - back * du));
+        const __m256i bv = _mm256_set1_epi32(static_cast<int>(0u - back * dv));
+        advance(l, bu, bv);
+        keyed16(p - back, gather16(tex, pairIndex<LU, LV>(l)));
+    }
+}
+
+template <int LU, int LV>
+KORVANE_AVX2 void affinePlain(Rasterizer& r, int row, const SpanEdge& left, int64_t end) {
+    const uint32_t du = static_cast<uint32_t>(r.gradientU), dv = static_cast<uint32_t>(r.gradientV);
+    uint32_t u = static_cast<uint32_t>(left.u), v = static_cast<uint32_t>(left.v);
+    int64_t start = left.x >> 16;
+    if (start < 0) {
+        const uint32_t skipped = static_cast<uint32_t>(-start);
+        u += skipped * du;
+        v += skipped * dv;
+        start = 0;
+    }
+    const int width = r.width();
+    if (end > width) end = width;
+    if (start >= end) return;
+    keyedRun<LU, LV>(r.target + static_cast<size_t>(row) * width + start, end - start,
+                     r.texels.texels, u, du, v, dv);
+}
+
+// The perspective span: whole 16-pixel blocks between two exact texel
+// positions, then the remainder, as perspectiveBlocks in SpanFill.cpp.
+template <int LU, int LV>
+KORVANE_AVX2 void perspectiveSpan(Rasterizer& r, int row, const SpanEdge& left, int64_t end) {
+    int64_t dU = r.gradientU, dV = r.gradientV, dI = r.gradientI;
+    int64_t U = left.u, V = left.v, I = left.i;
+    int64_t start = addw(left.x, 0x7FFF) >> 16;
+    if (start < 0) {
+        U = subw(U, mulw(start, dU));
+        V = subw(V, mulw(start, dV));
+        I = subw(I, mulw(start, dI));
+        start = 0;
+    }
+    const int width = r.width();
+    if (end > width) end = width;
+    if (start >= end) return;
+    if (I < 0 || I > 0x801FFFF) I = dI = 0;
+    uint16_t* p = r.target + static_cast<size_t>(row) * width + start;
+    int64_t count = end - start;
+    const uint16_t* tex = r.texels.texels;
+    const int64_t dU16 = mulw(16, dU), dV16 = mulw(16, dV), dI16 = mulw(16, dI);
+    int64_t z0 = r.recip22At(I >> 12);
+    for (; count >= 16; count -= 16, p += 16) {
+        I = addw(I, dI16);
+        const int64_t z1 = r.recip22At(I >> 12);
+        const int64_t us = mulw(z0, U >> 10), vs = mulw(z0, V >> 10);
+        U = addw(U, dU16);
+        V = addw(V, dV16);
+        const int64_t ue = mulw(z1, U >> 10), ve = mulw(z1, V >> 10);
+        const uint32_t du = static_cast<uint32_t>(subw(ue, us) >> 4) << (16 - LU);
+        const uint32_t dv = static_cast<uint32_t>(subw(ve, vs) >> 4) << (16 - LV);
+        const Lanes16 l = lanes16(static_cast<uint32_t>(us) << (16 - LU), du,
+                                  static_cast<uint32_t>(vs) << (16 - LV), dv);
+        keyed16(p, gather16(tex, pairIndex<LU, LV>(l)));
+        z0 = z1;
+    }
+    if (count >= 2) {
+        const int64_t k = r.div256[count];
+        const int64_t z1 = r.recip22At(addw(I, mulw(count, dI)) >> 12);
+        const int64_t us = mulw(U >> 10, z0), vs = mulw(V >> 10, z0);
+        const int64_t ue = mulw(z1, addw(U, mulw(count, dU)) >> 10);
+        const int64_t ve = mulw(z1, addw(V, mulw(count, dV)) >> 10);
+        keyedRun<LU, LV>(p, count, tex, static_cast<uint32_t>(us),
+                         static_cast<uint32_t>(mulw(subw(ue, us), k) >> 8),
+                         static_cast<uint32_t>(vs),
+                         static_cast<uint32_t>(mulw(subw(ve, vs), k) >> 8));
+    } else if (count == 1 && LU >= 5) {
+        keyedRun<LU, LV>(p, 1, tex, static_cast<uint32_t>(mulw(U >> 10, z0)), 0,
+                         static_cast<uint32_t>(mulw(V >> 10, z0)), 0);
+    }
+}
+
+// Shade mode 1 over a 256 x 256 texture. The chooser has checked that every
+// texel has its map entry and that entries 0..0x10000 of the colours exist.
+KORVANE_AVX2 void reflection(Rasterizer& r, int row, const SpanEdge& left, int64_t end) {
+    uint32_t du = static_cast<uint32_t>(r.gradientU), dv = static_cast<uint32_t>(r.gradientV);
+    uint32_t u = static_cast<uint32_t>(left.u), v = static_cast<uint32_t>(left.v);
+    int64_t start = left.x >> 16;
+    if (start < 0) {
+        const uint32_t skipped = static_cast<uint32_t>(-start);
+        u += skipped * du;
+        v += skipped * dv;
+        start = 0;
+    }
+    const int width = r.width();
+    if (end > width) end = width;
+    if (start >= end) return;
+    u <<= 8;
+    du <<= 8;
+    v <<= 8;
+    dv <<= 8;
+    uint16_t* p = r.target + static_cast<size_t>(row) * width + start;
+    const uint16_t* tex = r.texels.texels;
+    const uint16_t* map = r.reflectionMap;
+    const uint16_t* colours =
+        r.reflectionColours +
+        (width < r.height() ? static_cast<size_t>(Rasterizer::kReflectionRowOffset) * width : 0);
+    int64_t n = end - start;
+    if (n >= 4) {
+        Lanes16 l = lanes16(u, du, v, dv);
+        const __m256i du16 = _mm256_set1_epi32(static_cast<int>(du << 4));
+        const __m256i dv16 = _mm256_set1_epi32(static_cast<int>(dv << 4));
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i low16 = _mm256_set1_epi32(0xFFFF);
+        const int* colourPairs = reinterpret_cast<const int*>(colours);
+        // The pixel offset from the reflection colours: a colour read from a pixel
+        // this block writes must see it as the per-pixel order leaves it.
+        uintptr_t offset = (reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(colours)) /
+                           sizeof(uint16_t);
+        // Whole blocks of sixteen, and the last four to fifteen pixels as sixteen
+        // whose lanes past the run keep their pixels (inside the colour buffer's guard).
+        for (; n >= 4; n -= 16, p += 16, offset += 16) {
+            const PairIndex i = pairIndex<8, 8>(l);
+            const __m256i m = gather16(map, i);
+            // Entries 0..0xFFFF reach the block when it starts at most 0xFFFF pixels
+            // after the colours or less than 16 before them; then any entry within
+            // 16 of the block's offset (16-bit wrap: a few more than needed) goes on
+            // per pixel.
+            if (offset <= 0xFFFF) {
+                const __m256i from =
+                    _mm256_sub_epi16(m, _mm256_set1_epi16(static_cast<short>(offset)));
+                const __m256i hit = _mm256_cmpeq_epi16(
+                    _mm256_and_si256(from, _mm256_set1_epi16(static_cast<short>(0xFFF0))), zero);
+                if (_mm256_movemask_epi8(hit) != 0) break;
+            } else if (offset + 16 < 16) {
+                break;
+            }
+            const __m256i t = _mm256_and_si256(gather16(tex, i), leading16(n >= 16 ? 16 : n));
+            // Entry m's colour is the low half of the pair read at m (entry m + 1 exists).
+            const __m256i ca = _mm256_i32gather_epi32(colourPairs, _mm256_and_si256(m, low16), 2);
+            const __m256i cb = _mm256_i32gather_epi32(colourPairs, _mm256_srli_epi32(m, 16), 2);
+            const __m256i c = _mm256_blend_epi16(ca, _mm256_slli_epi32(cb, 16), 0xAA);
+            const __m256i q = _mm256_and_si256(_mm256_srli_epi16(c, 2), _mm256_set1_epi16(0x39E7));
+            const __m256i shaded =
+                _mm256_blendv_epi8(looseAdd16(t, q), t, _mm256_cmpeq_epi16(m, zero));
+            const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p),
+                                _mm256_blendv_epi8(shaded, d, _mm256_cmpeq_epi16(t, zero)));
+            advance(l, du16, dv16);
+        }
+        u = static_cast<uint32_t>(_mm256_cvtsi256_si32(l.ua));
+        v = static_cast<uint32_t>(_mm256_cvtsi256_si32(l.va));
+    }
+    for (; n > 0; --n, ++p, u += du, v += dv) {
+        const uint32_t i = texelIndex<8, 8>(u, v);
+        const uint16_t texel = tex[i];
+        if (texel == 0) continue;
+        const uint32_t m = map[i];
+        *p = m != 0 ? looseAdd565(texel, quarter565(colours[m])) : texel;
+    }
+}
+
+constexpr SpanForms kAvx2Forms = {
+    {&affinePlain<5, 5>, &affinePlain<6, 6>, &affinePlain<7, 7>, &affinePlain<8, 8>},
+    {{&affinePlain<5, 4>, &affinePlain<5, 3>},
+     {&affinePlain<6, 5>, &affinePlain<6, 4>},
+     {&affinePlain<7, 6>, &affinePlain<7, 5>},
+     {&affinePlain<8, 7>, &affinePlain<8, 6>}},
+    {nullptr, &perspectiveSpan<1, 1>, &perspectiveSpan<2, 2>, &perspectiveSpan<3, 3>,
+     &perspectiveSpan<4, 4>, &perspectiveSpan<5, 5>, &perspectiveSpan<6, 6>, &perspectiveSpan<7, 7>,
+     &perspectiveSpan<8, 8>},
+    {{&perspectiveSpan<5, 4>, &perspectiveSpan<5, 3>},
+     {&perspectiveSpan<6, 5>, &perspectiveSpan<6, 4>},
+     {&perspectiveSpan<7, 6>, &perspectiveSpan<7, 5>},
+     {&perspectiveSpan<8, 7>, &perspectiveSpan<8, 6>}},
+    &reflection,
+    0x10000,
+};
+
+}  // namespace
+
+const SpanForms* avx2SpanForms() {
+    return &kAvx2Forms;
+}
+
+#else
+
+const SpanForms* avx2SpanForms() {
+    return nullptr;
+}
+
+#endif
