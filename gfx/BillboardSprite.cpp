@@ -4,8 +4,14 @@
 
 #include "gfx/Billboard.h"
 #include "gfx/Rasterizer.h"
+#include "gfx/SpanFillCommon.h"
 #include "gfx/SpanFillSimd.h"
 #include "gfx/Texture.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define KORVANE_SPRITE_AVX2 1
+#endif
 
 namespace {
 
@@ -87,13 +93,94 @@ void spriteRow(uint16_t* p, int64_t n, const uint16_t* texRow, int64_t u, int64_
     }
 }
 
-// The keyed and additive rows run eight at a time unless the plain walk is asked for.
+#ifdef KORVANE_SPRITE_AVX2
+// The same rows sixteen pixels a step with hardware gathers, where the span forms in
+// use are the AVX2 ones (only these functions use AVX2). Texels are gathered as 32-bit
+// pairs (texels 2k and 2k + 1 of a row at least two wide), so no gather reads past the
+// row; a lane's own texel is picked by a shift. The last 1..15 pixels go as sixteen
+// whose lanes past the run add 0 or keep, as in spriteRow.
+#define KORVANE_SPRITE_AVX2_INLINE inline __attribute__((always_inline, target("avx2")))
+
+alignas(32) constexpr uint16_t kLeading16[32] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
+                                                 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
+                                                 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+
+// addSaturate8 (gfx/SpanFillSimd.h) on sixteen colours.
+KORVANE_SPRITE_AVX2_INLINE __m256i addSaturate16(__m256i a, __m256i b) {
+    __m256i s = _mm256_add_epi16(a, b);
+    const __m256i x = _mm256_xor_si256(a, b);
+    const __m256i c5 = _mm256_and_si256(_mm256_xor_si256(x, s), _mm256_set1_epi16(0x20));
+    s = _mm256_sub_epi16(s, c5);
+    const __m256i c11 = _mm256_and_si256(_mm256_xor_si256(x, s), _mm256_set1_epi16(0x800));
+    s = _mm256_sub_epi16(s, c11);
+    const __m256i red = _mm256_add_epi16(_mm256_srli_epi16(a, 11), _mm256_srli_epi16(b, 11));
+    const __m256i redTop = _mm256_and_si256(_mm256_cmpgt_epi16(red, _mm256_set1_epi16(31)),
+                                            _mm256_set1_epi16(static_cast<short>(0xF000)));
+    const __m256i c = _mm256_or_si256(c5, c11);
+    return _mm256_or_si256(_mm256_or_si256(s, redTop), _mm256_sub_epi16(c, _mm256_srli_epi16(c, 4)));
+}
+
+template <bool Additive>
+__attribute__((target("avx2"))) void spriteRow16(uint16_t* p, int64_t n, const uint16_t* texRow,
+                                                 int64_t u, int64_t du, uint32_t mask) {
+    if (n < 4) {
+        spriteRow<Additive>(p, n, texRow, u, du, mask);
+        return;
+    }
+    // Lanes a hold the even pixels, b the odd ones: their texels interleave into
+    // pixel order with one blend. u is 8.8: the pair is u >> 9, the half bit 8.
+    const __m256i du8 = _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(du)));
+    __m256i ua = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(u))),
+                                  _mm256_mullo_epi32(du8, _mm256_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14)));
+    __m256i ub = _mm256_add_epi32(ua, du8);
+    const __m256i step = _mm256_slli_epi32(du8, 4);
+    const __m256i pairMask = _mm256_set1_epi32(static_cast<int>(mask >> 1));
+    const __m256i half = _mm256_set1_epi32(16);
+    const __m256i zero = _mm256_setzero_si256();
+    const int* pairs = reinterpret_cast<const int*>(texRow);
+    for (; n > 0; n -= 16, p += 16) {
+        const __m256i ga = _mm256_i32gather_epi32(
+            pairs, _mm256_and_si256(_mm256_srli_epi32(ua, kTexelShift + 1), pairMask), 4);
+        const __m256i gb = _mm256_i32gather_epi32(
+            pairs, _mm256_and_si256(_mm256_srli_epi32(ub, kTexelShift + 1), pairMask), 4);
+        const __m256i ta =
+            _mm256_srlv_epi32(ga, _mm256_and_si256(_mm256_srli_epi32(ua, kTexelShift - 4), half));
+        const __m256i tb =
+            _mm256_sllv_epi32(gb, _mm256_andnot_si256(_mm256_srli_epi32(ub, kTexelShift - 4), half));
+        __m256i t = _mm256_blend_epi16(ta, tb, 0xAA);
+        if (n < 16)
+            t = _mm256_and_si256(
+                t, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kLeading16 + 16 - n)));
+        ua = _mm256_add_epi32(ua, step);
+        ub = _mm256_add_epi32(ub, step);
+        const __m256i clear = _mm256_cmpeq_epi16(t, zero);
+        if (Additive && _mm256_movemask_epi8(clear) == -1) continue;
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i out = Additive ? addSaturate16(d, t) : _mm256_blendv_epi8(t, d, clear);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), out);
+    }
+}
+#endif
+
+// The keyed and additive rows run eight (or sixteen) at a time unless the plain walk
+// is asked for.
 struct FastRow {
     bool on;
     bool additive;
+    bool wide = false;  // sixteen a step: the AVX2 forms are in use, the texture two wide or more
     bool run(uint16_t* p, int64_t n, const uint16_t* texRow, int64_t u, int64_t du,
              uint32_t mask) const {
         if (!on) return false;
+#ifdef KORVANE_SPRITE_AVX2
+        if (wide) {
+            if (additive) {
+                spriteRow16<true>(p, n, texRow, u, du, mask);
+            } else {
+                spriteRow16<false>(p, n, texRow, u, du, mask);
+            }
+            return true;
+        }
+#endif
         if (additive) {
             spriteRow<true>(p, n, texRow, u, du, mask);
         } else {
@@ -102,6 +189,16 @@ struct FastRow {
         return true;
     }
 };
+
+// Whether the sprite rows of this texture may run sixteen a step.
+bool wideRows(const Texture& t) {
+#ifdef KORVANE_SPRITE_AVX2
+    return t.width >= 2 && spanIsaInUse() == SpanIsa::Avx2;
+#else
+    (void)t;
+    return false;
+#endif
+}
 
 // Square textures: rows wrap with the width mask too.
 template <class Plot>
@@ -154,12 +251,13 @@ void walkLitSprite(const SpriteRect& s, const Texture& t, int width, uint16_t* b
 // Keyed, additive and the stretched dither (keyed on 0 too); not the square dither.
 void drawLitSpriteMode(const SpriteRect& s, const Texture& t, int width, uint16_t* buffer, int mode,
                        bool fast) {
+    const bool wide = fast && wideRows(t);
     if (mode == SpriteMode::kAdditive) {
         walkLitSprite(s, t, width, buffer,
                       [](uint16_t& p, uint16_t texel, int64_t, int64_t) {
                           if (texel != 0) p = addSaturate565(p, texel);
                       },
-                      {fast, true});
+                      {fast, true, wide});
     } else if (mode == SpriteMode::kDither) {
         walkLitSprite(s, t, width, buffer,
                       [](uint16_t& p, uint16_t texel, int64_t row, int64_t index) {
@@ -170,12 +268,13 @@ void drawLitSpriteMode(const SpriteRect& s, const Texture& t, int width, uint16_
                       [](uint16_t& p, uint16_t texel, int64_t, int64_t) {
                           if (texel != 0) p = texel;
                       },
-                      {fast, false});
+                      {fast, false, wide});
     }
 }
 
 void drawSpriteMode(const SpriteRect& s, const Texture& t, int width, uint16_t* buffer, int mode,
                     bool squareDither, bool fast) {
+    const bool wide = fast && wideRows(t);
     switch (mode) {
         case SpriteMode::kDither:
             walkSprite(s, t, width, buffer,
@@ -191,14 +290,14 @@ void drawSpriteMode(const SpriteRect& s, const Texture& t, int width, uint16_t* 
                        [](uint16_t& p, uint16_t texel, int64_t, int64_t) {
                            if (texel != 0) p = addSaturate565(p, texel);
                        },
-                       {fast, true});
+                       {fast, true, wide});
             break;
         default:
             walkSprite(s, t, width, buffer,
                        [](uint16_t& p, uint16_t texel, int64_t, int64_t) {
                            if (texel != 0) p = texel;
                        },
-                       {fast, false});
+                       {fast, false, wide});
             break;
     }
 }

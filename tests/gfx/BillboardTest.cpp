@@ -5,6 +5,7 @@
 #include "gfx/Rasterizer.h"
 #include "gfx/RenderQueue.h"
 #include "gfx/Scene.h"
+#include "gfx/SpanFillCommon.h"
 #include "gfx/Texture.h"
 #include "tests/gfx/RasterTestSupport.h"
 
@@ -246,11 +247,8 @@ TEST(Billboard, LitSpansDrawTheSamePixels) {
                             << size << " depth " << depth << " at " << x << ", " << y;
 }
 
-// The keyed and additive rows run eight pixels at a time; the plain per-pixel walk
-// (the rasteriser's reference flag) is the judge: the same pixels for every mode,
-// size, place, texel window (wrapping and backward ones too), with and without lit
-// spans, on a background that differs at every pixel.
-TEST(Billboard, EightPixelRowsDrawThePlainWalksPixels) {
+namespace {
+void expectFastRowsDrawThePlainWalksPixels() {
     auto sprite = [](int side, bool lit) {
         auto t = std::make_unique<Texture>();
         t->allocate(side, side);
@@ -304,4 +302,20 @@ TEST(Billboard, EightPixelRowsDrawThePlainWalksPixels) {
                         }
         }
     EXPECT_GT(drawn, 1000);  // of 1,440 cases: most are on the screen
+}
+}  // namespace
+
+// The keyed and additive rows run eight pixels at a time (sixteen with the AVX2
+// forms, where the machine has them); the plain per-pixel walk (the rasteriser's
+// reference flag) is the judge: the same pixels for every mode, size, place, texel
+// window (wrapping and backward ones too), with and without lit spans, on a
+// background that differs at every pixel.
+TEST(Billboard, EightPixelRowsDrawThePlainWalksPixels) {
+    const SpanIsa before = spanIsaInUse();
+    for (SpanIsa isa : {SpanIsa::Sse2, SpanIsa::Avx2}) {
+        if (!useSpanIsa(isa)) continue;
+        SCOPED_TRACE(isa == SpanIsa::Avx2 ? "AVX2" : "SSE2");
+        expectFastRowsDrawThePlainWalksPixels();
+    }
+    useSpanIsa(before);
 }
