@@ -14,22 +14,14 @@ int32_t Face::sortKey() const {
     return saturate32(-int64_t{std::min({a->cameraZ, b->cameraZ, c->cameraZ})});
 }
 
-void Face::draw(Scene& scene) {
-    Vertex* a = corners[0].vertex;
-    Vertex* b = corners[1].vertex;
-    Vertex* c = corners[2].vertex;
-    if (!a || !b || !c) return;
-    Rasterizer& r = *scene.rasterizer;
-    RenderQueue& q = *scene.queue;
-    constexpr uint32_t kShadeFlags = FaceFlag::kEnvironment | FaceFlag::kReflection |
-                                     FaceFlag::kColourAdd | FaceFlag::kShadeMode4;
-    // Most faces are culled, unclipped and without a shade flag: the shade mode
-    // stays as it is, so there is nothing to restore.
-    if ((flags & (kShadeFlags | FaceFlag::kPerspective | FaceFlag::kNearClip |
-                  FaceFlag::kCullBack)) == FaceFlag::kCullBack) {
-        r.drawCulled(*this, flags, q.focal);
-        return;
-    }
+namespace {
+
+constexpr uint32_t kShadeFlags = FaceFlag::kEnvironment | FaceFlag::kReflection |
+                                 FaceFlag::kColourAdd | FaceFlag::kShadeMode4;
+
+// Every path but the usual one: a shade flag, clipping or no culling.
+__attribute__((noinline)) void drawOther(const Face& face, Rasterizer& r, RenderQueue& q,
+                                         uint32_t flags) {
     const int32_t savedMode = r.shadeMode;
     if (!(flags & kShadeFlags)) {
     } else if (flags & FaceFlag::kEnvironment) {
@@ -44,12 +36,28 @@ void Face::draw(Scene& scene) {
     if (flags & (FaceFlag::kPerspective | FaceFlag::kNearClip)) {
         const bool cull = (flags & FaceFlag::kPerspective) && !(flags & FaceFlag::kNearClip) &&
                           (flags & FaceFlag::kCullBack);
-        q.drawClipped(*this, r, flags, cull);
+        q.drawClipped(face, r, flags, cull);
     } else if (flags & FaceFlag::kCullBack) {
         // RenderQueue::drawCulled in the rasteriser (most faces come this way).
-        r.drawCulled(*this, flags, q.focal);
+        r.drawCulled(face, flags, q.focal);
     } else {
-        q.drawNoCull(*this, r, flags);
+        q.drawNoCull(face, r, flags);
     }
     r.shadeMode = savedMode;
+}
+
+}  // namespace
+
+void Face::draw(Scene& scene) {
+    if (!corners[0].vertex || !corners[1].vertex || !corners[2].vertex) return;
+    const uint32_t f = flags;
+    // Most faces are culled, unclipped and without a shade flag: the shade mode
+    // stays as it is, so there is nothing to restore. Both calls are the last thing
+    // done (jumps, without saving registers here).
+    if ((f & (kShadeFlags | FaceFlag::kPerspective | FaceFlag::kNearClip | FaceFlag::kCullBack)) ==
+        FaceFlag::kCullBack) {
+        scene.rasterizer->drawCulled(*this, f, scene.queue->focal);
+        return;
+    }
+    drawOther(*this, *scene.rasterizer, *scene.queue, f);
 }

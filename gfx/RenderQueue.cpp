@@ -8,8 +8,12 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#ifdef __x86_64__
+#include <immintrin.h>
+#endif
 
 #include "gfx/Rasterizer.h"
+#include "gfx/SpanFillCommon.h"
 
 namespace {
 
@@ -75,7 +79,8 @@ RenderQueue::RenderQueue(int w, int h)
       height(h),
       facePool(new Face[kStripFaceCount]),
       vertexBlock(new Vertex[kStripVertexCount]),
-      billboardPool(new Billboard[kStripBillboardCount]) {
+      billboardPool(new Billboard[kStripBillboardCount]),
+      laneWinding(machineHasAvx2()) {
     for (int k = 0; k < kClipFaceCount; ++k) {
         for (int i = 0; i < 3; ++i) clipFaces[k].corners[i].vertex = &clipVertices[3 * k + i];
     }
@@ -490,6 +495,34 @@ static_assert((-RenderQueue::kFarLimit >> RenderQueue::kBucketShift) < RenderQue
 // sided, every own vertex small, every own vertex inside (outcode 0: a face of them is
 // neither rejected nor near, so their outcodes are not read), every corner promised to
 // be an own vertex.
+// Files a face of fileMeshFaces that passed its tests, with the flags of its outcodes
+// (any): enqueueFace without its null tests (the corners are there), filed as fileAt
+// files. kFree: own corners inside the view (z within kFarLimit..kNearLimit - 1, flags
+// without the nearer or farther bits, so the key needs no clamp; submitMesh marked
+// their groups).
+template <bool kFree>
+inline __attribute__((always_inline)) void fileFace(const MeshFaces& m, Face& f, const Vertex* a,
+                                                    const Vertex* b, const Vertex* c,
+                                                    int32_t any) {
+    uint32_t flags = (any & VertexOutcode::kNear) ? m.nearFlags : m.plainFlags;
+    if (!(f.flags & kKeptShadeBits)) flags &= ~kKeptShadeBits;
+    f.flags = flags;
+    if (f.filedFrame == m.stamp) return;
+    int32_t z = a->cameraZ < b->cameraZ ? a->cameraZ : b->cameraZ;
+    if (c->cameraZ < z) z = c->cameraZ;
+    int bucket;
+    if (kFree) {
+        bucket = (-z) >> RenderQueue::kBucketShift;
+    } else {
+        bucket = RenderQueue::bucketFor(z == INT32_MIN ? INT32_MAX : -z, flags);
+        if (bucket < 0) return;
+    }
+    f.filedFrame = m.stamp;
+    f.next = m.lists[bucket];
+    m.lists[bucket] = &f;
+    if (!kFree) m.marks[bucket >> RenderQueue::kGroupShift] = 1;
+}
+
 template <bool kDoubleSided, bool kAllSmall, bool kInside, bool kOwn>
 void fileMeshFaces(const MeshFaces m) {
     auto offset = [&m](const Vertex* v) { return reinterpret_cast<uintptr_t>(v) - m.first; };
@@ -513,30 +546,44 @@ void fileMeshFaces(const MeshFaces m) {
                 kAllSmall && mine ? windingOf<int64_t>(*a, *b, *c) < 0 : facesEye(*a, *b, *c);
             if (!turned) continue;
         }
-        uint32_t flags = (any & VertexOutcode::kNear) ? m.nearFlags : m.plainFlags;
-        if (!(f.flags & kKeptShadeBits)) flags &= ~kKeptShadeBits;
-        f.flags = flags;
-        // enqueueFace without its null tests (the corners are there), filed as fileAt
-        // files.
-        if (f.filedFrame == m.stamp) continue;
-        int32_t z = a->cameraZ < b->cameraZ ? a->cameraZ : b->cameraZ;
-        if (c->cameraZ < z) z = c->cameraZ;
-        int bucket;
         if (kInside && mine) {
-            // Own corners inside the view: z within kFarLimit..kNearLimit - 1 and flags
-            // without the nearer or farther bits, so the key needs no clamp.
-            bucket = (-z) >> RenderQueue::kBucketShift;
+            fileFace<true>(m, f, a, b, c, any);
         } else {
-            bucket = RenderQueue::bucketFor(z == INT32_MIN ? INT32_MAX : -z, flags);
-            if (bucket < 0) continue;
+            fileFace<false>(m, f, a, b, c, any);
         }
-        f.filedFrame = m.stamp;
-        f.next = m.lists[bucket];
-        m.lists[bucket] = &f;
-        // submitMesh marked the groups of an inside mesh's depths.
-        if (!(kInside && mine)) m.marks[bucket >> RenderQueue::kGroupShift] = 1;
     }
 }
+
+#ifdef __x86_64__
+// fileMeshFaces<false, true, true, true> for a mesh whose camera coordinates all lie
+// within 16 bits (transformMeshLanes' inside case): the winding in four double lanes.
+// Exact: each product of two coordinates is below 2^30, their difference below 2^31,
+// each term below 2^46 and the sum below 2^48, all within the doubles' 53 bits, so its
+// sign is the 64-bit sum's.
+// camera x, y, z (and objectX: the fourth lane's products cancel exactly).
+inline __attribute__((always_inline, target("avx2"))) __m256d cameraLanes(const Vertex* v) {
+    return _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&v->cameraX)));
+}
+
+__attribute__((target("avx2"))) void fileMeshFacesInView16(const MeshFaces m) {
+    constexpr int kYzx = _MM_SHUFFLE(3, 0, 2, 1), kZxy = _MM_SHUFFLE(3, 1, 0, 2);
+    for (int i = 0; i < m.count; ++i) {
+        Face& f = m.faces[i];
+        const Vertex* a = f.corners[0].vertex;
+        const Vertex* b = f.corners[1].vertex;
+        const Vertex* c = f.corners[2].vertex;
+        const __m256d pa = cameraLanes(a), pb = cameraLanes(b), pc = cameraLanes(c);
+        // a . (b x c), as windingOf.
+        const __m256d cross = _mm256_sub_pd(
+            _mm256_mul_pd(_mm256_permute4x64_pd(pb, kYzx), _mm256_permute4x64_pd(pc, kZxy)),
+            _mm256_mul_pd(_mm256_permute4x64_pd(pb, kZxy), _mm256_permute4x64_pd(pc, kYzx)));
+        const __m256d t = _mm256_mul_pd(pa, cross);
+        const __m128d h = _mm_add_pd(_mm256_castpd256_pd128(t), _mm256_extractf128_pd(t, 1));
+        if (!(_mm_cvtsd_f64(_mm_add_sd(h, _mm_unpackhi_pd(h, h))) < 0.0)) continue;
+        fileFace<true>(m, f, a, b, c, 0);
+    }
+}
+#endif
 
 }  // namespace
 
@@ -588,6 +635,8 @@ void RenderQueue::submitMesh(Vertex* vertices, int count, Face* faces, int faceC
     };
     // The inside form files by the plain bucket rule (no style has the nearer or farther bits).
     const bool inside = outcodes == 0 && !(m.plainFlags & (FaceFlag::kNearer | FaceFlag::kFarther));
+    // Only the vector transform's inside case knows every camera coordinate within 16 bits.
+    const bool inView16 = inside && depths[0] <= depths[1];
     if (inside) {
         // Faces of own corners file into buckets of these depths: their groups are
         // marked here, once, not by each face.
@@ -604,6 +653,12 @@ void RenderQueue::submitMesh(Vertex* vertices, int count, Face* faces, int faceC
     }
     // The promise means nothing without the vertices it is about.
     const bool own = ownCorners && vertices && count > 0;
+#ifdef __x86_64__
+    if (inView16 && own && !doubleSided && laneWinding) {
+        fileMeshFacesInView16(m);
+        return;
+    }
+#endif
     kFilers[8 * own + 4 * doubleSided + 2 * allSmall + inside](m);
 }
 

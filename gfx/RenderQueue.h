@@ -188,6 +188,10 @@ class RenderQueue {
     std::unique_ptr<Vertex[]> vertexBlock;
     std::unique_ptr<Billboard[]> billboardPool;
 
+    // submitMesh takes the windings of a mesh inside the view in AVX2 lanes (where the
+    // machine has them; tests compare both forms).
+    bool laneWinding = false;
+
     Drawable* buckets[kBucketCount] = {};
     uint8_t groups[kGroupCount] = {};
     uint32_t frame = 1;

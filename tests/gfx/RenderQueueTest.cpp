@@ -436,6 +436,72 @@ TEST(RenderQueue, OwnCornerPromiseFilesAsTheCheckedPath) {
     EXPECT_EQ(bucketOf(*checked.queue, &faces[2]), -1);
 }
 
+// The lane winding of a mesh inside the view culls and files every face as the scalar
+// one: random meshes filling the view out to the far limit (the largest coordinates the
+// lanes take), faces edge-on to the eye (winding 0) among them, and a face filed twice.
+TEST(RenderQueue, LaneWindingFilesAsTheScalarWinding) {
+    if (!RenderQueue().laneWinding) GTEST_SKIP() << "no AVX2 on this machine";
+    std::mt19937 rng(41);
+    auto pick = [&rng](int32_t lo, int32_t hi) {
+        return std::uniform_int_distribution<int32_t>(lo, hi)(rng);
+    };
+    Scene lanes, scalar;
+    scalar.queue->laneWinding = false;
+    int filed = 0, edgeOn = 0;
+    for (int round = 0; round < 300; ++round) {
+        // A compact mesh (its camera box inside the view), sometimes at the far limit.
+        const int32_t cz = round % 3 == 0 ? -30000 : -pick(400, 30000);
+        const int32_t r = -cz / 12;
+        const int32_t cx = pick(cz / 4, -cz / 4), cy = pick(cz / 3, -cz / 3);
+        std::vector<Vertex> v[2];
+        for (int i = 0; i < 30; ++i) {
+            const int32_t x = i % 6 == 0 ? 0 : cx + pick(-r, r);
+            v[0].push_back(at(x, cy + pick(-r, r), cz + pick(-r, r)));
+        }
+        v[1] = v[0];
+        std::vector<Face> f[2];
+        for (int k = 0; k < 2; ++k) {
+            f[k].resize(60);
+            for (size_t i = 0; i < f[k].size(); ++i) {
+                // Faces 0, 6, 12...: three corners with x 0, in a plane through the eye.
+                const size_t first = i % 6 == 0 ? i % 30 : (i * 7) % 30;
+                for (int c = 0; c < 3; ++c) {
+                    f[k][i].corners[c].vertex =
+                        &v[k][i % 6 == 0 ? (first + 6 * c) % 30 : (first + c * 11) % 30];
+                }
+                f[k][i].flags = i % 5 == 0 ? FaceFlag::kReflection : 0;
+            }
+        }
+        Scene* scenes[2] = {&lanes, &scalar};
+        for (int k = 0; k < 2; ++k) {
+            scenes[k]->beginFrame(Vec3(), 0, 0, 0);
+            for (int twice = 0; twice < 2; ++twice) {
+                scenes[k]->queue->submitMesh(v[k].data(), 30, f[k].data(), 60, nullptr,
+                                             round % 5, false, true);
+            }
+        }
+        for (size_t i = 0; i < f[0].size(); ++i) {
+            const int b = bucketOf(*lanes.queue, &f[0][i]);
+            ASSERT_EQ(b, bucketOf(*scalar.queue, &f[1][i])) << "round " << round << " face " << i;
+            ASSERT_EQ(f[0][i].flags, f[1][i].flags) << "round " << round << " face " << i;
+            filed += b >= 0;
+            const Vertex &a = *f[0][i].corners[0].vertex, &p = *f[0][i].corners[1].vertex,
+                         &q = *f[0][i].corners[2].vertex;
+            const int64_t winding =
+                int64_t{a.cameraX} * (int64_t{p.cameraY} * q.cameraZ - int64_t{p.cameraZ} * q.cameraY) +
+                int64_t{a.cameraY} * (int64_t{p.cameraZ} * q.cameraX - int64_t{p.cameraX} * q.cameraZ) +
+                int64_t{a.cameraZ} * (int64_t{p.cameraX} * q.cameraY - int64_t{p.cameraY} * q.cameraX);
+            edgeOn += winding == 0;
+        }
+        // The whole mesh inside the view: the lanes' case.
+        for (const Vertex& p : v[0]) ASSERT_EQ(p.outcode, 0) << "round " << round;
+    }
+    // Both outcomes are taken, and the edge-on faces are there.
+    EXPECT_GT(filed, 300 * 60 / 4);
+    EXPECT_LT(filed, 300 * 60 * 3 / 4);
+    EXPECT_GE(edgeOn, 300 * 60 / 6);
+}
+
 TEST(RenderQueue, MeshStylesKeepEnvironmentOnlyOnMarkedFaces) {
     Scene scene;
     scene.beginFrame(Vec3(), 0, 0, 0);
