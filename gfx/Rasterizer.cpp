@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <type_traits>
 #include "gfx/PixelBlock.h"
 
 #include "gfx/RasterMath.h"
@@ -478,13 +477,14 @@ inline __attribute__((always_inline)) bool Rasterizer::drawTexturedLean(const Fa
     if (w < 0) scale = -scale;
     gradientU = (((uM - uT) - (((uB - uT) * f + 0x7fff) >> 16)) * scale) >> shift;
     gradientV = (((vM - vT) - (((vB - vT) * f + 0x7fff) >> 16)) * scale) >> shift;
-    // affineRowSpan's first test in place: most faces are plain and square.
+    // affineRowsSpan's first test in place: most faces are plain and square.
     const uint32_t plainLog2 = static_cast<uint32_t>(texels.squareLog2) - 5;
-    const RowSpan fill = span == TexturedSpan::Affine     ? ((shadeMode & ~4) == 0 && plainLog2 < 4
-                                                                 ? kPlainAffineSpans[plainLog2]
-                                                                 : affineRowSpan())
-                         : span == TexturedSpan::Additive ? additiveRowSpan()
-                                                          : shadowRowSpan();
+    const RowsSpan fill = span == TexturedSpan::Affine     ? ((shadeMode & ~4) == 0 && plainLog2 < 4
+                                                                  ? kPlainAffineRows[plainLog2]
+                                                                  : affineRowsSpan())
+                          : span == TexturedSpan::Additive ? additiveRowsSpan()
+                                                           : shadowRowsSpan();
+    SpanRows rows;
 
     // One row under a flat top (yM == yT: the pointed top left above): the row runs
     // between the two top corners from the left one's texture position, as the edges
@@ -492,12 +492,15 @@ inline __attribute__((always_inline)) bool Rasterizer::drawTexturedLean(const Fa
     if (yB - yT == 1) {
         if (yT < 0) return true;
         const bool longLeft = w > 0;
-        const int64_t leftX = longLeft ? xT : xM, rightX = longLeft ? xM : xT;
-        if (leftX < width_ && rightX >= 1 && leftX < rightX) {
-            const SpanEdge left{leftX * 65536, (longLeft ? uT : uM) * 4096,
-                                (longLeft ? vT : vM) * 4096, 0};
-            fill(*this, static_cast<int>(yT), left, rightX);
-        }
+        rows.y = yT;
+        rows.until = yT + 1;
+        rows.left = {(longLeft ? xT : xM) * 65536, (longLeft ? uT : uM) * 4096,
+                     (longLeft ? vT : vM) * 4096, 0};
+        rows.step = {0, 0, 0, 0};
+        rows.right = (longLeft ? xM : xT) * 65536;
+        rows.rightStep = 0;
+        rows.inside = false;
+        fill(*this, rows);
         return true;
     }
     const int64_t slopeLong = longStep(xB - xT, rLong, 2);
@@ -512,72 +515,43 @@ inline __attribute__((always_inline)) bool Rasterizer::drawTexturedLean(const Fa
     const int64_t middle = std::min(yM, yEnd);
     const int64_t aboveT = yStart - yT;
     const int64_t aboveM = yM < 0 ? -yM : 0;
-    const int width = width_;
-    SpanEdge left;
-    int64_t right, rightStep;
-    int64_t stepX, stepU, stepV;
-    int64_t y = yStart;
-    // One run of rows: the left edge steps x, u and v, the right edge only x.
-    auto rowsOf = [&](int64_t until, auto across) __attribute__((always_inline)) {
-        for (; y < until; ++y) {
-            const int64_t leftX = (left.x + 0x7fff) >> 16;
-            const int64_t rightX = (right + 0x7fff) >> 16;
-            if (decltype(across)::value ? leftX < rightX
-                                        : leftX < width && rightX >= 1 && leftX < rightX)
-                fill(*this, static_cast<int>(y), left, rightX);
-            left.x += stepX;
-            left.u += stepU;
-            left.v += stepV;
-            right += rightStep;
-        }
-    };
+    rows.y = yStart;
     // Corners all across the screen's width: an edge's x stays within its corners' x
     // less 1/8 pixel (a slope is never steeper than its edge but by under one unit a
-    // row, over fewer than 8,192 rows), so every rounded x is on the screen and the
-    // row test is leftX < rightX alone.
-    const bool across = std::min({x0, x1, x2}) >= 0 && std::max({x0, x1, x2}) < width_;
-    auto rows = [&](int64_t until) __attribute__((always_inline)) {
-        if (across) {
-            rowsOf(until, std::true_type{});
-        } else {
-            rowsOf(until, std::false_type{});
-        }
+    // row, over fewer than 8,192 rows), so every rounded x is on the screen.
+    rows.inside = std::min({x0, x1, x2}) >= 0 && std::max({x0, x1, x2}) < width_;
+    // The left edge steps x, u and v, the right edge only x.
+    auto startLeft = [&](int64_t x, int64_t u, int64_t v, int64_t above) {
+        rows.left = {x * 65536 + above * rows.step.x, u * 4096 + above * rows.step.u,
+                     v * 4096 + above * rows.step.v, 0};
     };
     if (w > 0) {
         // The long edge on the left all the way down.
-        stepX = slopeLong;
-        stepU = longStep(uB - uT, rLong, 6);
-        stepV = longStep(vB - vT, rLong, 6);
-        left.x = xT * 65536 + aboveT * stepX;
-        left.u = uT * 4096 + aboveT * stepU;
-        left.v = vT * 4096 + aboveT * stepV;
-        right = xT * 65536 + aboveT * slopeTM;
-        rightStep = slopeTM;
-        rows(middle);
-        if (y >= yEnd) return true;
-        right = xM * 65536 + aboveM * slopeMB;
-        rightStep = slopeMB;
-        rows(yEnd);
+        rows.step = {slopeLong, longStep(uB - uT, rLong, 6), longStep(vB - vT, rLong, 6), 0};
+        startLeft(xT, uT, vT, aboveT);
+        rows.right = xT * 65536 + aboveT * slopeTM;
+        rows.rightStep = slopeTM;
+        rows.until = middle;
+        if (middle > rows.y) fill(*this, rows);
+        if (rows.y >= yEnd) return true;
+        rows.right = xM * 65536 + aboveM * slopeMB;
+        rows.rightStep = slopeMB;
+        rows.until = yEnd;
+        fill(*this, rows);
     } else {
-        right = xT * 65536 + aboveT * slopeLong;
-        rightStep = slopeLong;
-        if (middle > y) {
-            stepX = slopeTM;
-            stepU = ((uM - uT) * rTM) >> 6;
-            stepV = ((vM - vT) * rTM) >> 6;
-            left.x = xT * 65536 + aboveT * stepX;
-            left.u = uT * 4096 + aboveT * stepU;
-            left.v = vT * 4096 + aboveT * stepV;
-            rows(middle);
+        rows.right = xT * 65536 + aboveT * slopeLong;
+        rows.rightStep = slopeLong;
+        if (middle > rows.y) {
+            rows.step = {slopeTM, ((uM - uT) * rTM) >> 6, ((vM - vT) * rTM) >> 6, 0};
+            startLeft(xT, uT, vT, aboveT);
+            rows.until = middle;
+            fill(*this, rows);
         }
-        if (y >= yEnd) return true;
-        stepX = slopeMB;
-        stepU = ((uB - uM) * rMB) >> 6;
-        stepV = ((vB - vM) * rMB) >> 6;
-        left.x = xM * 65536 + aboveM * stepX;
-        left.u = uM * 4096 + aboveM * stepU;
-        left.v = vM * 4096 + aboveM * stepV;
-        rows(yEnd);
+        if (rows.y >= yEnd) return true;
+        rows.step = {slopeMB, ((uB - uM) * rMB) >> 6, ((vB - vM) * rMB) >> 6, 0};
+        startLeft(xM, uM, vM, aboveM);
+        rows.until = yEnd;
+        fill(*this, rows);
     }
     return true;
 }
@@ -645,7 +619,7 @@ bool Rasterizer::drawPerspectiveLean(const Face& face, int32_t x0, int32_t y0, i
     gradientI = mulw((rb - a) - (addw(mulw(f, d - a), 0x7fff) >> 16), scale) >> 4;
     gradientU = mulw(subw(subw(uM, uT), mulw(f >> 8, subw(uB, uT) >> 8)) >> 8, scale) >> 8;
     gradientV = mulw(subw(subw(vM, vT), mulw(f >> 8, subw(vB, vT) >> 8)) >> 8, scale) >> 8;
-    const RowSpan fill = perspectiveRowSpan();
+    const RowsSpan fill = perspectiveRowsSpan();
 
     // Rows above the screen are skipped by moving the edges straight to row 0.
     const int64_t yStart = yT < 0 ? 0 : yT;
@@ -653,30 +627,18 @@ bool Rasterizer::drawPerspectiveLean(const Face& face, int32_t x0, int32_t y0, i
     const int64_t middle = std::min(yM, yEnd);
     const int64_t aboveT = yStart - yT;
     const int64_t aboveM = yM < 0 ? -yM : 0;
-    const int width = width_;
-    SpanEdge left, step;
-    int64_t right, rightStep;
-    int64_t y = yStart;
-    // One run of rows: the left edge steps x, U, V and I, the right edge only x. The
-    // long edge on the left is tested unrounded against the width.
-    auto rows = [&](int64_t until, bool unrounded) __attribute__((always_inline)) {
-        for (; y < until; ++y) {
-            const int64_t leftX = addw(left.x, 0x7fff) >> 16;
-            const int64_t rightX = addw(right, 0x7fff) >> 16;
-            const bool leftInside = unrounded ? (left.x >> 16) < width : leftX < width;
-            if (leftInside && rightX >= 1 && leftX < rightX)
-                fill(*this, static_cast<int>(y), left, rightX);
-            left.x = addw(left.x, step.x);
-            left.u = addw(left.u, step.u);
-            left.v = addw(left.v, step.v);
-            left.i = addw(left.i, step.i);
-            right = addw(right, rightStep);
-        }
-    };
-    // An edge from (x, U, V, I) over rows with the reciprocal r, pre-stepped by `above`.
+    // The left edge steps x, U, V and I, the right edge only x. (walkPerspective tests
+    // the long edge on the left unrounded against the width: a row that passes only
+    // that way starts at the width and draws nothing, as the rows form leaves it.)
+    SpanRows rows;
+    rows.y = yStart;
+    // As in drawTexturedLean: the same edges.
+    rows.inside = std::min({x0, x1, x2}) >= 0 && std::max({x0, x1, x2}) < width_;
+    // An edge from (x, U, V, I), pre-stepped by `above`.
     auto start = [&](int64_t x, int64_t u, int64_t v, int64_t i, int64_t above) {
-        left = {addw(x * 65536, mulw(above, step.x)), addw(u, mulw(above, step.u)),
-                addw(v, mulw(above, step.v)), addw(i, mulw(above, step.i))};
+        const SpanEdge& step = rows.step;
+        rows.left = {addw(x * 65536, mulw(above, step.x)), addw(u, mulw(above, step.u)),
+                     addw(v, mulw(above, step.v)), addw(i, mulw(above, step.i))};
     };
     auto shortStep = [](int64_t slope, int64_t r, int64_t u0, int64_t u1, int64_t v0, int64_t v1,
                         int64_t r0, int64_t r1) {
@@ -687,31 +649,35 @@ bool Rasterizer::drawPerspectiveLean(const Face& face, int32_t x0, int32_t y0, i
         // The long edge on the left all the way down.
         if (rLong >= 65536) {
             const int64_t r4 = rLong >> 2;
-            step = {slopeLong, mulw(r4, subw(uB, uT) >> 10) >> 6, mulw(r4, subw(vB, vT) >> 10) >> 6,
-                    mulw(d - a, r4) >> 4};
+            rows.step = {slopeLong, mulw(r4, subw(uB, uT) >> 10) >> 6,
+                         mulw(r4, subw(vB, vT) >> 10) >> 6, mulw(d - a, r4) >> 4};
         } else {
-            step = shortStep(slopeLong, rLong, uT, uB, vT, vB, a, d);
+            rows.step = shortStep(slopeLong, rLong, uT, uB, vT, vB, a, d);
         }
         start(xT, uT, vT, iT, aboveT);
-        right = addw(xT * 65536, mulw(aboveT, slopeTM));
-        rightStep = slopeTM;
-        rows(middle, true);
-        if (y >= yEnd) return true;
-        right = addw(xM * 65536, mulw(aboveM, slopeMB));
-        rightStep = slopeMB;
-        rows(yEnd, true);
+        rows.right = addw(xT * 65536, mulw(aboveT, slopeTM));
+        rows.rightStep = slopeTM;
+        rows.until = middle;
+        if (middle > rows.y) fill(*this, rows);
+        if (rows.y >= yEnd) return true;
+        rows.right = addw(xM * 65536, mulw(aboveM, slopeMB));
+        rows.rightStep = slopeMB;
+        rows.until = yEnd;
+        fill(*this, rows);
     } else {
-        right = addw(xT * 65536, mulw(aboveT, slopeLong));
-        rightStep = slopeLong;
-        if (middle > y) {
-            step = shortStep(slopeTM, rTM, uT, uM, vT, vM, a, rb);
+        rows.right = addw(xT * 65536, mulw(aboveT, slopeLong));
+        rows.rightStep = slopeLong;
+        if (middle > rows.y) {
+            rows.step = shortStep(slopeTM, rTM, uT, uM, vT, vM, a, rb);
             start(xT, uT, vT, iT, aboveT);
-            rows(middle, false);
+            rows.until = middle;
+            fill(*this, rows);
         }
-        if (y >= yEnd) return true;
-        step = shortStep(slopeMB, rMB, uM, uB, vM, vB, rb, d);
+        if (rows.y >= yEnd) return true;
+        rows.step = shortStep(slopeMB, rMB, uM, uB, vM, vB, rb, d);
         start(xM, uM, vM, iM, aboveM);
-        rows(yEnd, false);
+        rows.until = yEnd;
+        fill(*this, rows);
     }
     return true;
 }

@@ -90,12 +90,19 @@ class Rasterizer {
     // triangle; each is what the member of the same kind would call.
     using RowSpan = void (*)(Rasterizer&, int row, const SpanEdge& left, int64_t end);
     RowSpan affineRowSpan() const;
-    // affineRowSpan's plain spans of square textures 32 to 256 wide, by log2 - 5:
-    // the instruction set's forms, chosen once at start (useSpanIsa).
-    static RowSpan kPlainAffineSpans[4];
     RowSpan perspectiveRowSpan() const;
     RowSpan additiveRowSpan() const;
     RowSpan shadowRowSpan() const;
+    // The same fillers over a run of rows (SpanRows): the pixels of RowSpan's form
+    // called for each row the run draws, without a call per row.
+    using RowsSpan = void (*)(Rasterizer&, SpanRows& rows);
+    RowsSpan affineRowsSpan() const;
+    // affineRowsSpan's plain forms of square textures 32 to 256 wide, by log2 - 5:
+    // the instruction set's forms, chosen once at start (useSpanIsa).
+    static RowsSpan kPlainAffineRows[4];
+    RowsSpan perspectiveRowsSpan() const;
+    RowsSpan additiveRowsSpan() const;
+    RowsSpan shadowRowsSpan() const;
     // Plain per-pixel forms of the same spans; the fast forms must match them.
     void spanFlatReference(int row, const SpanEdge& left, int64_t end);
     void spanAffineReference(int row, const SpanEdge& left, int64_t end);

@@ -379,6 +379,33 @@ void shadowReference(Rasterizer& r, int row, const SpanEdge& left, int64_t end) 
     r.spanShadowReference(row, left, end);
 }
 
+// A row filler over a run of rows: F for each row the run draws.
+template <Rasterizer::RowSpan F>
+void eachRow(Rasterizer& r, SpanRows& s) {
+    const int width = r.width();
+    for (; s.y < s.until; ++s.y) {
+        const int64_t leftX = addw(s.left.x, 0x7fff) >> 16;
+        const int64_t rightX = addw(s.right, 0x7fff) >> 16;
+        if (leftX < width && rightX >= 1 && leftX < rightX)
+            F(r, static_cast<int>(s.y), s.left, rightX);
+        s.left.x = addw(s.left.x, s.step.x);
+        s.left.u = addw(s.left.u, s.step.u);
+        s.left.v = addw(s.left.v, s.step.v);
+        s.left.i = addw(s.left.i, s.step.i);
+        s.right = addw(s.right, s.rightStep);
+    }
+}
+
+// A filler chosen for a triangle in both forms.
+struct Filler {
+    Rasterizer::RowSpan row;
+    Rasterizer::RowsSpan rows;
+};
+template <Rasterizer::RowSpan F>
+constexpr Filler single() {
+    return {F, &eachRow<F>};
+}
+
 // Textures 32 to 256 wide and half or a quarter as high (walls and signs): 0 for
 // half, 1 for a quarter, else -1 (the reference form draws them).
 int rectRowsBelow(const TexelSource& t) {
@@ -402,6 +429,20 @@ constexpr SpanForms kSse2Forms = {
      {&perspectiveSpan<8, 7>, &perspectiveSpan<8, 6>}},
     &affineShaded<8, AffineMode::Reflection>,
     0xFFFF,
+    {&eachRow<&affinePlain<5>>, &eachRow<&affinePlain<6>>, &eachRow<&affinePlain<7>>,
+     &eachRow<&affinePlain<8>>},
+    {{&eachRow<&affinePlain<5, 4>>, &eachRow<&affinePlain<5, 3>>},
+     {&eachRow<&affinePlain<6, 5>>, &eachRow<&affinePlain<6, 4>>},
+     {&eachRow<&affinePlain<7, 6>>, &eachRow<&affinePlain<7, 5>>},
+     {&eachRow<&affinePlain<8, 7>>, &eachRow<&affinePlain<8, 6>>}},
+    {&eachRow<&perspectiveReference>, &eachRow<&perspectiveSpan<1>>, &eachRow<&perspectiveSpan<2>>,
+     &eachRow<&perspectiveSpan<3>>, &eachRow<&perspectiveSpan<4>>, &eachRow<&perspectiveSpan<5>>,
+     &eachRow<&perspectiveSpan<6>>, &eachRow<&perspectiveSpan<7>>, &eachRow<&perspectiveSpan<8>>},
+    {{&eachRow<&perspectiveSpan<5, 4>>, &eachRow<&perspectiveSpan<5, 3>>},
+     {&eachRow<&perspectiveSpan<6, 5>>, &eachRow<&perspectiveSpan<6, 4>>},
+     {&eachRow<&perspectiveSpan<7, 6>>, &eachRow<&perspectiveSpan<7, 5>>},
+     {&eachRow<&perspectiveSpan<8, 7>>, &eachRow<&perspectiveSpan<8, 6>>}},
+    &eachRow<&affineShaded<8, AffineMode::Reflection>>,
 };
 
 const SpanForms* gForms = &kSse2Forms;
@@ -416,8 +457,9 @@ bool chooseAtStart() {
 
 }  // namespace
 
-Rasterizer::RowSpan Rasterizer::kPlainAffineSpans[4] = {&affinePlain<5>, &affinePlain<6>,
-                                                        &affinePlain<7>, &affinePlain<8>};
+Rasterizer::RowsSpan Rasterizer::kPlainAffineRows[4] = {
+    kSse2Forms.plainRows[0], kSse2Forms.plainRows[1], kSse2Forms.plainRows[2],
+    kSse2Forms.plainRows[3]};
 
 namespace {
 const bool gChosenAtStart = chooseAtStart();
@@ -439,7 +481,7 @@ bool useSpanIsa(SpanIsa isa) {
     const SpanForms* forms = isa == SpanIsa::Sse2 ? &kSse2Forms : formsFor(isa);
     if (!forms) return false;
     gForms = forms;
-    for (int l = 0; l < 4; ++l) Rasterizer::kPlainAffineSpans[l] = forms->plain[l];
+    for (int l = 0; l < 4; ++l) Rasterizer::kPlainAffineRows[l] = forms->plainRows[l];
     return true;
 }
 
@@ -448,63 +490,99 @@ SpanIsa spanIsaInUse() {
     return gForms == &kSse2Forms ? SpanIsa::Sse2 : SpanIsa::Avx2;
 }
 
-Rasterizer::RowSpan Rasterizer::affineRowSpan() const {
+namespace {
+
+Filler affineFiller(const Rasterizer& r) {
     const SpanForms& forms = *gForms;
+    const TexelSource& texels = r.texels;
     // The plain texture widths 32 to 256, square: the common case takes one test.
     const uint32_t l = static_cast<uint32_t>(texels.squareLog2) - 5;
     if (l < 4) {
-        if ((shadeMode & ~4) == 0) return forms.plain[l];
-        switch (affineModeFor(shadeMode, texels, envTexels)) {
+        if ((r.shadeMode & ~4) == 0) return {forms.plain[l], forms.plainRows[l]};
+        switch (affineModeFor(r.shadeMode, texels, r.envTexels)) {
             case AffineMode::Plain:
-                return forms.plain[l];
+                return {forms.plain[l], forms.plainRows[l]};
             case AffineMode::Reflection: {
                 // Every texel has its map entry and every entry its colour: no check per pixel.
                 const size_t base =
-                    width_ < height_ ? static_cast<size_t>(kReflectionRowOffset) * width_ : 0;
-                if (!reflectionMap || reflectionMapSize < size_t{texels.texelMask} + 1 ||
-                    !reflectionColours)
+                    r.width() < r.height()
+                        ? static_cast<size_t>(Rasterizer::kReflectionRowOffset) * r.width()
+                        : 0;
+                if (!r.reflectionMap || r.reflectionMapSize < size_t{texels.texelMask} + 1 ||
+                    !r.reflectionColours)
                     break;
-                if (base + forms.reflectionReach < reflectionColourCount) return forms.reflection;
-                if (base + kSse2Forms.reflectionReach < reflectionColourCount)
-                    return kSse2Forms.reflection;
+                if (base + forms.reflectionReach < r.reflectionColourCount)
+                    return {forms.reflection, forms.reflectionRows};
+                if (base + kSse2Forms.reflectionReach < r.reflectionColourCount)
+                    return {kSse2Forms.reflection, kSse2Forms.reflectionRows};
                 break;
             }
             case AffineMode::Environment:
-                return &affineShaded<8, AffineMode::Environment>;
+                return single<&affineShaded<8, AffineMode::Environment>>();
             case AffineMode::ColourAdd:
-                return texels.squareLog2 == 8 ? &affineShaded<8, AffineMode::ColourAdd>
-                                              : &affineShaded<6, AffineMode::ColourAdd>;
+                return texels.squareLog2 == 8 ? single<&affineShaded<8, AffineMode::ColourAdd>>()
+                                              : single<&affineShaded<6, AffineMode::ColourAdd>>();
             default:
                 break;
         }
     } else if (const int below = rectRowsBelow(texels);
-               below >= 0 && affineModeFor(shadeMode, texels, envTexels) == AffineMode::Plain) {
-        return forms.plainRect[texels.widthLog2 - 5][below];
+               below >= 0 && affineModeFor(r.shadeMode, texels, r.envTexels) == AffineMode::Plain) {
+        return {forms.plainRect[texels.widthLog2 - 5][below],
+                forms.plainRectRows[texels.widthLog2 - 5][below]};
     }
-    return &affineReference;
+    return single<&affineReference>();
 }
 
-Rasterizer::RowSpan Rasterizer::perspectiveRowSpan() const {
+Filler perspectiveFiller(const TexelSource& texels) {
     const SpanForms& forms = *gForms;
     if (texels.squareLog2 == 0) {
         const int below = rectRowsBelow(texels);
-        if (below >= 0) return forms.perspectiveRect[texels.widthLog2 - 5][below];
-        return &perspectiveReference;
+        if (below >= 0)
+            return {forms.perspectiveRect[texels.widthLog2 - 5][below],
+                    forms.perspectiveRectRows[texels.widthLog2 - 5][below]};
+        return single<&perspectiveReference>();
     }
-    return forms.perspective[texels.squareLog2];
+    return {forms.perspective[texels.squareLog2], forms.perspectiveRows[texels.squareLog2]};
+}
+
+Filler additiveFiller(const TexelSource& texels) {
+    static constexpr Filler kFillers[9] = {
+        single<&additiveReference>(), single<&additiveSpan<1>>(), single<&additiveSpan<2>>(),
+        single<&additiveSpan<3>>(),   single<&additiveSpan<4>>(), single<&additiveSpan<5>>(),
+        single<&additiveSpan<6>>(),   single<&additiveSpan<7>>(), single<&additiveSpan<8>>()};
+    const uint32_t l = static_cast<uint32_t>(texels.widthLog2);
+    return texels.wrapsSquare() && l <= 8 ? kFillers[l] : kFillers[0];
+}
+
+}  // namespace
+
+Rasterizer::RowSpan Rasterizer::affineRowSpan() const {
+    return affineFiller(*this).row;
+}
+Rasterizer::RowsSpan Rasterizer::affineRowsSpan() const {
+    return affineFiller(*this).rows;
+}
+
+Rasterizer::RowSpan Rasterizer::perspectiveRowSpan() const {
+    return perspectiveFiller(texels).row;
+}
+Rasterizer::RowsSpan Rasterizer::perspectiveRowsSpan() const {
+    return perspectiveFiller(texels).rows;
 }
 
 Rasterizer::RowSpan Rasterizer::additiveRowSpan() const {
-    static constexpr RowSpan kSpans[9] = {&additiveReference, &additiveSpan<1>, &additiveSpan<2>,
-                                          &additiveSpan<3>,   &additiveSpan<4>, &additiveSpan<5>,
-                                          &additiveSpan<6>,   &additiveSpan<7>, &additiveSpan<8>};
-    const uint32_t l = static_cast<uint32_t>(texels.widthLog2);
-    return texels.wrapsSquare() && l <= 8 ? kSpans[l] : &additiveReference;
+    return additiveFiller(texels).row;
+}
+Rasterizer::RowsSpan Rasterizer::additiveRowsSpan() const {
+    return additiveFiller(texels).rows;
 }
 
 // Shadows are few and small; the plain form is the fast form.
 Rasterizer::RowSpan Rasterizer::shadowRowSpan() const {
     return &shadowReference;
+}
+Rasterizer::RowsSpan Rasterizer::shadowRowsSpan() const {
+    return &eachRow<&shadowReference>;
 }
 
 void Rasterizer::spanFlat(int row, const SpanEdge& left, int64_t end) {

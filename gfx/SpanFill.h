@@ -62,3 +62,22 @@ struct SpanEdge {
     int64_t v = 0;
     int64_t i = 0;
 };
+
+// A run of a triangle's rows for the row-batched span fillers: rows y .. until - 1
+// between the left edge (x, u, v, i as SpanEdge, stepped by step each row) and the
+// right edge's x (stepped by rightStep). A row is drawn when its rounded left x is
+// inside the screen's width, its rounded right x at least 1 and past the left one,
+// to the right x. The filler leaves y at until and the edges stepped past its rows
+// (i where it reads it: the affine fillers' callers step no i).
+// No initialisers: the walkers set every field before a filler reads it.
+struct SpanRows {
+    int64_t y;
+    int64_t until;
+    SpanEdge left;
+    SpanEdge step;
+    int64_t right;
+    int64_t rightStep;
+    // Set when every rounded x of both edges is known to be on the screen: then the
+    // row test is the left x below the right x alone.
+    bool inside;
+};

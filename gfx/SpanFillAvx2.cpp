@@ -116,8 +116,69 @@ KORVANE_AVX2_INLINE uint32_t texelIndex(uint32_t u, uint32_t v) {
     return (u >> (32 - LU)) | ((v >> (32 - LU - LV)) & kRowMask);
 }
 
-// Keyed copy of n texels along a line of a texture 2^LU wide and 2^LV high.
-// Up to three pixels one by one; from four on one masked step is cheaper.
+// The steps of an affine run as its lanes use them (shifted as the coordinates
+// are): made once per run, or once per triangle for all its rows.
+struct RunSteps {
+    uint32_t du, dv;
+    __m256i du8, dv8;      // one pixel's step in every lane
+    __m256i evenU, evenV;  // 0, 2, ..., 14 pixels' steps
+    __m256i du16, dv16;    // sixteen pixels' steps
+};
+KORVANE_AVX2_INLINE RunSteps runSteps(uint32_t du, uint32_t dv) {
+    const __m256i even = _mm256_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14);
+    const __m256i du8 = _mm256_set1_epi32(static_cast<int>(du));
+    const __m256i dv8 = _mm256_set1_epi32(static_cast<int>(dv));
+    return {du,
+            dv,
+            du8,
+            dv8,
+            _mm256_mullo_epi32(du8, even),
+            _mm256_mullo_epi32(dv8, even),
+            _mm256_set1_epi32(static_cast<int>(du << 4)),
+            _mm256_set1_epi32(static_cast<int>(dv << 4))};
+}
+// lanes16 with the steps' lanes made already.
+KORVANE_AVX2_INLINE Lanes16 lanesAt(uint32_t u, uint32_t v, const RunSteps& k) {
+    const __m256i ua = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u)), k.evenU);
+    const __m256i va = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(v)), k.evenV);
+    return {ua, _mm256_add_epi32(ua, k.du8), va, _mm256_add_epi32(va, k.dv8)};
+}
+
+// Keyed copy of n texels along a line of a texture 2^LU wide and 2^LV high, u, v
+// and their steps shifted. Up to three pixels one by one (keyedFew); from four on
+// one masked step is cheaper (keyedBlocks).
+template <int LU, int LV>
+KORVANE_AVX2_INLINE void keyedFew(uint16_t* p, int64_t n, const uint16_t* tex, uint32_t u,
+                                  uint32_t du, uint32_t v, uint32_t dv) {
+    for (; n > 0; --n, ++p, u += du, v += dv) {
+        const uint16_t t = tex[texelIndex<LU, LV>(u, v)];
+        if (t != 0) *p = t;
+    }
+}
+template <int LU, int LV>
+KORVANE_AVX2_INLINE void keyedBlocks(uint16_t* p, int64_t n, const uint16_t* tex, uint32_t u,
+                                     uint32_t v, const RunSteps& k) {
+    Lanes16 l = lanesAt(u, v, k);
+    if (n < 16) {
+        // The lanes past the run keep their pixels (the colour buffer's guard
+        // holds the few past the last row).
+        keyed16(p, _mm256_and_si256(gather16(tex, pairIndex<LU, LV>(l)), leading16(n)));
+        return;
+    }
+    for (; n >= 16; n -= 16, p += 16) {
+        keyed16(p, gather16(tex, pairIndex<LU, LV>(l)));
+        advance(l, k.du16, k.dv16);
+    }
+    if (n > 0) {
+        // The last few pixels: redraw the sixteen that end the run. A keyed copy
+        // is idempotent, so the pixels drawn twice get the same texels again.
+        const uint32_t back = static_cast<uint32_t>(16 - n);
+        const __m256i bu = _mm256_set1_epi32(static_cast<int>(0u - back * k.du));
+        const __m256i bv = _mm256_set1_epi32(static_cast<int>(0u - back * k.dv));
+        advance(l, bu, bv);
+        keyed16(p - back, gather16(tex, pairIndex<LU, LV>(l)));
+    }
+}
 template <int LU, int LV>
 KORVANE_AVX2_INLINE void keyedRun(uint16_t* p, int64_t n, const uint16_t* tex, uint32_t u,
                                   uint32_t du, uint32_t v, uint32_t dv) {
@@ -126,34 +187,10 @@ KORVANE_AVX2_INLINE void keyedRun(uint16_t* p, int64_t n, const uint16_t* tex, u
     v <<= 16 - LV;
     dv <<= 16 - LV;
     if (n <= 3) {
-        for (; n > 0; --n, ++p, u += du, v += dv) {
-            const uint16_t t = tex[texelIndex<LU, LV>(u, v)];
-            if (t != 0) *p = t;
-        }
+        keyedFew<LU, LV>(p, n, tex, u, du, v, dv);
         return;
     }
-    Lanes16 l = lanes16(u, du, v, dv);
-    if (n < 16) {
-        // The lanes past the run keep their pixels (the colour buffer's guard
-        // holds the few past the last row).
-        keyed16(p, _mm256_and_si256(gather16(tex, pairIndex<LU, LV>(l)), leading16(n)));
-        return;
-    }
-    const __m256i du16 = _mm256_set1_epi32(static_cast<int>(du << 4));
-    const __m256i dv16 = _mm256_set1_epi32(static_cast<int>(dv << 4));
-    for (; n >= 16; n -= 16, p += 16) {
-        keyed16(p, gather16(tex, pairIndex<LU, LV>(l)));
-        advance(l, du16, dv16);
-    }
-    if (n > 0) {
-        // The last few pixels: redraw the sixteen that end the run. A keyed copy
-        // is idempotent, so the pixels drawn twice get the same texels again.
-        const uint32_t back = static_cast<uint32_t>(16 - n);
-        const __m256i bu = _mm256_set1_epi32(static_cast<int>(0u - back * du));
-        const __m256i bv = _mm256_set1_epi32(static_cast<int>(0u - back * dv));
-        advance(l, bu, bv);
-        keyed16(p - back, gather16(tex, pairIndex<LU, LV>(l)));
-    }
+    keyedBlocks<LU, LV>(p, n, tex, u, v, runSteps(du, dv));
 }
 
 template <int LU, int LV>
@@ -174,27 +211,73 @@ KORVANE_AVX2 void affinePlain(Rasterizer& r, int row, const SpanEdge& left, int6
                      r.texels.texels, u, du, v, dv);
 }
 
-// The perspective span: whole 16-pixel blocks between two exact texel
-// positions, then the remainder, as perspectiveBlocks in SpanFill.cpp.
-template <int LU, int LV>
-KORVANE_AVX2 void perspectiveSpan(Rasterizer& r, int row, const SpanEdge& left, int64_t end) {
-    int64_t dU = r.gradientU, dV = r.gradientV, dI = r.gradientI;
-    int64_t U = left.u, V = left.v, I = left.i;
-    int64_t start = addw(left.x, 0x7FFF) >> 16;
-    if (start < 0) {
-        U = subw(U, mulw(start, dU));
-        V = subw(V, mulw(start, dV));
-        I = subw(I, mulw(start, dI));
-        start = 0;
-    }
-    const int width = r.width();
-    if (end > width) end = width;
-    if (start >= end) return;
-    if (I < 0 || I > 0x801FFFF) I = dI = 0;
-    uint16_t* p = r.target + static_cast<size_t>(row) * width + start;
-    int64_t count = end - start;
+// affinePlain over a run of rows: the steps' lanes made once, u and v kept shifted
+// as the lanes use them, each row drawn in line. Inside: every rounded x is on the
+// screen (SpanRows::inside), so a row is drawn when its left x is below its right x.
+template <int LU, int LV, bool Inside>
+KORVANE_AVX2_INLINE void affineRowsOf(Rasterizer& r, SpanRows& s) {
+    const uint32_t du = static_cast<uint32_t>(r.gradientU), dv = static_cast<uint32_t>(r.gradientV);
+    const RunSteps k = runSteps(du << (16 - LU), dv << (16 - LV));
+    const int64_t width = r.width();
     const uint16_t* tex = r.texels.texels;
-    const int64_t dU16 = mulw(16, dU), dV16 = mulw(16, dV), dI16 = mulw(16, dI);
+    const int64_t rows = s.until - s.y;
+    int64_t x = s.left.x, right = s.right;
+    uint32_t u = static_cast<uint32_t>(s.left.u) << (16 - LU);
+    uint32_t v = static_cast<uint32_t>(s.left.v) << (16 - LV);
+    const int64_t stepX = s.step.x, rightStep = s.rightStep;
+    const uint32_t stepU = static_cast<uint32_t>(s.step.u) << (16 - LU);
+    const uint32_t stepV = static_cast<uint32_t>(s.step.v) << (16 - LV);
+    uint16_t* row = r.target + s.y * width;
+    for (int64_t left = rows; left > 0; --left, row += width) {
+        const int64_t leftX = addw(x, 0x7fff) >> 16;
+        const int64_t rightX = addw(right, 0x7fff) >> 16;
+        if (Inside ? leftX < rightX : leftX < width && rightX >= 1 && leftX < rightX) {
+            // affinePlain's start and end; the run is never empty here (the start is
+            // at most the rounded left x or 0, both below the end).
+            uint32_t pu = u, pv = v;
+            int64_t start = x >> 16;
+            if (start < 0) {
+                const uint32_t skipped = static_cast<uint32_t>(-start);
+                pu += skipped * k.du;
+                pv += skipped * k.dv;
+                start = 0;
+            }
+            const int64_t n = (rightX < width ? rightX : width) - start;
+            if (n <= 3) {
+                keyedFew<LU, LV>(row + start, n, tex, pu, k.du, pv, k.dv);
+            } else {
+                keyedBlocks<LU, LV>(row + start, n, tex, pu, pv, k);
+            }
+        }
+        x = addw(x, stepX);
+        u += stepU;
+        v += stepV;
+        right = addw(right, rightStep);
+    }
+    s.left.x = x;
+    s.left.u = addw(s.left.u, mulw(rows, s.step.u));
+    s.left.v = addw(s.left.v, mulw(rows, s.step.v));
+    s.right = right;
+    s.y = s.until;
+}
+template <int LU, int LV>
+KORVANE_AVX2 void affineRows(Rasterizer& r, SpanRows& s) {
+    if (s.y >= s.until) return;
+    if (s.inside) {
+        affineRowsOf<LU, LV, true>(r, s);
+    } else {
+        affineRowsOf<LU, LV, false>(r, s);
+    }
+}
+
+// The perspective span: whole 16-pixel blocks between two exact texel
+// positions, then the remainder, as perspectiveBlocks in SpanFill.cpp. The run
+// starts at p, count > 0 pixels, its inverse depth guarded already.
+template <int LU, int LV>
+KORVANE_AVX2_INLINE void perspectiveRun(const Rasterizer& r, const uint16_t* tex, uint16_t* p,
+                                        int64_t count, int64_t U, int64_t V, int64_t I, int64_t dU,
+                                        int64_t dV, int64_t dI, int64_t dU16, int64_t dV16,
+                                        int64_t dI16) {
     int64_t z0 = r.recip22At(I >> 12);
     for (; count >= 16; count -= 16, p += 16) {
         I = addw(I, dI16);
@@ -226,36 +309,118 @@ KORVANE_AVX2 void perspectiveSpan(Rasterizer& r, int row, const SpanEdge& left, 
     }
 }
 
-// Shade mode 1 over a 256 x 256 texture. The chooser has checked that every
-// texel has its map entry and that entries 0..0x10000 of the colours exist.
-KORVANE_AVX2 void reflection(Rasterizer& r, int row, const SpanEdge& left, int64_t end) {
-    uint32_t du = static_cast<uint32_t>(r.gradientU), dv = static_cast<uint32_t>(r.gradientV);
-    uint32_t u = static_cast<uint32_t>(left.u), v = static_cast<uint32_t>(left.v);
-    int64_t start = left.x >> 16;
+template <int LU, int LV>
+KORVANE_AVX2 void perspectiveSpan(Rasterizer& r, int row, const SpanEdge& left, int64_t end) {
+    int64_t dU = r.gradientU, dV = r.gradientV, dI = r.gradientI;
+    int64_t U = left.u, V = left.v, I = left.i;
+    int64_t start = addw(left.x, 0x7FFF) >> 16;
     if (start < 0) {
-        const uint32_t skipped = static_cast<uint32_t>(-start);
-        u += skipped * du;
-        v += skipped * dv;
+        U = subw(U, mulw(start, dU));
+        V = subw(V, mulw(start, dV));
+        I = subw(I, mulw(start, dI));
         start = 0;
     }
     const int width = r.width();
     if (end > width) end = width;
     if (start >= end) return;
-    u <<= 8;
-    du <<= 8;
-    v <<= 8;
-    dv <<= 8;
-    uint16_t* p = r.target + static_cast<size_t>(row) * width + start;
+    if (I < 0 || I > 0x801FFFF) I = dI = 0;
+    perspectiveRun<LU, LV>(r, r.texels.texels, r.target + static_cast<size_t>(row) * width + start,
+                           end - start, U, V, I, dU, dV, dI, mulw(16, dU), mulw(16, dV),
+                           mulw(16, dI));
+}
+
+// perspectiveSpan over a run of rows, each row drawn in line.
+template <int LU, int LV, bool Inside>
+KORVANE_AVX2_INLINE void perspectiveRowsOf(Rasterizer& r, SpanRows& s) {
+    const int64_t dU = r.gradientU, dV = r.gradientV, dI = r.gradientI;
+    const int64_t dU16 = mulw(16, dU), dV16 = mulw(16, dV), dI16 = mulw(16, dI);
+    const int64_t width = r.width();
     const uint16_t* tex = r.texels.texels;
-    const uint16_t* map = r.reflectionMap;
-    const uint16_t* colours =
-        r.reflectionColours +
-        (width < r.height() ? static_cast<size_t>(Rasterizer::kReflectionRowOffset) * width : 0);
+    SpanEdge left = s.left;
+    const SpanEdge step = s.step;
+    int64_t right = s.right, y = s.y;
+    const int64_t rightStep = s.rightStep;
+    uint16_t* row = r.target + y * width;
+    for (; y < s.until; ++y, row += width) {
+        int64_t start = addw(left.x, 0x7fff) >> 16;
+        const int64_t rightX = addw(right, 0x7fff) >> 16;
+        if (Inside ? start < rightX : start < width && rightX >= 1 && start < rightX) {
+            // perspectiveSpan's start and end; the run is never empty here.
+            int64_t U = left.u, V = left.v, I = left.i;
+            if (start < 0) {
+                U = subw(U, mulw(start, dU));
+                V = subw(V, mulw(start, dV));
+                I = subw(I, mulw(start, dI));
+                start = 0;
+            }
+            const int64_t count = (rightX < width ? rightX : width) - start;
+            int64_t rowDI = dI, rowDI16 = dI16;
+            if (I < 0 || I > 0x801FFFF) I = rowDI = rowDI16 = 0;
+            perspectiveRun<LU, LV>(r, tex, row + start, count, U, V, I, dU, dV, rowDI, dU16, dV16,
+                                   rowDI16);
+        }
+        left.x = addw(left.x, step.x);
+        left.u = addw(left.u, step.u);
+        left.v = addw(left.v, step.v);
+        left.i = addw(left.i, step.i);
+        right = addw(right, rightStep);
+    }
+    s.left = left;
+    s.right = right;
+    s.y = y;
+}
+template <int LU, int LV>
+KORVANE_AVX2 void perspectiveRows(Rasterizer& r, SpanRows& s) {
+    if (s.inside) {
+        perspectiveRowsOf<LU, LV, true>(r, s);
+    } else {
+        perspectiveRowsOf<LU, LV, false>(r, s);
+    }
+}
+
+// Shade mode 1 over a 256 x 256 texture. The chooser has checked that every
+// texel has its map entry and that entries 0..0x10000 of the colours exist.
+struct ReflectionSource {
+    const uint16_t* tex;
+    const uint16_t* map;
+    const uint16_t* colours;
+    uint32_t du, dv;  // not shifted
+    RunSteps k;       // shifted
+};
+KORVANE_AVX2_INLINE ReflectionSource reflectionSource(const Rasterizer& r) {
+    const uint32_t du = static_cast<uint32_t>(r.gradientU), dv = static_cast<uint32_t>(r.gradientV);
+    const int width = r.width();
+    return {r.texels.texels,
+            r.reflectionMap,
+            r.reflectionColours +
+                (width < r.height() ? static_cast<size_t>(Rasterizer::kReflectionRowOffset) * width
+                                    : 0),
+            du,
+            dv,
+            runSteps(du << 8, dv << 8)};
+}
+
+// One row from x (16.16, the start not yet clipped) to end (at most the width,
+// past the clipped start).
+KORVANE_AVX2_INLINE void reflectionRow(const ReflectionSource& src, uint16_t* row, int64_t x,
+                                       uint32_t u, uint32_t v, int64_t end) {
+    int64_t start = x >> 16;
+    if (start < 0) {
+        const uint32_t skipped = static_cast<uint32_t>(-start);
+        u += skipped * src.du;
+        v += skipped * src.dv;
+        start = 0;
+    }
+    u <<= 8;
+    v <<= 8;
+    uint16_t* p = row + start;
+    const uint16_t* tex = src.tex;
+    const uint16_t* map = src.map;
+    const uint16_t* colours = src.colours;
+    const RunSteps& k = src.k;
     int64_t n = end - start;
     if (n >= 4) {
-        Lanes16 l = lanes16(u, du, v, dv);
-        const __m256i du16 = _mm256_set1_epi32(static_cast<int>(du << 4));
-        const __m256i dv16 = _mm256_set1_epi32(static_cast<int>(dv << 4));
+        Lanes16 l = lanesAt(u, v, k);
         const __m256i zero = _mm256_setzero_si256();
         const __m256i low16 = _mm256_set1_epi32(0xFFFF);
         const int* colourPairs = reinterpret_cast<const int*>(colours);
@@ -292,17 +457,59 @@ KORVANE_AVX2 void reflection(Rasterizer& r, int row, const SpanEdge& left, int64
             const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(p),
                                 _mm256_blendv_epi8(shaded, d, _mm256_cmpeq_epi16(t, zero)));
-            advance(l, du16, dv16);
+            advance(l, k.du16, k.dv16);
         }
         u = static_cast<uint32_t>(_mm256_cvtsi256_si32(l.ua));
         v = static_cast<uint32_t>(_mm256_cvtsi256_si32(l.va));
     }
-    for (; n > 0; --n, ++p, u += du, v += dv) {
+    for (; n > 0; --n, ++p, u += k.du, v += k.dv) {
         const uint32_t i = texelIndex<8, 8>(u, v);
         const uint16_t texel = tex[i];
         if (texel == 0) continue;
         const uint32_t m = map[i];
         *p = m != 0 ? looseAdd565(texel, quarter565(colours[m])) : texel;
+    }
+}
+
+KORVANE_AVX2 void reflection(Rasterizer& r, int row, const SpanEdge& left, int64_t end) {
+    const int width = r.width();
+    if (end > width) end = width;
+    if ((left.x < 0 ? 0 : left.x >> 16) >= end) return;
+    reflectionRow(reflectionSource(r), r.target + static_cast<size_t>(row) * width, left.x,
+                  static_cast<uint32_t>(left.u), static_cast<uint32_t>(left.v), end);
+}
+
+// reflection over a run of rows, each row drawn in line.
+template <bool Inside>
+KORVANE_AVX2_INLINE void reflectionRowsOf(Rasterizer& r, SpanRows& s) {
+    const ReflectionSource src = reflectionSource(r);
+    const int64_t width = r.width();
+    int64_t x = s.left.x, u = s.left.u, v = s.left.v, right = s.right, y = s.y;
+    const int64_t stepX = s.step.x, stepU = s.step.u, stepV = s.step.v, rightStep = s.rightStep;
+    uint16_t* row = r.target + y * width;
+    for (; y < s.until; ++y, row += width) {
+        const int64_t leftX = addw(x, 0x7fff) >> 16;
+        const int64_t rightX = addw(right, 0x7fff) >> 16;
+        // The run is never empty here (its start is at most the rounded left x or 0).
+        if (Inside ? leftX < rightX : leftX < width && rightX >= 1 && leftX < rightX)
+            reflectionRow(src, row, x, static_cast<uint32_t>(u), static_cast<uint32_t>(v),
+                          rightX < width ? rightX : width);
+        x = addw(x, stepX);
+        u = addw(u, stepU);
+        v = addw(v, stepV);
+        right = addw(right, rightStep);
+    }
+    s.left.x = x;
+    s.left.u = u;
+    s.left.v = v;
+    s.right = right;
+    s.y = y;
+}
+KORVANE_AVX2 void reflectionRows(Rasterizer& r, SpanRows& s) {
+    if (s.inside) {
+        reflectionRowsOf<true>(r, s);
+    } else {
+        reflectionRowsOf<false>(r, s);
     }
 }
 
@@ -321,6 +528,19 @@ constexpr SpanForms kAvx2Forms = {
      {&perspectiveSpan<8, 7>, &perspectiveSpan<8, 6>}},
     &reflection,
     0x10000,
+    {&affineRows<5, 5>, &affineRows<6, 6>, &affineRows<7, 7>, &affineRows<8, 8>},
+    {{&affineRows<5, 4>, &affineRows<5, 3>},
+     {&affineRows<6, 5>, &affineRows<6, 4>},
+     {&affineRows<7, 6>, &affineRows<7, 5>},
+     {&affineRows<8, 7>, &affineRows<8, 6>}},
+    {nullptr, &perspectiveRows<1, 1>, &perspectiveRows<2, 2>, &perspectiveRows<3, 3>,
+     &perspectiveRows<4, 4>, &perspectiveRows<5, 5>, &perspectiveRows<6, 6>, &perspectiveRows<7, 7>,
+     &perspectiveRows<8, 8>},
+    {{&perspectiveRows<5, 4>, &perspectiveRows<5, 3>},
+     {&perspectiveRows<6, 5>, &perspectiveRows<6, 4>},
+     {&perspectiveRows<7, 6>, &perspectiveRows<7, 5>},
+     {&perspectiveRows<8, 7>, &perspectiveRows<8, 6>}},
+    &reflectionRows,
 };
 
 }  // namespace

@@ -44,6 +44,12 @@ struct SpanForms {
     Rasterizer::RowSpan perspectiveRect[4][2];  // as plainRect
     Rasterizer::RowSpan reflection;             // shade mode 1, 256 wide
     size_t reflectionReach;                     // the last colour entry reflection reads
+    // The same forms over runs of rows, entry for entry.
+    Rasterizer::RowsSpan plainRows[4];
+    Rasterizer::RowsSpan plainRectRows[4][2];
+    Rasterizer::RowsSpan perspectiveRows[9];
+    Rasterizer::RowsSpan perspectiveRectRows[4][2];
+    Rasterizer::RowsSpan reflectionRows;
 };
 
 enum class SpanIsa { Sse2, Avx2 };
