@@ -117,7 +117,8 @@ KORVANE_SPRITE_AVX2_INLINE __m256i addSaturate16(__m256i a, __m256i b) {
     const __m256i redTop = _mm256_and_si256(_mm256_cmpgt_epi16(red, _mm256_set1_epi16(31)),
                                             _mm256_set1_epi16(static_cast<short>(0xF000)));
     const __m256i c = _mm256_or_si256(c5, c11);
-    return _mm256_or_si256(_mm256_or_si256(s, redTop), _mm256_sub_epi16(c, _mm256_srli_epi16(c, 4)));
+    return _mm256_or_si256(_mm256_or_si256(s, redTop),
+                           _mm256_sub_epi16(c, _mm256_srli_epi16(c, 4)));
 }
 
 template <bool Additive>
@@ -130,8 +131,9 @@ __attribute__((target("avx2"))) void spriteRow16(uint16_t* p, int64_t n, const u
     // Lanes a hold the even pixels, b the odd ones: their texels interleave into
     // pixel order with one blend. u is 8.8: the pair is u >> 9, the half bit 8.
     const __m256i du8 = _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(du)));
-    __m256i ua = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(u))),
-                                  _mm256_mullo_epi32(du8, _mm256_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14)));
+    __m256i ua =
+        _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(u))),
+                         _mm256_mullo_epi32(du8, _mm256_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14)));
     __m256i ub = _mm256_add_epi32(ua, du8);
     const __m256i step = _mm256_slli_epi32(du8, 4);
     const __m256i pairMask = _mm256_set1_epi32(static_cast<int>(mask >> 1));
@@ -145,8 +147,8 @@ __attribute__((target("avx2"))) void spriteRow16(uint16_t* p, int64_t n, const u
             pairs, _mm256_and_si256(_mm256_srli_epi32(ub, kTexelShift + 1), pairMask), 4);
         const __m256i ta =
             _mm256_srlv_epi32(ga, _mm256_and_si256(_mm256_srli_epi32(ua, kTexelShift - 4), half));
-        const __m256i tb =
-            _mm256_sllv_epi32(gb, _mm256_andnot_si256(_mm256_srli_epi32(ub, kTexelShift - 4), half));
+        const __m256i tb = _mm256_sllv_epi32(
+            gb, _mm256_andnot_si256(_mm256_srli_epi32(ub, kTexelShift - 4), half));
         __m256i t = _mm256_blend_epi16(ta, tb, 0xAA);
         if (n < 16)
             t = _mm256_and_si256(

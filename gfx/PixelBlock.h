@@ -58,3 +58,6 @@ inline void copyPixels(uint16_t* dst, const uint16_t* src, size_t n) {
 #endif
     for (; n > 0; --n) *dst++ = *src++;
 }
+
+// copyPixels in 32-byte steps where the machine has AVX2 (the present of every frame).
+void copyPixelsWide(uint16_t* dst, const uint16_t* src, size_t n);

@@ -129,7 +129,7 @@ void RaceScene::render(Scene* scene, Game& g) {
     if (presentPopup(g)) {
         // An open pop-up drew the screen from its own picture.
     } else if (whole && g.platform->backBuffer) {
-        copyPixels(g.platform->backBuffer, r->colourBuffer, static_cast<size_t>(w) * h);
+        copyPixelsWide(g.platform->backBuffer, r->colourBuffer, static_cast<size_t>(w) * h);
     }
     recordFrame(scene, g);
     if (g.attractRace) g.drawTitleMenu();
