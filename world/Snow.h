@@ -42,6 +42,9 @@ class Snow {
     SnowFlake flakes[kFlakeCount];
     std::unique_ptr<SpriteBank> sprites;
     Lcg random;
+    // Every flake through the plain loop, one at a time (the judge of the eight-flake
+    // steps taken where the machine has AVX2).
+    bool referenceLoop = false;
 
   private:
     // A flake sprite that can be blitted straight: one small frame in source order.
@@ -57,4 +60,9 @@ class Snow {
     };
     void renew(SnowFlake& f);
     void prepareDirect(const Surface& surface, Direct* direct, Window& window) const;
+    // One flake at screen position (sx, sy) with its alpha and sprite.
+    void drawFlake(Surface& surface, const Direct* direct, const Window& window, int32_t sx,
+                   int32_t sy, int32_t alpha, int k);
+    // One flake's drift and rush, renewed once it leaves the plane.
+    void moveFlake(SnowFlake& f, int32_t rush);
 };

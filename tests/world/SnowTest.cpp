@@ -78,9 +78,10 @@ TEST(Snow, ProjectsDriftsRushesAndRenews) {
     EXPECT_EQ(snow.flakes[0].depth, before);
 }
 
-// Flakes wholly inside the sprite window are blitted straight: the pixels, the flakes
-// and the sprite clip must be those of the general per-pixel blit, frame after frame,
-// with the window unset, set to a part of the screen, or cut by the clip rectangle.
+// Flakes wholly inside the sprite window are blitted straight, and taken eight a step
+// where the machine has AVX2: the pixels, the flakes and the sprite clip must be those
+// of the general per-pixel blit and the plain loop, frame after frame, with the window
+// unset, set to a part of the screen, or cut by the clip rectangle.
 TEST(Snow, DrawsWhatTheGeneralBlitDraws) {
     TestDataFolder data;
     auto car = effectsfixture::builtCar(0);
@@ -96,6 +97,9 @@ TEST(Snow, DrawsWhatTheGeneralBlitDraws) {
         SCOPED_TRACE(setup.name);
         Snow fast(9), reference(9);
         reference.sprites->referenceBlit = true;
+        reference.referenceLoop = true;
+        // A few flakes drift at a speed of their own (their blocks move one by one).
+        for (int i : {17, 400, 999}) fast.flakes[i].driftSpeed = reference.flakes[i].driftSpeed = 3;
         std::vector<uint16_t> a(240 * 320), b(240 * 320);
         Lcg fill{77};
         for (size_t i = 0; i < a.size(); ++i)
@@ -106,15 +110,20 @@ TEST(Snow, DrawsWhatTheGeneralBlitDraws) {
             s->clipStack.back() = setup.rect;
         }
         for (int frame = 0; frame < 40; ++frame) {
-            // Fast and slow frames: the flakes of every size class show.
+            // Fast and slow frames: the flakes of every size class show; reversing
+            // pushes them away.
             car->speed = frame % 3 ? car->topSpeed / (frame % 7 + 1) : 0;
+            if (frame % 11 == 10) car->speed = -car->topSpeed / 4;
             fast.updateAndDraw(sa, car.get());
             reference.updateAndDraw(sb, car.get());
             ASSERT_EQ(a, b) << "frame " << frame;
             ASSERT_EQ(sa.spriteClip.w, sb.spriteClip.w);
             ASSERT_EQ(sa.spriteClip.x, sb.spriteClip.x);
-            for (int i = 0; i < Snow::kFlakeCount; ++i)
+            for (int i = 0; i < Snow::kFlakeCount; ++i) {
                 ASSERT_EQ(fast.flakes[i].depth, reference.flakes[i].depth) << i;
+                ASSERT_EQ(fast.flakes[i].x, reference.flakes[i].x) << i;
+                ASSERT_EQ(fast.flakes[i].y, reference.flakes[i].y) << i;
+            }
         }
     }
 }
