@@ -23,7 +23,7 @@ void Scene::beginFrame(const Vec3& position, int32_t pitch, int32_t heading, int
     vertexPoolUsed = 0;
 }
 
-void Scene::drawSky(const Texture* sky, bool fillGround) {
+void Scene::drawSky(const Texture* sky, bool fillGround, bool clearRest) {
     int32_t d = wrapSub(view->heading, skyHeading);
     if (d < -kHalfTurn) d += kFullTurn;
     if (d > kHalfTurn) d -= kFullTurn;
@@ -35,7 +35,7 @@ void Scene::drawSky(const Texture* sky, bool fillGround) {
     m = Matrix34::identity();
     m.rotateX(wrapSub(0, view->pitch));
     drawSkyPanorama(sky, *queue, *rasterizer, view->pitch, wrapAdd(skyHeadingTotal, 0x10000),
-                    view->roll, fillGround);
+                    view->roll, fillGround, clearRest);
     queue->popMatrix();
 }
 

@@ -30,8 +30,8 @@ class Scene {
     void beginFrame(const Vec3& position, int32_t pitch, int32_t heading, int32_t roll,
                     const Matrix34& extra = Matrix34::identity());
     // The sky panorama behind everything, scrolled by the heading accumulated
-    // across the wrap of the turn.
-    void drawSky(const Texture* sky, bool fillGround);
+    // across the wrap of the turn; with clearRest what it leaves is cleared to 0.
+    void drawSky(const Texture* sky, bool fillGround, bool clearRest = false);
     // Draws every queued drawable from the farthest bucket to the nearest; within
     // a bucket the last filed first.
     void flush();

@@ -14,5 +14,7 @@ constexpr int32_t kSkyTopRow = 70;
 // Rows a sky texture needs at least; a smaller one is not drawn.
 constexpr int kSkyMinRows = 161;
 
+// With clearRest every pixel it leaves is cleared to 0: the picture of a clear before
+// it, without clearing the rows it covers anyway.
 void drawSkyPanorama(const Texture* sky, RenderQueue& queue, Rasterizer& rasterizer, int32_t pitch,
-                     int32_t heading, int32_t roll, bool fillGround);
+                     int32_t heading, int32_t roll, bool fillGround, bool clearRest = false);

@@ -24,14 +24,18 @@ void fillRows(uint16_t* buffer, int width, int from, int to, uint16_t colour) {
 }  // namespace
 
 void drawSkyPanorama(const Texture* sky, RenderQueue& queue, Rasterizer& rasterizer, int32_t pitch,
-                     int32_t heading, int32_t roll, bool fillGround) {
+                     int32_t heading, int32_t roll, bool fillGround, bool clearRest) {
     (void)pitch;  // the pitch arrives as the top matrix
     const int w = rasterizer.width(), h = rasterizer.height();
-    if (!sky || !sky->pixels || !rasterizer.colourBuffer) return;
+    // Where the form's cover is not worked out: the clear comes first, as without clearRest.
+    auto clearAll = [&rasterizer, clearRest] {
+        if (clearRest) rasterizer.clear(0);
+    };
+    if (!sky || !sky->pixels || !rasterizer.colourBuffer) return clearAll();
     const int sw = sky->width, sh = sky->height;
     // Too small for the band, or not a power of two wide: skipped.
-    if (sw < w || (sw & (sw - 1)) != 0 || sh < kSkyMinRows) return;
-    if (static_cast<size_t>(sw) * static_cast<size_t>(sh) > sky->capacity()) return;
+    if (sw < w || (sw & (sw - 1)) != 0 || sh < kSkyMinRows) return clearAll();
+    if (static_cast<size_t>(sw) * static_cast<size_t>(sh) > sky->capacity()) return clearAll();
     uint16_t* buffer = rasterizer.colourBuffer;
     const uint16_t* texels = sky->pixels;
     const uint16_t top = texels[sw / 2];
@@ -49,8 +53,8 @@ void drawSkyPanorama(const Texture* sky, RenderQueue& queue, Rasterizer& rasteri
     const int32_t c = ro * 30 / 64;
     if (c >= -1 && c <= 1) {
         if (g < 0) {
-            if (fillGround) fillRows(buffer, w, 0, h, ground);
-            return;
+            if (fillGround) return fillRows(buffer, w, 0, h, ground);
+            return clearAll();
         }
         const int topEnd = static_cast<int>(t < 0 ? 0 : (t > h ? h : t));
         const int bandEnd = static_cast<int>(g < topEnd ? topEnd : (g > h ? h : g));
@@ -58,7 +62,9 @@ void drawSkyPanorama(const Texture* sky, RenderQueue& queue, Rasterizer& rasteri
         // Copied in pixel pairs: the scroll is a whole number of pairs.
         const int pairs = static_cast<int>((travel / 256) & (sw / 2 - 1));
         const int first = pairs * 2;
-        for (int y = topEnd; y < bandEnd; ++y) {
+        // Every row above y is drawn whole.
+        int y = topEnd;
+        for (; y < bandEnd; ++y) {
             const int64_t texRow = y - t;
             if (texRow >= sh) break;
             const uint16_t* src = texels + static_cast<size_t>(texRow) * sw;
@@ -67,11 +73,13 @@ void drawSkyPanorama(const Texture* sky, RenderQueue& queue, Rasterizer& rasteri
             copyPixels(dst, src + first, static_cast<size_t>(run));
             if (run < w) copyPixels(dst + run, src, static_cast<size_t>(w - run));
         }
+        if (clearRest) fillRows(buffer, w, y, fillGround ? bandEnd : h, 0);
         if (fillGround) fillRows(buffer, w, bandEnd, h, ground);
         return;
     }
 
     // Tilted: groups of four columns, each with its own top row.
+    clearAll();
     const int groups = w / 4;
     int s = static_cast<int>((travel / 128) & (sw - 1)) & ~1;
     for (int i = 0; i < groups; ++i, s = (s + 4) & (sw - 1)) {

@@ -510,13 +510,15 @@ void Track::drawScene(Scene& scene, const RaceCarList& cars, const Camera& camer
         f.pose.roll = camera.roll;
     }
     // The picture being drawn is cleared (not the back buffer): the cockpit views
-    // have no ground fill.
-    r.clear(0);
+    // have no ground fill. Nothing draws into it before the sky, which clears only
+    // the rows it leaves.
+    const bool skyClears = sky && sky->texture;
+    if (!skyClears) r.clear(0);
     r.clearShadowMarks();
     scene.beginFrame(f.pose.eye, f.pose.pitch, f.pose.yaw, f.pose.roll, camera.orientation);
     ++frameCounter;
     if (animate) animateTextures();
-    if (sky && sky->texture) scene.drawSky(sky->texture, camera.mode < 0 || camera.mode > 4);
+    if (skyClears) scene.drawSky(sky->texture, camera.mode < 0 || camera.mode > 4, true);
     if (segmentCount <= 0) {
         scene.flush();
         return;

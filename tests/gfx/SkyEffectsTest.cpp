@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "gfx/Billboard.h"
@@ -133,6 +134,38 @@ TEST(SkyPanorama, TiltedFormAndRollThreshold) {
     EXPECT_EQ(turned.at(0, 100), turned.tex(122, 100 - 68));
     EXPECT_EQ(turned.at(5, 100), turned.tex(127, 100 - 68));
     EXPECT_EQ(turned.at(239, 100), turned.tex(122 + 239, 100 - 72));
+}
+
+// Clearing only what the sky leaves gives the picture of a clear before it: level and
+// tilted, looking up, down and past the band's end, with and without the ground, for
+// skies of every height and skies that are skipped.
+TEST(SkyPanorama, ClearRestEqualsAClearBeforeTheSky) {
+    std::mt19937 rng(5);
+    auto pick = [&rng](int32_t lo, int32_t hi) {
+        return std::uniform_int_distribution<int32_t>(lo, hi)(rng);
+    };
+    const std::pair<int, int> sizes[] = {{256, 161}, {256, 200}, {512, 400}, {256, 160}, {0, 0}};
+    for (int round = 0; round < 400; ++round) {
+        const auto size = sizes[round % 5];
+        const int32_t pitch = round % 7 == 0 ? pick(-1024, 1024) : pick(-200, 200);
+        const int32_t heading = pick(0, 4095), focal = pick(100, 400);
+        const int32_t roll = round % 3 == 0 ? pick(0, 4095) : pick(-4, 4) & 4095;
+        const bool ground = round % 2 == 0;
+        SkyRig cleared(size.first, size.second), rest(size.first, size.second);
+        for (SkyRig* s : {&cleared, &rest}) {
+            for (int i = 0; i < 240 * 320; ++i) s->r.colourBuffer[i] = static_cast<uint16_t>(i * 31);
+            s->q.setFocalLength(focal);
+            s->q.top().rotateX(wrapSub(0, pitch));
+        }
+        cleared.r.clear(0);
+        const Texture* sky = size.first ? cleared.sky.get() : nullptr;
+        drawSkyPanorama(sky, cleared.q, cleared.r, pitch, heading, roll, ground);
+        drawSkyPanorama(size.first ? rest.sky.get() : nullptr, rest.q, rest.r, pitch, heading, roll,
+                        ground, true);
+        ASSERT_TRUE(std::equal(cleared.r.colourBuffer, cleared.r.colourBuffer + 240 * 320,
+                               rest.r.colourBuffer))
+            << "round " << round << " pitch " << pitch << " roll " << roll << " focal " << focal;
+    }
 }
 
 TEST(SkyPanorama, SkiesTooSmallAreSkipped) {
