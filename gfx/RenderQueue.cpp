@@ -80,7 +80,7 @@ RenderQueue::RenderQueue(int w, int h)
       facePool(new Face[kStripFaceCount]),
       vertexBlock(new Vertex[kStripVertexCount]),
       billboardPool(new Billboard[kStripBillboardCount]),
-      laneWinding(machineHasAvx2()) {
+      avx2MeshForms(machineHasAvx2()) {
     for (int k = 0; k < kClipFaceCount; ++k) {
         for (int i = 0; i < 3; ++i) clipFaces[k].corners[i].vertex = &clipVertices[3 * k + i];
     }
@@ -271,34 +271,15 @@ static_assert(offsetof(Vertex, cameraX) == offsetof(Vertex, depth) + 4 &&
 // (ax - xn, ay - yn) in bits 2 and 3.
 constexpr uint8_t kSideBits[16] = {0, 4, 1, 5, 8, 12, 9, 13, 2, 6, 3, 7, 10, 14, 11, 15};
 
-// transformMirrored<true> in vector lanes for the usual mesh: every object coordinate
-// within 16 bits and the entries of each matrix column summing below 2^16 in size, so
-// that every sum of products is exact in 32 bits (two pmaddwd). The points' camera box
-// is kept on the way (16-bit lanes; a side at a 16-bit limit may be cut short and is
-// not trusted): when it lies inside every plane and the depth range and is not near,
-// every outcode is 0 and no point needs its own tests (depths then gets the box's
-// farthest and nearest camera z). Otherwise a second pass takes them, the plane
-// distances exact in doubles (below 2^50), so their signs are the 64-bit sums' signs. False when an
-// object coordinate does not fit: the mesh is then transformed again in the scalar form, which
-// writes every field this one writes.
-bool transformMeshLanes(const Matrix34& m, const int32_t (&planes)[4][3], Vertex* vertices,
-                        int count, uint32_t& small, int32_t& outcodes, int32_t (&depths)[2]) {
-    using RQ = RenderQueue;
-    for (int c = 0; c < 3; ++c) {
-        int64_t sum = 0;
-        for (int k = 0; k < 3; ++k) {
-            const int64_t r = m.r[k][c];
-            if (r > 32767 || r < -32767) return false;
-            sum += r < 0 ? -r : r;
-        }
-        if (sum > 65535) return false;
-    }
-    auto w = [](int32_t r) { return static_cast<short>(r); };
-    // The sums land in lanes 1..3 (camera x, y, z); lane 0 stays 0, the depth.
-    const __m128i mxy = _mm_setr_epi16(0, 0, w(m.r[0][0]), w(m.r[1][0]), w(m.r[0][1]), w(m.r[1][1]),
-                                       w(m.r[0][2]), w(m.r[1][2]));
-    const __m128i mz = _mm_setr_epi16(0, 0, w(m.r[2][0]), 0, w(m.r[2][1]), 0, w(m.r[2][2]), 0);
-    const __m128i t = _mm_setr_epi32(0, m.tx, m.ty, m.tz);
+// The first pass of transformMeshLanes: every point's camera side stored; range gets the
+// OR of the biased object coordinates, extent the camera box (see below).
+struct MeshLaneSetup {
+    __m128i mxy, mz, t;
+};
+
+void transformPointLanes(const MeshLaneSetup& l, Vertex* vertices, int count, __m128i& rangeOut,
+                         __m128i& extentOut) {
+    const __m128i mxy = l.mxy, mz = l.mz, t = l.t;
     const __m128i half16 = _mm_set1_epi32(0x8000);
     __m128i range = _mm_setzero_si128();
     // The camera box in 16-bit lanes of the saturated pack: lanes 1..3 the largest x, y,
@@ -329,6 +310,94 @@ bool transformMeshLanes(const Matrix34& m, const int32_t (&planes)[4][3], Vertex
     if (i < count) {
         const __m128i a = point(vertices[i]);
         extent = _mm_max_epi16(extent, _mm_xor_si128(_mm_packs_epi32(a, a), complementHigh));
+    }
+    rangeOut = range;
+    extentOut = extent;
+}
+
+#ifdef __x86_64__
+struct PointLanesAvx2 {
+    __m256i mxy, mz, t, range, extent;
+};
+
+// Points a and b (a twice for a last odd one) in the two halves.
+inline __attribute__((always_inline, target("avx2"))) void pointPairAvx2(PointLanesAvx2& l,
+                                                                        Vertex& a, Vertex& b) {
+    const __m256i o = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&a.objectX))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(&b.objectX)), 1);
+    l.range = _mm256_or_si256(l.range, _mm256_add_epi32(o, _mm256_set1_epi32(0x8000)));
+    const __m256i p = _mm256_packs_epi32(o, o);
+    const __m256i sum = _mm256_add_epi32(_mm256_madd_epi16(_mm256_shuffle_epi32(p, 0x00), l.mxy),
+                                         _mm256_madd_epi16(_mm256_shuffle_epi32(p, 0x55), l.mz));
+    const __m256i c = _mm256_add_epi32(_mm256_srai_epi32(sum, kUnitShift), l.t);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&a.depth), _mm256_castsi256_si128(c));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&b.depth), _mm256_extracti128_si256(c, 1));
+    a.outcode = 0;
+    b.outcode = 0;
+    const __m256i complementHigh = _mm256_setr_epi32(0, 0, -1, -1, 0, 0, -1, -1);
+    l.extent = _mm256_max_epi16(l.extent, _mm256_xor_si256(_mm256_packs_epi32(c, c), complementHigh));
+}
+
+// transformPointLanes two points a step in AVX2 lanes: the same stores, range and extent.
+__attribute__((target("avx2"))) void transformPointLanesAvx2(const MeshLaneSetup& setup,
+                                                             Vertex* vertices, int count,
+                                                             __m128i& rangeOut,
+                                                             __m128i& extentOut) {
+    PointLanesAvx2 l;
+    l.mxy = _mm256_broadcastsi128_si256(setup.mxy);
+    l.mz = _mm256_broadcastsi128_si256(setup.mz);
+    l.t = _mm256_broadcastsi128_si256(setup.t);
+    l.range = _mm256_setzero_si256();
+    l.extent = _mm256_set1_epi16(-32768);
+    int i = 0;
+    for (; i + 1 < count; i += 2) pointPairAvx2(l, vertices[i], vertices[i + 1]);
+    if (i < count) pointPairAvx2(l, vertices[i], vertices[i]);
+    rangeOut = _mm_or_si128(_mm256_castsi256_si128(l.range), _mm256_extracti128_si256(l.range, 1));
+    extentOut =
+        _mm_max_epi16(_mm256_castsi256_si128(l.extent), _mm256_extracti128_si256(l.extent, 1));
+}
+#endif
+
+// transformMirrored<true> in vector lanes for the usual mesh: every object coordinate
+// within 16 bits and the entries of each matrix column summing below 2^16 in size, so
+// that every sum of products is exact in 32 bits (two pmaddwd). The points' camera box
+// is kept on the way (16-bit lanes; a side at a 16-bit limit may be cut short and is
+// not trusted): when it lies inside every plane and the depth range and is not near,
+// every outcode is 0 and no point needs its own tests (depths then gets the box's
+// farthest and nearest camera z). Otherwise a second pass takes them, the plane
+// distances exact in doubles (below 2^50), so their signs are the 64-bit sums' signs. False when an
+// object coordinate does not fit: the mesh is then transformed again in the scalar form, which
+// writes every field this one writes.
+bool transformMeshLanes(const Matrix34& m, const int32_t (&planes)[4][3], Vertex* vertices,
+                        int count, bool avx2, uint32_t& small, int32_t& outcodes,
+                        int32_t (&depths)[2]) {
+    using RQ = RenderQueue;
+    for (int c = 0; c < 3; ++c) {
+        int64_t sum = 0;
+        for (int k = 0; k < 3; ++k) {
+            const int64_t r = m.r[k][c];
+            if (r > 32767 || r < -32767) return false;
+            sum += r < 0 ? -r : r;
+        }
+        if (sum > 65535) return false;
+    }
+    auto w = [](int32_t r) { return static_cast<short>(r); };
+    // The sums land in lanes 1..3 (camera x, y, z); lane 0 stays 0, the depth.
+    MeshLaneSetup setup;
+    setup.mxy = _mm_setr_epi16(0, 0, w(m.r[0][0]), w(m.r[1][0]), w(m.r[0][1]), w(m.r[1][1]),
+                               w(m.r[0][2]), w(m.r[1][2]));
+    setup.mz = _mm_setr_epi16(0, 0, w(m.r[2][0]), 0, w(m.r[2][1]), 0, w(m.r[2][2]), 0);
+    setup.t = _mm_setr_epi32(0, m.tx, m.ty, m.tz);
+    __m128i range, extent;
+#ifdef __x86_64__
+    if (avx2) {
+        transformPointLanesAvx2(setup, vertices, count, range, extent);
+    } else
+#endif
+    {
+        (void)avx2;
+        transformPointLanes(setup, vertices, count, range, extent);
     }
     // Lanes x, y, z: a coordinate outside 16 bits leaves a bit at 16 or above.
     const __m128i over = _mm_srli_epi32(range, 16);
@@ -573,11 +642,10 @@ __attribute__((target("avx2"))) void fileMeshFacesInView16(const MeshFaces m) {
         const Vertex* b = f.corners[1].vertex;
         const Vertex* c = f.corners[2].vertex;
         const __m256d pa = cameraLanes(a), pb = cameraLanes(b), pc = cameraLanes(c);
-        // a . (b x c), as windingOf.
-        const __m256d cross = _mm256_sub_pd(
-            _mm256_mul_pd(_mm256_permute4x64_pd(pb, kYzx), _mm256_permute4x64_pd(pc, kZxy)),
-            _mm256_mul_pd(_mm256_permute4x64_pd(pb, kZxy), _mm256_permute4x64_pd(pc, kYzx)));
-        const __m256d t = _mm256_mul_pd(pa, cross);
+        // a . (b x c), as windingOf: b c.yzx - b.yzx c is (b x c).zxy, met by a.zxy.
+        const __m256d cross = _mm256_sub_pd(_mm256_mul_pd(pb, _mm256_permute4x64_pd(pc, kYzx)),
+                                            _mm256_mul_pd(_mm256_permute4x64_pd(pb, kYzx), pc));
+        const __m256d t = _mm256_mul_pd(_mm256_permute4x64_pd(pa, kZxy), cross);
         const __m128d h = _mm_add_pd(_mm256_castpd256_pd128(t), _mm256_extractf128_pd(t, 1));
         if (!(_mm_cvtsd_f64(_mm_add_sd(h, _mm_unpackhi_pd(h, h))) < 0.0)) continue;
         fileFace<true>(m, f, a, b, c, 0);
@@ -601,7 +669,8 @@ void RenderQueue::submitMesh(Vertex* vertices, int count, Face* faces, int faceC
     if (vertices && count > 0) {
         if (mirroredPlanes(planes)) {
 #ifdef __SSE2__
-            if (!transformMeshLanes(top(), planes, vertices, count, bits, outcodes, depths))
+            if (!transformMeshLanes(top(), planes, vertices, count, avx2MeshForms, bits, outcodes,
+                                    depths))
 #endif
                 outcodes = transformMirrored<true>(top(), planes, vertices, count, bits);
         } else {
@@ -654,7 +723,7 @@ void RenderQueue::submitMesh(Vertex* vertices, int count, Face* faces, int faceC
     // The promise means nothing without the vertices it is about.
     const bool own = ownCorners && vertices && count > 0;
 #ifdef __x86_64__
-    if (inView16 && own && !doubleSided && laneWinding) {
+    if (inView16 && own && !doubleSided && avx2MeshForms) {
         fileMeshFacesInView16(m);
         return;
     }

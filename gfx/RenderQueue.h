@@ -188,9 +188,9 @@ class RenderQueue {
     std::unique_ptr<Vertex[]> vertexBlock;
     std::unique_ptr<Billboard[]> billboardPool;
 
-    // submitMesh takes the windings of a mesh inside the view in AVX2 lanes (where the
-    // machine has them; tests compare both forms).
-    bool laneWinding = false;
+    // submitMesh transforms meshes and takes the windings of a mesh inside the view in
+    // AVX2 lanes (where the machine has them; tests compare both forms).
+    bool avx2MeshForms = false;
 
     Drawable* buckets[kBucketCount] = {};
     uint8_t groups[kGroupCount] = {};

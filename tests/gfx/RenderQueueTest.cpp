@@ -228,14 +228,18 @@ TEST(RenderQueue, SubmitMeshRejectsCullsAndSetsStyleFlags) {
 // submitMesh gives its own vertices the outcodes transformPoints gives and the camera
 // side transformToCamera gives (its vector form for the usual mesh, the scalar form
 // past 16-bit coordinates or matrix entries), over random poses and points on the
-// planes' edges.
-TEST(RenderQueue, SubmitMeshTransformsItsVerticesAsTransformPointsDoes) {
+// planes' edges, in both vector forms (AVX2 where the machine has it).
+class SubmitMeshForms : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SubmitMeshForms, TransformsItsVerticesAsTransformPointsDoes) {
     std::mt19937 rng(33);
     auto pick = [&rng](int32_t lo, int32_t hi) {
         return std::uniform_int_distribution<int32_t>(lo, hi)(rng);
     };
     Scene scene;
     RenderQueue& q = *scene.queue;
+    if (GetParam() && !q.avx2MeshForms) GTEST_SKIP() << "no AVX2 on this machine";
+    q.avx2MeshForms = GetParam();
     auto compare = [&q](std::vector<Vertex>& v, const char* what) {
         std::vector<Vertex> expected = v;
         for (size_t i = 0; i < v.size(); ++i) {
@@ -333,6 +337,8 @@ TEST(RenderQueue, SubmitMeshTransformsItsVerticesAsTransformPointsDoes) {
         q.popMatrix();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(RenderQueue, SubmitMeshForms, ::testing::Values(false, true));
 
 // A mesh whose own vertices are all inside the view skips their outcodes; faces that
 // name other vertices are still rejected or flagged near by theirs.
@@ -440,13 +446,13 @@ TEST(RenderQueue, OwnCornerPromiseFilesAsTheCheckedPath) {
 // one: random meshes filling the view out to the far limit (the largest coordinates the
 // lanes take), faces edge-on to the eye (winding 0) among them, and a face filed twice.
 TEST(RenderQueue, LaneWindingFilesAsTheScalarWinding) {
-    if (!RenderQueue().laneWinding) GTEST_SKIP() << "no AVX2 on this machine";
+    if (!RenderQueue().avx2MeshForms) GTEST_SKIP() << "no AVX2 on this machine";
     std::mt19937 rng(41);
     auto pick = [&rng](int32_t lo, int32_t hi) {
         return std::uniform_int_distribution<int32_t>(lo, hi)(rng);
     };
     Scene lanes, scalar;
-    scalar.queue->laneWinding = false;
+    scalar.queue->avx2MeshForms = false;
     int filed = 0, edgeOn = 0;
     for (int round = 0; round < 300; ++round) {
         // A compact mesh (its camera box inside the view), sometimes at the far limit.
