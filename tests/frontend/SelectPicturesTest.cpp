@@ -143,19 +143,19 @@ TEST(SelectPictures, CitiesRacesAndTheTuningShop) {
          14},
     };
     const std::map<std::string, uint64_t> golden = {
-        {"city-closed", 0xb86cf8327aa85389ull},
-        {"city-open", 0xe4da8f93ddb4ec02ull},
-        {"city-open-rome", 0x979647ab51830e20ull},
-        {"city-turning", 0x8a156ce3b4feea9bull},
-        {"race-bets", 0x4aa7736b0a894fceull},
-        {"race-locked", 0x2813930be49a8c53ull},
-        {"race-no-bet", 0x2b82de3b762d86e9ull},
-        {"race-no-bet-fr", 0xb931f14fae5d35d5ull},
-        {"race-open-medal", 0xa0076394f6787567ull},
-        {"tuning-carousel", 0x2b88fee6aa43326dull},
-        {"tuning-gliding", 0xb14ef12debe56842ull},
-        {"tuning-paint-list", 0xb1e4582bfd02cf67ull},
-        {"tuning-part-list-new", 0x8b496649559c6d5full},
+        {"city-closed", 0xe1c76a6034f8cadcull},
+        {"city-open", 0x3ad1d65046d7c628ull},
+        {"city-open-rome", 0x98ac43a5781a4081ull},
+        {"city-turning", 0x092f1ac79591c961ull},
+        {"race-bets", 0x9d0403f005721907ull},
+        {"race-locked", 0xe98a2d8672bf55c5ull},
+        {"race-no-bet", 0x47a2a89ec61d37f4ull},
+        {"race-no-bet-fr", 0xa11dafafbc540774ull},
+        {"race-open-medal", 0x5f3635b90bcbed16ull},
+        {"tuning-carousel", 0xa5c91579c822fe29ull},
+        {"tuning-gliding", 0x75d87b8e9f168fbaull},
+        {"tuning-paint-list", 0xfa179d22fc0f6e9cull},
+        {"tuning-part-list-new", 0x403232280bcb9526ull},
     };
     for (const Shot& s : shots) {
         GarageGame g(s.language);

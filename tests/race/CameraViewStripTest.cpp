@@ -109,17 +109,17 @@ TEST_F(CameraViewStrip, PlayerViewsTracksideOverheadAndTheHelicopterChase) {
     }
     expectLookedAt({
         {"cockpit", 0x12129589d6f1310dull},
-        {"chase-near", 0x36a76e65a3828bf0ull},
-        {"chase-middle", 0x3c0bb1913db91ea8ull},
-        {"chase-far", 0x64272f8b949191bdull},
+        {"chase-near", 0x7abf229f75a17868ull},
+        {"chase-middle", 0x794b36f720d837dbull},
+        {"chase-far", 0x06d2e441a6143491ull},
         {"cockpit-back", 0x60c65fca24a88cfull},
-        {"chase-near-back", 0x6257c96ced12f34dull},
-        {"chase-middle-back", 0x6257c96ced12f34dull},
-        {"chase-far-back", 0x6257c96ced12f34dull},
-        {"trackside", 0xeb13f418867b2f23ull},
-        {"car-side", 0x82f57f905db51e74ull},
-        {"overhead", 0x31fc34bf0313e409ull},
-        {"helicopter-chase", 0x6dba69b6ada1f13dull},
+        {"chase-near-back", 0x0335d4335ab116ddull},
+        {"chase-middle-back", 0x0335d4335ab116ddull},
+        {"chase-far-back", 0x0335d4335ab116ddull},
+        {"trackside", 0xd635dc2e1bf96566ull},
+        {"car-side", 0xc748bd0de3f4454aull},
+        {"overhead", 0x847d4832e25d8b9bull},
+        {"helicopter-chase", 0x67a2c823acc68950ull},
     });
     EXPECT_TRUE(heliSent_);
 }
@@ -137,12 +137,12 @@ TEST_F(CameraViewStrip, TheStartFlybyAsTheRaceStepPlaysIt) {
     }
     EXPECT_EQ(race().camera.mode, kCameraChaseFar);
     expectLookedAt({
-        {"flyby-40", 0x68d7bebdbf09b920ull},
-        {"flyby-100", 0x565ce90acfbe7651ull},
-        {"flyby-140", 0x27dbe2cc956db668ull},
-        {"flyby-180", 0xcd40c765f15092aaull},
-        {"flyby-216", 0x9f9528e2d102d801ull},
-        {"flyby-240", 0xc8251bf775920025ull},
+        {"flyby-40", 0xd23561aa0ed2cf48ull},
+        {"flyby-100", 0x2f351f62d7c1a6fdull},
+        {"flyby-140", 0x5424b2ba373300deull},
+        {"flyby-180", 0x89ad197e7231c796ull},
+        {"flyby-216", 0xeead85827b861b1bull},
+        {"flyby-240", 0x4658b50d0ab999caull},
     });
 }
 
@@ -156,7 +156,7 @@ TEST_F(CameraViewStrip, AKeyInTheFlyOverStartsTheRaceInTheChaseLens) {
     EXPECT_EQ(race().camera.mode, kCameraChaseFar);
     EXPECT_EQ(race().camera.focalLength, Camera::kDefaultFocalLength);
     shoot("flyby-skipped");
-    expectLookedAt({{"flyby-skipped", 0x37f0e864b7827329ull}});
+    expectLookedAt({{"flyby-skipped", 0x0e857c1ae96ef0f6ull}});
 }
 
 TEST_F(CameraViewStrip, EachCrashPathPlaysOnTheCrashedCar) {
@@ -188,16 +188,16 @@ TEST_F(CameraViewStrip, EachCrashPathPlaysOnTheCrashedCar) {
     ASSERT_EQ(race().camera.pathCount, 5);
     for (int path = 0; path < 5; ++path) crash(path, {1, tumble / 3, 2 * tumble / 3, tumble - 1});
     expectLookedAt({
-        {"path0-1", 0x3373e11d4962c1b0ull},  {"path0-16", 0x7dbbf6932b443edaull},
-        {"path0-32", 0x947015f04696d958ull}, {"path0-48", 0x21d48ea6f310a98cull},
-        {"path1-1", 0x26a02770c6f56dd3ull},  {"path1-16", 0x6758e0596291f7dull},
-        {"path1-32", 0xa3b62cbf67ca458ull},  {"path1-48", 0x698eb8ef8735bb71ull},
-        {"path2-1", 0xfa44141f0a4326cbull},  {"path2-16", 0x3eaa83f4363545b4ull},
-        {"path2-32", 0x8932c2a311c280bcull}, {"path2-48", 0xf4eb8bbbaee0f49bull},
-        {"path3-1", 0x679e5093b268c033ull},  {"path3-16", 0x99b8f23932163d4dull},
-        {"path3-32", 0xb028ecd18cb993faull}, {"path3-48", 0x82ff47e76792c324ull},
-        {"path4-1", 0x19e51a9134d0c4b5ull},  {"path4-16", 0x85102f0ed6838000ull},
-        {"path4-32", 0xa79aab15645ee403ull}, {"path4-48", 0x757635978bf7286cull},
+        {"path0-1", 0x1ffbba598b2434d8ull},  {"path0-16", 0x6d03415cc410bfb6ull},
+        {"path0-32", 0x5f1b614783c7363bull}, {"path0-48", 0x8912014da00e9099ull},
+        {"path1-1", 0xd53cdfd6ca4cbc62ull},  {"path1-16", 0x872031a2d6aae610ull},
+        {"path1-32", 0xd778fc97469eb803ull},  {"path1-48", 0xfd085ac742648d79ull},
+        {"path2-1", 0x92bff3657f4fc3e4ull},  {"path2-16", 0xbd9ca8a2dfa7436aull},
+        {"path2-32", 0x8932c2a311c280bcull}, {"path2-48", 0x24105a37adb567d7ull},
+        {"path3-1", 0xc8d63dbd89470b03ull},  {"path3-16", 0xa5bff4f60040bbedull},
+        {"path3-32", 0x47ae3ba0b721583bull}, {"path3-48", 0x2052be017be13cd7ull},
+        {"path4-1", 0xe905cce37529e1e6ull},  {"path4-16", 0xc7f7f9981ef0a672ull},
+        {"path4-32", 0xdd7b01a704f88d59ull}, {"path4-48", 0x37d8b61e2cabe449ull},
     });
 }
 

@@ -76,25 +76,25 @@ void effectsRun(RaceScene& r, Game& g, int32_t mode) {
 
 TEST(RaceFrameGolden, LookedAtFrames) {
     const Shot shots[] = {
-        {"city0-trackside", 0, false, 0, 100, nullptr, 10738987452390265213u},
-        {"city0-rev", 0, true, 3, 100, chase, 1185636865364655558u},
-        {"city1", 1, false, 5, 100, chase, 5704851902365449448u},
-        {"city2", 2, false, 8, 100, chase, 15574508059865679324u},
-        {"city3", 3, false, 2, 100, chase, 2301847605151852063u},
-        {"city3-rev", 3, true, 6, 100, chase, 10159879733557416707u},
+        {"city0-trackside", 0, false, 0, 100, nullptr, 7885898678599341107u},
+        {"city0-rev", 0, true, 3, 100, chase, 5812239871863402950u},
+        {"city1", 1, false, 5, 100, chase, 7254090366045746931u},
+        {"city2", 2, false, 8, 100, chase, 10489550896686760830u},
+        {"city3", 3, false, 2, 100, chase, 11073435814141779857u},
+        {"city3-rev", 3, true, 6, 100, chase, 10645696910825073710u},
         {"city4", 4, false, 10, 100, chase, 8578099739741552824u},
         {"city5", 5, false, 12, 100, chase, 1372630245448668516u},
-        {"flyby-early", 1, false, 4, 12, nullptr, 1127445796708139075u},
-        {"flyby-late", 1, false, 4, 44, nullptr, 11842682163728329255u},
+        {"flyby-early", 1, false, 4, 12, nullptr, 5604993111748542876u},
+        {"flyby-late", 1, false, 4, 44, nullptr, 15516290319859521593u},
         {"cockpit", 1, false, 7, 100, [](RaceScene& r, Game&) { view(r, kCameraCockpit); },
-         4042569960111522049u},
+         13153674467068583141u},
         {"night-lights", 2, false, 1, 100,
          [](RaceScene& r, Game&) {
              r.playerLightsOn = 1;
              for (int i = 0; i < 8; ++i)
                  if (Car* c = r.cars.at(i)) c->flags |= kCarBrakeLights;
          },
-         7762642106202653167u},
+         6759560154263349005u},
         {"nitro-blur", 0, false, 9, 100,
          [](RaceScene& r, Game&) {
              Car& p = *r.playerCar();
@@ -107,9 +107,9 @@ TEST(RaceFrameGolden, LookedAtFrames) {
          },
          1834457957562947254u},
         {"car-effects", 2, false, 0, 100,
-         [](RaceScene& r, Game& g) { effectsRun(r, g, kCameraChaseNear); }, 10893517818758978843u},
+         [](RaceScene& r, Game& g) { effectsRun(r, g, kCameraChaseNear); }, 3430241154874073288u},
         {"car-effects-side", 3, false, 4, 100,
-         [](RaceScene& r, Game& g) { effectsRun(r, g, kCameraTrackside); }, 8825348876966206783u},
+         [](RaceScene& r, Game& g) { effectsRun(r, g, kCameraTrackside); }, 18338633072040511556u},
         {"bike-crash", 4, false, 10, 100,
          [](RaceScene& r, Game&) {
              Car& p = *r.playerCar();
@@ -122,7 +122,7 @@ TEST(RaceFrameGolden, LookedAtFrames) {
              view(r, kCameraChaseMiddle);
          },
          17999011218875311652u},
-        {"city2-racing", 2, false, 8, 560, nullptr, 13354875826791311267u, true},
+        {"city2-racing", 2, false, 8, 560, nullptr, 16400963626979213213u, true},
         {"city5-racing-bike", 5, true, 11, 480, nullptr, 13850625857476153538u, true},
     };
     TestDataFolder data;

@@ -68,9 +68,9 @@ TEST(RaceHudFrames, StartMidLapAndFinishOfARaceWithThePlayersKeys) {
     shots.push_back({"finish", shot("finish")});
 
     const std::pair<const char*, uint64_t> looked[] = {
-        {"start", 0x5d5a8bd64d06ed51ull},
-        {"mid-lap", 0x806affc4770d1fbcull},
-        {"finish", 0x9fa3e27905bbae3cull},
+        {"start", 0xdcf821c8d9f24d90ull},
+        {"mid-lap", 0x6d4f6e7e5644cf27ull},
+        {"finish", 0xc7a07be1ee0bab61ull},
     };
     ASSERT_EQ(shots.size(), std::size(looked));
     for (size_t i = 0; i < shots.size(); ++i)

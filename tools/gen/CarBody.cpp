@@ -132,6 +132,10 @@ float stationError(const Station& a, const Station& b, const Station& c) {
 // highest or widest point stay, so the model's bounds (the contacts' box) hold.
 constexpr float kHighTolerance = 2.5f;
 constexpr float kLowTolerance = 5.0f;
+// The upper strips over the stations the arches add: no further off than this.
+constexpr float kHighUpperTolerance = 1.0f;
+constexpr float kLowUpperTolerance = 2.0f;
+constexpr float kFanEdgeTolerance = 0.2f;
 void dropFlatStations(std::vector<Station>& st, float tolerance) {
     float top = -1e9f, wide = -1e9f;
     for (const Station& s : st)
@@ -177,6 +181,58 @@ void dropFlatStations(std::vector<Station>& st, float tolerance) {
         }
         if (best == 0) return;
         st.erase(st.begin() + static_cast<long>(best));
+    }
+}
+
+// Of the stations left, those the upper strips (from the given section points up)
+// need: a station whose upper points lie within the tolerance of the line between
+// its neighbours' is there for the arches alone (they cut the lower points), so the
+// upper strips span it and the strip below them fans from its lower points. The ends,
+// the glasshouse class boundaries and the station holding the highest point stay.
+std::vector<char> upperStations(const std::vector<Station>& st, int edge,
+                                const std::vector<int>& points, float tolerance) {
+    std::vector<char> keep(st.size(), 1);
+    float top = -1e9f;
+    for (const Station& s : st)
+        for (const V3& p : s.p) top = std::max(top, p.y);
+    auto holdsTop = [&](const Station& s) {
+        for (int j : points)
+            if (s.p[j].y == top) return true;
+        return false;
+    };
+    auto kind = [](const Station& s) { return s.cabin > 0.9f ? 2 : s.cabin < 0.1f ? 0 : 1; };
+    auto error = [&](size_t a, size_t c) {
+        float e = 0;
+        for (size_t b = a + 1; b < c; ++b) {
+            const float t = (st[b].z - st[a].z) / std::max(1e-3f, st[c].z - st[a].z);
+            e = std::max(
+                e, std::fabs(st[b].cabin - (st[a].cabin + (st[c].cabin - st[a].cabin) * t)) * 4);
+            for (int j : points) {
+                const V3 d = st[b].p[j] - lerp(st[a].p[j], st[c].p[j], t);
+                e = std::max(e, std::sqrt(dot(d, d)));
+            }
+            // The fan's lower edge must be straight there, or its faces are slivers
+            // between the edge and the chord.
+            const V3 d = st[b].p[edge] - lerp(st[a].p[edge], st[c].p[edge], t);
+            if (dot(d, d) > kFanEdgeTolerance * kFanEdgeTolerance) return tolerance;
+        }
+        return e;
+    };
+    for (;;) {
+        size_t best = 0;
+        float bestError = tolerance;
+        for (size_t i = 1; i + 1 < st.size(); ++i) {
+            if (!keep[i] || holdsTop(st[i])) continue;
+            size_t a = i - 1, c = i + 1;
+            while (!keep[a]) --a;
+            while (!keep[c]) ++c;
+            const int k = kind(st[i]);
+            if (k == 1 || kind(st[a]) != k || kind(st[c]) != k) continue;
+            const float e = error(a, c);
+            if (e < bestError) bestError = e, best = i;
+        }
+        if (best == 0) return keep;
+        keep[best] = 0;
     }
 }
 
@@ -241,11 +297,23 @@ BuiltBody buildBody(const BodyShape& s, bool low) {
     static const int kLowPoints[] = {0, 9, 5, 6, 8};
     const int* use = low ? kLowPoints : kHighPoints;
     const int count = low ? 5 : 8;
+    // The strip that fans: from the deck edge (straight over the arches) to the crown;
+    // the points above it are the upper ones.
+    const int fan = low ? 2 : 5;
+    std::vector<int> upperPoints;
+    for (int j = fan + 1; j < count; ++j) upperPoints.push_back(use[j]);
+    const std::vector<char> whole = upperStations(stations, use[fan], upperPoints,
+                                                  low ? kLowUpperTolerance : kHighUpperTolerance);
 
     HalfMesh& m = b.mesh;
-    for (const Station& st : stations) {
+    for (size_t si = 0; si < stations.size(); ++si) {
+        const Station& st = stations[si];
         std::vector<int> idx;
         for (int j = 0; j < count; ++j) {
+            if (j > fan && !whole[si]) {
+                idx.push_back(-1);
+                continue;
+            }
             // Low detail's bonnet and boot run straight from the deck edge to the middle
             // (the crown is within a unit or so of that): their crown point is the deck
             // edge's, and the strips' faces that fold to nothing drop out.
@@ -273,14 +341,39 @@ BuiltBody buildBody(const BodyShape& s, bool low) {
         m.tri(b.section[run][0], b.section[i + 1][1], b.section[i + 1][0], kTagUnder);
         run = i + 1;
     }
+    auto tagOf = [&](int j, size_t i0, size_t i1) {
+        return stripTag((use[j] == 1 && use[j + 1] != 2) || use[j] == 9 ? 2 : use[j], b.cabin[i0],
+                        b.cabin[i1]);
+    };
     for (size_t i = 0; i + 1 < n; ++i)
-        for (int j = 1; j + 1 < count; ++j) {
+        for (int j = 1; j < fan; ++j) {
             const int a = b.section[i][j], bb = b.section[i][j + 1];
             const int c = b.section[i + 1][j + 1], d = b.section[i + 1][j];
-            m.quad(a, bb, c, d,
-                   stripTag((use[j] == 1 && use[j + 1] != 2) || use[j] == 9 ? 2 : use[j],
-                            b.cabin[i], b.cabin[i + 1]));
+            m.quad(a, bb, c, d, tagOf(j, i, i + 1));
         }
+    for (size_t i0 = 0; i0 + 1 < n;) {
+        size_t i1 = i0 + 1;
+        while (!whole[i1]) ++i1;
+        // The fan strip: its lower points at every station of the span, its upper
+        // points at the span's ends; the lower half fans to the first, the rest to
+        // the last, with one face between them from the lower point nearest the middle
+        // (over a single step the quad's two faces, in the quad's order).
+        const float middle = (b.z[i0] + b.z[i1]) / 2;
+        size_t mid = i0;
+        for (size_t i = i0; i <= i1; ++i)
+            if (std::fabs(b.z[i] - middle) < std::fabs(b.z[mid] - middle)) mid = i;
+        const int ua = b.section[i0][fan + 1], ub = b.section[i1][fan + 1];
+        const int tag = tagOf(fan, i0, i1);
+        for (size_t i = i0; i < mid; ++i) m.tri(b.section[i][fan], ua, b.section[i + 1][fan], tag);
+        m.tri(b.section[mid][fan], ua, ub, tag);
+        for (size_t i = mid; i < i1; ++i) m.tri(b.section[i][fan], ub, b.section[i + 1][fan], tag);
+        for (int j = fan + 1; j + 1 < count; ++j) {
+            const int a = b.section[i0][j], bb = b.section[i0][j + 1];
+            const int c = b.section[i1][j + 1], d = b.section[i1][j];
+            m.quad(a, bb, c, d, tagOf(j, i0, i1));
+        }
+        i0 = i1;
+    }
     // Nose and tail caps: fans from a point on the middle line.
     const std::vector<int>& f = b.section.front();
     const std::vector<int>& r = b.section.back();
