@@ -121,30 +121,43 @@ KORVANE_SPRITE_AVX2_INLINE __m256i addSaturate16(__m256i a, __m256i b) {
                            _mm256_sub_epi16(c, _mm256_srli_epi16(c, 4)));
 }
 
+// The lanes of a sprite's rows, which all step by the same du: lanes a hold the even
+// pixels, b the odd ones, so that their texels interleave into pixel order with one
+// blend.
+struct Lanes16 {
+    __m256i offsetA, offsetB, step, pairMask;
+};
+KORVANE_SPRITE_AVX2_INLINE Lanes16 lanes16(int64_t du, uint32_t mask) {
+    const __m256i du8 = _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(du)));
+    const __m256i a = _mm256_mullo_epi32(du8, _mm256_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14));
+    return {a, _mm256_add_epi32(a, du8), _mm256_slli_epi32(du8, 4),
+            _mm256_set1_epi32(static_cast<int>(mask >> 1))};
+}
+
+// One row: spriteRow's pixels. u is 8.8: the pair is u >> 9, the half bit 8.
 template <bool Additive>
-__attribute__((target("avx2"))) void spriteRow16(uint16_t* p, int64_t n, const uint16_t* texRow,
-                                                 int64_t u, int64_t du, uint32_t mask) {
+KORVANE_SPRITE_AVX2_INLINE void row16(const Lanes16& l, uint16_t* p, int64_t n,
+                                      const uint16_t* texRow, int64_t u, int64_t du,
+                                      uint32_t mask) {
+    uint32_t u32 = static_cast<uint32_t>(u);
     if (n < 4) {
-        spriteRow<Additive>(p, n, texRow, u, du, mask);
+        for (const uint32_t du32 = static_cast<uint32_t>(du); n > 0; --n, ++p, u32 += du32) {
+            const uint16_t texel = texRow[(u32 >> kTexelShift) & mask];
+            if (texel != 0) *p = Additive ? addSaturate565(*p, texel) : texel;
+        }
         return;
     }
-    // Lanes a hold the even pixels, b the odd ones: their texels interleave into
-    // pixel order with one blend. u is 8.8: the pair is u >> 9, the half bit 8.
-    const __m256i du8 = _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(du)));
-    __m256i ua =
-        _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(u))),
-                         _mm256_mullo_epi32(du8, _mm256_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14)));
-    __m256i ub = _mm256_add_epi32(ua, du8);
-    const __m256i step = _mm256_slli_epi32(du8, 4);
-    const __m256i pairMask = _mm256_set1_epi32(static_cast<int>(mask >> 1));
+    const __m256i start = _mm256_set1_epi32(static_cast<int>(u32));
+    __m256i ua = _mm256_add_epi32(start, l.offsetA);
+    __m256i ub = _mm256_add_epi32(start, l.offsetB);
     const __m256i half = _mm256_set1_epi32(16);
     const __m256i zero = _mm256_setzero_si256();
     const int* pairs = reinterpret_cast<const int*>(texRow);
     for (; n > 0; n -= 16, p += 16) {
         const __m256i ga = _mm256_i32gather_epi32(
-            pairs, _mm256_and_si256(_mm256_srli_epi32(ua, kTexelShift + 1), pairMask), 4);
+            pairs, _mm256_and_si256(_mm256_srli_epi32(ua, kTexelShift + 1), l.pairMask), 4);
         const __m256i gb = _mm256_i32gather_epi32(
-            pairs, _mm256_and_si256(_mm256_srli_epi32(ub, kTexelShift + 1), pairMask), 4);
+            pairs, _mm256_and_si256(_mm256_srli_epi32(ub, kTexelShift + 1), l.pairMask), 4);
         const __m256i ta =
             _mm256_srlv_epi32(ga, _mm256_and_si256(_mm256_srli_epi32(ua, kTexelShift - 4), half));
         const __m256i tb = _mm256_sllv_epi32(
@@ -153,8 +166,8 @@ __attribute__((target("avx2"))) void spriteRow16(uint16_t* p, int64_t n, const u
         if (n < 16)
             t = _mm256_and_si256(
                 t, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kLeading16 + 16 - n)));
-        ua = _mm256_add_epi32(ua, step);
-        ub = _mm256_add_epi32(ub, step);
+        ua = _mm256_add_epi32(ua, l.step);
+        ub = _mm256_add_epi32(ub, l.step);
         const __m256i clear = _mm256_cmpeq_epi16(t, zero);
         if (Additive && _mm256_movemask_epi8(clear) == -1) continue;
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
@@ -164,25 +177,13 @@ __attribute__((target("avx2"))) void spriteRow16(uint16_t* p, int64_t n, const u
 }
 #endif
 
-// The keyed and additive rows run eight (or sixteen) at a time unless the plain walk
-// is asked for.
+// The keyed and additive rows run eight at a time unless the plain walk is asked for.
 struct FastRow {
     bool on;
     bool additive;
-    bool wide = false;  // sixteen a step: the AVX2 forms are in use, the texture two wide or more
     bool run(uint16_t* p, int64_t n, const uint16_t* texRow, int64_t u, int64_t du,
              uint32_t mask) const {
         if (!on) return false;
-#ifdef KORVANE_SPRITE_AVX2
-        if (wide) {
-            if (additive) {
-                spriteRow16<true>(p, n, texRow, u, du, mask);
-            } else {
-                spriteRow16<false>(p, n, texRow, u, du, mask);
-            }
-            return true;
-        }
-#endif
         if (additive) {
             spriteRow<true>(p, n, texRow, u, du, mask);
         } else {
@@ -220,46 +221,102 @@ void walkSprite(const SpriteRect& s, const Texture& t, int width, uint16_t* buff
     }
 }
 
-// The same walk over only the lit columns of each row (Texture::litSpans): the
-// columns left out hold texel 0, which neither the keyed nor the additive sprite
-// draws. The texel column rises with x and never wraps (the walk spans less than
-// the texture's side), so each row's lit range is one run of pixels.
+// The lit columns of a sprite row (Texture::litSpans): the columns left out hold
+// texel 0, which neither the keyed nor the additive sprite draws. The texel column
+// rises with x and never wraps (the walk spans less than the texture's side), so
+// each row's lit range is one run of pixels, [x0, x1) from u on; false when the
+// texture row has no lit texel.
+struct LitRow {
+    int64_t x0, x1, u;
+    const uint16_t* texRow;
+};
+inline bool litRow(const SpriteRect& s, const Texture& t, int64_t v, LitRow& row) {
+    const int64_t r = (v >> kTexelShift) & t.widthMask;
+    const uint8_t* lit = t.litSpans.get();
+    const int64_t first = lit[2 * r], last = lit[2 * r + 1];
+    if (first > last) return false;
+    // Pixel x reads column (s.u + (x - x0) du) >> 8: the first reading `first` and
+    // the first past `last`.
+    const int64_t from = first * kTexelOne - s.u;
+    const int64_t to = (last + 1) * kTexelOne - s.u;
+    row.x0 = s.x0 + (from > 0 ? (from + s.du - 1) / s.du : 0);
+    row.x1 = std::min(s.x1, s.x0 + (to > 0 ? (to + s.du - 1) / s.du : 0));
+    row.texRow = t.pixels + (r << t.widthLog2);
+    row.u = s.u + (row.x0 - s.x0) * s.du;
+    return true;
+}
+
+// The walk over only the lit columns of each row.
 template <class Plot>
 void walkLitSprite(const SpriteRect& s, const Texture& t, int width, uint16_t* buffer, Plot plot,
                    FastRow fast = {false, false}) {
     const int64_t mask = t.widthMask;
-    const uint8_t* lit = t.litSpans.get();
     int64_t v = s.v;
     for (int64_t y = s.y0; y < s.y1; ++y, v += s.dv) {
-        const int64_t r = (v >> kTexelShift) & mask;
-        const int64_t first = lit[2 * r], last = lit[2 * r + 1];
-        if (first > last) continue;
-        // Pixel x reads column (s.u + (x - x0) du) >> 8: the first reading `first`
-        // and the first past `last`.
-        const int64_t from = first * kTexelOne - s.u;
-        const int64_t to = (last + 1) * kTexelOne - s.u;
-        const int64_t x0 = s.x0 + (from > 0 ? (from + s.du - 1) / s.du : 0);
-        const int64_t x1 = std::min(s.x1, s.x0 + (to > 0 ? (to + s.du - 1) / s.du : 0));
-        const uint16_t* texRow = t.pixels + (r << t.widthLog2);
+        LitRow l;
+        if (!litRow(s, t, v, l)) continue;
         uint16_t* row = buffer + y * width;
-        int64_t u = s.u + (x0 - s.x0) * s.du;
-        if (x0 < x1 && fast.run(row + x0, x1 - x0, texRow, u, s.du, static_cast<uint32_t>(mask)))
+        int64_t u = l.u;
+        if (l.x0 < l.x1 &&
+            fast.run(row + l.x0, l.x1 - l.x0, l.texRow, u, s.du, static_cast<uint32_t>(mask)))
             continue;
-        for (int64_t x = x0; x < x1; ++x, u += s.du)
-            plot(row[x], texRow[(u >> kTexelShift) & mask], y, y * width + x);
+        for (int64_t x = l.x0; x < l.x1; ++x, u += s.du)
+            plot(row[x], l.texRow[(u >> kTexelShift) & mask], y, y * width + x);
     }
+}
+
+#ifdef KORVANE_SPRITE_AVX2
+// A whole keyed or additive sprite sixteen pixels a step: walkSprite's rows, or
+// walkLitSprite's with Lit.
+template <bool Additive, bool Lit>
+__attribute__((target("avx2"))) void sprite16(const SpriteRect& s, const Texture& t, int width,
+                                              uint16_t* buffer) {
+    const uint32_t mask = t.widthMask;
+    const Lanes16 lanes = lanes16(s.du, mask);
+    int64_t v = s.v;
+    for (int64_t y = s.y0; y < s.y1; ++y, v += s.dv) {
+        uint16_t* row = buffer + y * width;
+        if constexpr (Lit) {
+            LitRow l;
+            if (!litRow(s, t, v, l) || l.x0 >= l.x1) continue;
+            row16<Additive>(lanes, row + l.x0, l.x1 - l.x0, l.texRow, l.u, s.du, mask);
+        } else {
+            const uint16_t* texRow = t.pixels + (((v >> kTexelShift) & mask) << t.widthLog2);
+            row16<Additive>(lanes, row + s.x0, s.x1 - s.x0, texRow, s.u, s.du, mask);
+        }
+    }
+}
+#endif
+
+// Draws a keyed or additive sprite sixteen pixels a step where it may (wideRows);
+// false where it was not drawn.
+template <bool Lit>
+bool drawWide(const SpriteRect& s, const Texture& t, int width, uint16_t* buffer, int mode,
+              bool fast) {
+#ifdef KORVANE_SPRITE_AVX2
+    if (!fast || mode == SpriteMode::kDither || !wideRows(t)) return false;
+    if (mode == SpriteMode::kAdditive) {
+        sprite16<true, Lit>(s, t, width, buffer);
+    } else {
+        sprite16<false, Lit>(s, t, width, buffer);
+    }
+    return true;
+#else
+    (void)s, (void)t, (void)width, (void)buffer, (void)mode, (void)fast;
+    return false;
+#endif
 }
 
 // Keyed, additive and the stretched dither (keyed on 0 too); not the square dither.
 void drawLitSpriteMode(const SpriteRect& s, const Texture& t, int width, uint16_t* buffer, int mode,
                        bool fast) {
-    const bool wide = fast && wideRows(t);
+    if (drawWide<true>(s, t, width, buffer, mode, fast)) return;
     if (mode == SpriteMode::kAdditive) {
         walkLitSprite(s, t, width, buffer,
                       [](uint16_t& p, uint16_t texel, int64_t, int64_t) {
                           if (texel != 0) p = addSaturate565(p, texel);
                       },
-                      {fast, true, wide});
+                      {fast, true});
     } else if (mode == SpriteMode::kDither) {
         walkLitSprite(s, t, width, buffer,
                       [](uint16_t& p, uint16_t texel, int64_t row, int64_t index) {
@@ -270,13 +327,13 @@ void drawLitSpriteMode(const SpriteRect& s, const Texture& t, int width, uint16_
                       [](uint16_t& p, uint16_t texel, int64_t, int64_t) {
                           if (texel != 0) p = texel;
                       },
-                      {fast, false, wide});
+                      {fast, false});
     }
 }
 
 void drawSpriteMode(const SpriteRect& s, const Texture& t, int width, uint16_t* buffer, int mode,
                     bool squareDither, bool fast) {
-    const bool wide = fast && wideRows(t);
+    if (drawWide<false>(s, t, width, buffer, mode, fast)) return;
     switch (mode) {
         case SpriteMode::kDither:
             walkSprite(s, t, width, buffer,
@@ -292,14 +349,14 @@ void drawSpriteMode(const SpriteRect& s, const Texture& t, int width, uint16_t* 
                        [](uint16_t& p, uint16_t texel, int64_t, int64_t) {
                            if (texel != 0) p = addSaturate565(p, texel);
                        },
-                       {fast, true, wide});
+                       {fast, true});
             break;
         default:
             walkSprite(s, t, width, buffer,
                        [](uint16_t& p, uint16_t texel, int64_t, int64_t) {
                            if (texel != 0) p = texel;
                        },
-                       {fast, false, wide});
+                       {fast, false});
             break;
     }
 }
