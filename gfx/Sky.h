@@ -18,3 +18,7 @@ constexpr int kSkyMinRows = 161;
 // it, without clearing the rows it covers anyway.
 void drawSkyPanorama(const Texture* sky, RenderQueue& queue, Rasterizer& rasterizer, int32_t pitch,
                      int32_t heading, int32_t roll, bool fillGround, bool clearRest = false);
+
+// The sky's row fills and copies in 32-byte stores where the machine has AVX2, chosen
+// at start; tests choose the 16-byte ones too. False (AVX2 off) where the machine lacks it.
+bool useSkyAvx2(bool on);

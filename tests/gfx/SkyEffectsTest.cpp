@@ -168,6 +168,31 @@ TEST(SkyPanorama, ClearRestEqualsAClearBeforeTheSky) {
     }
 }
 
+// The 32-byte row fills and copies give the 16-byte ones' pixels, the band's wrap
+// at every scroll among them.
+TEST(SkyPanorama, Avx2RowsEqualThe16ByteRows) {
+    if (!useSkyAvx2(true)) GTEST_SKIP() << "no AVX2 on this machine";
+    std::mt19937 rng(9);
+    auto pick = [&rng](int32_t lo, int32_t hi) {
+        return std::uniform_int_distribution<int32_t>(lo, hi)(rng);
+    };
+    for (int round = 0; round < 300; ++round) {
+        const int32_t pitch = pick(-300, 300), heading = pick(0, 65535);
+        const bool ground = round % 2 == 0, clear = round % 3 == 0;
+        SkyRig plain(round % 4 == 0 ? 512 : 256, 200), wide(round % 4 == 0 ? 512 : 256, 200);
+        for (int form = 0; form < 2; ++form) {
+            SkyRig& s = form ? wide : plain;
+            s.q.top().rotateX(wrapSub(0, pitch));
+            useSkyAvx2(form == 1);
+            drawSkyPanorama(s.sky.get(), s.q, s.r, pitch, heading, 0, ground, clear);
+        }
+        ASSERT_TRUE(std::equal(plain.r.colourBuffer, plain.r.colourBuffer + 240 * 320,
+                               wide.r.colourBuffer))
+            << "round " << round << " pitch " << pitch << " heading " << heading;
+    }
+    useSkyAvx2(true);
+}
+
 TEST(SkyPanorama, SkiesTooSmallAreSkipped) {
     for (auto size : {std::make_pair(256, 160), std::make_pair(128, 200), std::make_pair(0, 0)}) {
         SkyRig s(size.first, size.second);
