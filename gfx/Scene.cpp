@@ -41,11 +41,22 @@ void Scene::drawSky(const Texture* sky, bool fillGround, bool clearRest) {
 
 void Scene::flush() {
     if (!drawingEnabled) return;
+    // Runs of eight buckets are passed over with one test when all are empty (most of
+    // a marked group's are); each bucket is read when its turn comes, as one by one.
+    constexpr int kRun = 8;
+    static_assert((1 << RenderQueue::kGroupShift) % kRun == 0, "whole runs in a group");
     for (int g = RenderQueue::kGroupCount - 1; g >= 0; --g) {
         if (!queue->groups[g]) continue;
         const int first = g << RenderQueue::kGroupShift;
-        for (int b = first + (1 << RenderQueue::kGroupShift) - 1; b >= first; --b) {
-            for (Drawable* d = queue->buckets[b]; d; d = d->next) d->draw(*this);
+        for (int run = first + (1 << RenderQueue::kGroupShift) - kRun; run >= first; run -= kRun) {
+            const Drawable* const* r = &queue->buckets[run];
+            uintptr_t any = 0;
+#pragma GCC unroll 8
+            for (int k = 0; k < kRun; ++k) any |= reinterpret_cast<uintptr_t>(r[k]);
+            if (!any) continue;
+            for (int b = run + kRun - 1; b >= run; --b) {
+                for (Drawable* d = queue->buckets[b]; d; d = d->next) d->draw(*this);
+            }
         }
     }
 }
