@@ -371,7 +371,7 @@ __attribute__((target("avx2"))) void transformPointLanesAvx2(const MeshLaneSetup
 // writes every field this one writes.
 bool transformMeshLanes(const Matrix34& m, const int32_t (&planes)[4][3], Vertex* vertices,
                         int count, bool avx2, uint32_t& small, int32_t& outcodes,
-                        int32_t (&depths)[2]) {
+                        int32_t (&depths)[2], bool& within16) {
     using RQ = RenderQueue;
     for (int c = 0; c < 3; ++c) {
         int64_t sum = 0;
@@ -414,8 +414,9 @@ bool transformMeshLanes(const Matrix34& m, const int32_t (&planes)[4][3], Vertex
                                {static_cast<int16_t>(_mm_extract_epi16(extent, 1)),
                                 static_cast<int16_t>(_mm_extract_epi16(extent, 2)),
                                 static_cast<int16_t>(_mm_extract_epi16(extent, 3))}};
-    bool inside = box[1][2] < RQ::kNearLimit && box[0][2] >= RQ::kFarLimit;
-    for (int k = 0; k < 3 && inside; ++k) inside = box[0][k] > -32768 && box[1][k] < 32767;
+    within16 = true;
+    for (int k = 0; k < 3; ++k) within16 = within16 && box[0][k] > -32768 && box[1][k] < 32767;
+    bool inside = within16 && box[1][2] < RQ::kNearLimit && box[0][2] >= RQ::kFarLimit;
     // Each side test at the box's four corners in x (or y) and z, as the points take it.
     const int64_t nx = planes[RQ::kRight][0], nxz = planes[RQ::kRight][2];
     const int64_t ny = planes[RQ::kTop][1], nyz = planes[RQ::kTop][2];
@@ -624,23 +625,30 @@ void fileMeshFaces(const MeshFaces m) {
 }
 
 #ifdef __x86_64__
-// fileMeshFaces<false, true, true, true> for a mesh whose camera coordinates all lie
-// within 16 bits (transformMeshLanes' inside case): the winding in four double lanes.
-// Exact: each product of two coordinates is below 2^30, their difference below 2^31,
-// each term below 2^46 and the sum below 2^48, all within the doubles' 53 bits, so its
-// sign is the 64-bit sum's.
 // camera x, y, z (and objectX: the fourth lane's products cancel exactly).
 inline __attribute__((always_inline, target("avx2"))) __m256d cameraLanes(const Vertex* v) {
     return _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&v->cameraX)));
 }
 
-__attribute__((target("avx2"))) void fileMeshFacesInView16(const MeshFaces m) {
+// fileMeshFaces<false, kAllSmall, kInside, true> for a mesh whose camera coordinates all
+// lie within 16 bits (transformMeshLanes' box): the winding in four double lanes. Exact:
+// each product of two coordinates is below 2^30, their difference below 2^31, each term
+// below 2^46 and the sum below 2^48, all within the doubles' 53 bits, so its sign is the
+// 64-bit sum's.
+template <bool kInside>
+__attribute__((target("avx2"))) void fileMeshFaces16(const MeshFaces m) {
     constexpr int kYzx = _MM_SHUFFLE(3, 0, 2, 1), kZxy = _MM_SHUFFLE(3, 1, 0, 2);
     for (int i = 0; i < m.count; ++i) {
         Face& f = m.faces[i];
         const Vertex* a = f.corners[0].vertex;
         const Vertex* b = f.corners[1].vertex;
         const Vertex* c = f.corners[2].vertex;
+        int32_t any = 0;
+        if (!kInside) {
+            const int32_t o0 = a->outcode, o1 = b->outcode, o2 = c->outcode;
+            any = o0 | o1 | o2;
+            if ((any & VertexOutcode::kOutOfDepth) || (o0 & o1 & o2)) continue;
+        }
         const __m256d pa = cameraLanes(a), pb = cameraLanes(b), pc = cameraLanes(c);
         // a . (b x c), as windingOf: b c.yzx - b.yzx c is (b x c).zxy, met by a.zxy.
         const __m256d cross = _mm256_sub_pd(_mm256_mul_pd(pb, _mm256_permute4x64_pd(pc, kYzx)),
@@ -648,7 +656,7 @@ __attribute__((target("avx2"))) void fileMeshFacesInView16(const MeshFaces m) {
         const __m256d t = _mm256_mul_pd(_mm256_permute4x64_pd(pa, kZxy), cross);
         const __m128d h = _mm_add_pd(_mm256_castpd256_pd128(t), _mm256_extractf128_pd(t, 1));
         if (!(_mm_cvtsd_f64(_mm_add_sd(h, _mm_unpackhi_pd(h, h))) < 0.0)) continue;
-        fileFace<true>(m, f, a, b, c, 0);
+        fileFace<kInside>(m, f, a, b, c, any);
     }
 }
 #endif
@@ -666,11 +674,13 @@ void RenderQueue::submitMesh(Vertex* vertices, int count, Face* faces, int faceC
     int32_t outcodes = -1;
     // The farthest and nearest camera z of the vertices, once known.
     int32_t depths[2] = {1, 0};
+    // Every camera coordinate of the vertices within 16 bits, once known.
+    bool within16 = false;
     if (vertices && count > 0) {
         if (mirroredPlanes(planes)) {
 #ifdef __SSE2__
             if (!transformMeshLanes(top(), planes, vertices, count, avx2MeshForms, bits, outcodes,
-                                    depths))
+                                    depths, within16))
 #endif
                 outcodes = transformMirrored<true>(top(), planes, vertices, count, bits);
         } else {
@@ -704,8 +714,6 @@ void RenderQueue::submitMesh(Vertex* vertices, int count, Face* faces, int faceC
     };
     // The inside form files by the plain bucket rule (no style has the nearer or farther bits).
     const bool inside = outcodes == 0 && !(m.plainFlags & (FaceFlag::kNearer | FaceFlag::kFarther));
-    // Only the vector transform's inside case knows every camera coordinate within 16 bits.
-    const bool inView16 = inside && depths[0] <= depths[1];
     if (inside) {
         // Faces of own corners file into buckets of these depths: their groups are
         // marked here, once, not by each face.
@@ -723,8 +731,12 @@ void RenderQueue::submitMesh(Vertex* vertices, int count, Face* faces, int faceC
     // The promise means nothing without the vertices it is about.
     const bool own = ownCorners && vertices && count > 0;
 #ifdef __x86_64__
-    if (inView16 && own && !doubleSided && avx2MeshForms) {
-        fileMeshFacesInView16(m);
+    if (within16 && own && !doubleSided && avx2MeshForms) {
+        if (inside) {
+            fileMeshFaces16<true>(m);
+        } else {
+            fileMeshFaces16<false>(m);
+        }
         return;
     }
 #endif

@@ -442,9 +442,10 @@ TEST(RenderQueue, OwnCornerPromiseFilesAsTheCheckedPath) {
     EXPECT_EQ(bucketOf(*checked.queue, &faces[2]), -1);
 }
 
-// The lane winding of a mesh inside the view culls and files every face as the scalar
-// one: random meshes filling the view out to the far limit (the largest coordinates the
-// lanes take), faces edge-on to the eye (winding 0) among them, and a face filed twice.
+// The lane winding of a mesh within 16 bits culls and files every face as the scalar
+// one: random meshes inside the view out to the far limit (the largest coordinates the
+// lanes take) and meshes across a side plane, the near limit or the far limit, faces
+// edge-on to the eye (winding 0) among them, and a face filed twice.
 TEST(RenderQueue, LaneWindingFilesAsTheScalarWinding) {
     if (!RenderQueue().avx2MeshForms) GTEST_SKIP() << "no AVX2 on this machine";
     std::mt19937 rng(41);
@@ -456,14 +457,23 @@ TEST(RenderQueue, LaneWindingFilesAsTheScalarWinding) {
     int filed = 0, edgeOn = 0;
     for (int round = 0; round < 300; ++round) {
         // A compact mesh (its camera box inside the view), sometimes at the far limit.
-        const int32_t cz = round % 3 == 0 ? -30000 : -pick(400, 30000);
-        const int32_t r = -cz / 12;
-        const int32_t cx = pick(cz / 4, -cz / 4), cy = pick(cz / 3, -cz / 3);
+        // Rounds 0, 2, 4...: inside; 1, 7, 13...: across a side; 3, 9...: across the far
+        // limit; 5, 11...: across the near limit.
+        const int kind = round % 2 == 0 ? 0 : round % 6 == 1 ? 1 : round % 6 == 3 ? 2 : 3;
+        const int32_t cz = kind == 2   ? -31000
+                           : kind == 3 ? -pick(60, 200)
+                           : round % 3 == 0 ? -30000
+                                            : -pick(400, 30000);
+        const int32_t r = kind == 2 ? 1700 : kind == 3 ? 150 : -cz / 12;
+        const int32_t cx = kind == 1 ? (pick(0, 1) ? cz / 2 : -cz / 2) : pick(cz / 4, -cz / 4);
+        const int32_t cy = pick(cz / 3, -cz / 3);
         std::vector<Vertex> v[2];
         for (int i = 0; i < 30; ++i) {
             const int32_t x = i % 6 == 0 ? 0 : cx + pick(-r, r);
             v[0].push_back(at(x, cy + pick(-r, r), cz + pick(-r, r)));
         }
+        if (kind == 2) v[0][1].objectZ = -32700;  // out of depth, within 16 bits
+        if (kind == 3) v[0][1].objectZ = -10;     // near
         v[1] = v[0];
         std::vector<Face> f[2];
         for (int k = 0; k < 2; ++k) {
@@ -499,8 +509,12 @@ TEST(RenderQueue, LaneWindingFilesAsTheScalarWinding) {
                 int64_t{a.cameraZ} * (int64_t{p.cameraX} * q.cameraY - int64_t{p.cameraY} * q.cameraX);
             edgeOn += winding == 0;
         }
-        // The whole mesh inside the view: the lanes' case.
-        for (const Vertex& p : v[0]) ASSERT_EQ(p.outcode, 0) << "round " << round;
+        // The whole mesh inside the view in the inside rounds, not in the others.
+        int32_t all = 0;
+        for (const Vertex& p : v[0]) all |= p.outcode;
+        ASSERT_EQ(all == 0, kind == 0) << "round " << round;
+        ASSERT_TRUE(kind != 2 || (all & VertexOutcode::kOutOfDepth)) << "round " << round;
+        ASSERT_TRUE(kind != 3 || (all & VertexOutcode::kNear)) << "round " << round;
     }
     // Both outcomes are taken, and the edge-on faces are there.
     EXPECT_GT(filed, 300 * 60 / 4);
