@@ -570,16 +570,14 @@ static_assert((-RenderQueue::kFarLimit >> RenderQueue::kBucketShift) < RenderQue
 // files. kFree: own corners inside the view (z within kFarLimit..kNearLimit - 1, flags
 // without the nearer or farther bits, so the key needs no clamp; submitMesh marked
 // their groups).
+// z is the smallest camera z of its corners.
 template <bool kFree>
-inline __attribute__((always_inline)) void fileFace(const MeshFaces& m, Face& f, const Vertex* a,
-                                                    const Vertex* b, const Vertex* c,
+inline __attribute__((always_inline)) void fileFace(const MeshFaces& m, Face& f, int32_t z,
                                                     int32_t any) {
     uint32_t flags = (any & VertexOutcode::kNear) ? m.nearFlags : m.plainFlags;
     if (!(f.flags & kKeptShadeBits)) flags &= ~kKeptShadeBits;
     f.flags = flags;
     if (f.filedFrame == m.stamp) return;
-    int32_t z = a->cameraZ < b->cameraZ ? a->cameraZ : b->cameraZ;
-    if (c->cameraZ < z) z = c->cameraZ;
     int bucket;
     if (kFree) {
         bucket = (-z) >> RenderQueue::kBucketShift;
@@ -616,10 +614,12 @@ void fileMeshFaces(const MeshFaces m) {
                 kAllSmall && mine ? windingOf<int64_t>(*a, *b, *c) < 0 : facesEye(*a, *b, *c);
             if (!turned) continue;
         }
+        int32_t z = a->cameraZ < b->cameraZ ? a->cameraZ : b->cameraZ;
+        if (c->cameraZ < z) z = c->cameraZ;
         if (kInside && mine) {
-            fileFace<true>(m, f, a, b, c, any);
+            fileFace<true>(m, f, z, any);
         } else {
-            fileFace<false>(m, f, a, b, c, any);
+            fileFace<false>(m, f, z, any);
         }
     }
 }
@@ -656,7 +656,10 @@ __attribute__((target("avx2"))) void fileMeshFaces16(const MeshFaces m) {
         const __m256d t = _mm256_mul_pd(_mm256_permute4x64_pd(pa, kZxy), cross);
         const __m128d h = _mm_add_pd(_mm256_castpd256_pd128(t), _mm256_extractf128_pd(t, 1));
         if (!(_mm_cvtsd_f64(_mm_add_sd(h, _mm_unpackhi_pd(h, h))) < 0.0)) continue;
-        fileFace<kInside>(m, f, a, b, c, any);
+        // The smallest camera z from the lanes (whole numbers: exact).
+        const __m256d low = _mm256_min_pd(_mm256_min_pd(pa, pb), pc);
+        const int32_t z = _mm_cvttsd_si32(_mm256_extractf128_pd(low, 1));
+        fileFace<kInside>(m, f, z, any);
     }
 }
 #endif
