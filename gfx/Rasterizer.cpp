@@ -7,6 +7,7 @@
 
 #include "gfx/RasterMath.h"
 #include "gfx/ScreenProjection.h"
+#include "gfx/SpanFillCommon.h"
 #include "gfx/Texture.h"
 
 namespace {
@@ -15,8 +16,8 @@ using namespace rastermath;
 
 // One edge of the triangle as the walkers step it row by row.
 struct RasterEdge {
-    SpanEdge at;
-    SpanEdge step;
+    SpanEdge at{};
+    SpanEdge step{};
 
     void advance() {
         at.x = addw(at.x, step.x);
@@ -185,7 +186,7 @@ Rasterizer::Rasterizer(int width, int height)
 }
 
 void Rasterizer::clear(uint16_t colour) {
-    fillPixels(colourBuffer, static_cast<size_t>(width_) * height_, colour);
+    fillSpanPixels(colourBuffer, static_cast<size_t>(width_) * height_, colour);
 }
 
 void Rasterizer::clearShadowMarks() {

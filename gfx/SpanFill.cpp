@@ -3,6 +3,7 @@
 // up to 256 wide, run eight pixels at a time with SSE2.
 #include <cstring>
 
+#include "gfx/PixelBlock.h"
 #include "gfx/RasterMath.h"
 #include "gfx/Rasterizer.h"
 #include "gfx/SpanFillCommon.h"
@@ -443,6 +444,7 @@ constexpr SpanForms kSse2Forms = {
      {&eachRow<&perspectiveSpan<7, 6>>, &eachRow<&perspectiveSpan<7, 5>>},
      {&eachRow<&perspectiveSpan<8, 7>>, &eachRow<&perspectiveSpan<8, 6>>}},
     &eachRow<&affineShaded<8, AffineMode::Reflection>>,
+    &fillPixels,
 };
 
 const SpanForms* gForms = &kSse2Forms;
@@ -483,6 +485,10 @@ bool useSpanIsa(SpanIsa isa) {
     gForms = forms;
     for (int l = 0; l < 4; ++l) Rasterizer::kPlainAffineRows[l] = forms->plainRows[l];
     return true;
+}
+
+void fillSpanPixels(uint16_t* p, size_t n, uint16_t colour) {
+    gForms->fill(p, n, colour);
 }
 
 SpanIsa spanIsaInUse() {

@@ -56,11 +56,13 @@ struct TexelSource {
 
 // The left edge record handed to a span: x in 16.16 pixels; u, v in 16.16
 // texels for the affine spans, U, V and the inverse depth i for the perspective span.
+// No initialisers: the walkers set every field they hand on (a zero-filled record
+// per face costs more than it saves).
 struct SpanEdge {
-    int64_t x = 0;
-    int64_t u = 0;
-    int64_t v = 0;
-    int64_t i = 0;
+    int64_t x;
+    int64_t u;
+    int64_t v;
+    int64_t i;
 };
 
 // A run of a triangle's rows for the row-batched span fillers: rows y .. until - 1

@@ -150,10 +150,16 @@ KORVANE_AVX2_INLINE Lanes16 lanesAt(uint32_t u, uint32_t v, const RunSteps& k) {
 template <int LU, int LV>
 KORVANE_AVX2_INLINE void keyedFew(uint16_t* p, int64_t n, const uint16_t* tex, uint32_t u,
                                   uint32_t du, uint32_t v, uint32_t dv) {
-    for (; n > 0; --n, ++p, u += du, v += dv) {
-        const uint16_t t = tex[texelIndex<LU, LV>(u, v)];
-        if (t != 0) *p = t;
-    }
+    // n <= 3: the pixels one after the other, without a loop.
+    if (n <= 0) return;
+    const uint16_t t0 = tex[texelIndex<LU, LV>(u, v)];
+    if (t0 != 0) p[0] = t0;
+    if (n == 1) return;
+    const uint16_t t1 = tex[texelIndex<LU, LV>(u + du, v + dv)];
+    if (t1 != 0) p[1] = t1;
+    if (n == 2) return;
+    const uint16_t t2 = tex[texelIndex<LU, LV>(u + 2 * du, v + 2 * dv)];
+    if (t2 != 0) p[2] = t2;
 }
 template <int LU, int LV>
 KORVANE_AVX2_INLINE void keyedBlocks(uint16_t* p, int64_t n, const uint16_t* tex, uint32_t u,
@@ -513,6 +519,24 @@ KORVANE_AVX2 void reflectionRows(Rasterizer& r, SpanRows& s) {
     }
 }
 
+// fillPixels with 32-byte stores, 128 pixels a step.
+KORVANE_AVX2 void fill(uint16_t* p, size_t n, uint16_t colour) {
+    const __m256i c = _mm256_set1_epi16(static_cast<short>(colour));
+    for (; n >= 128; n -= 128, p += 128) {
+        __m256i* q = reinterpret_cast<__m256i*>(p);
+        _mm256_storeu_si256(q, c);
+        _mm256_storeu_si256(q + 1, c);
+        _mm256_storeu_si256(q + 2, c);
+        _mm256_storeu_si256(q + 3, c);
+        _mm256_storeu_si256(q + 4, c);
+        _mm256_storeu_si256(q + 5, c);
+        _mm256_storeu_si256(q + 6, c);
+        _mm256_storeu_si256(q + 7, c);
+    }
+    for (; n >= 16; n -= 16, p += 16) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), c);
+    for (; n > 0; --n) *p++ = colour;
+}
+
 constexpr SpanForms kAvx2Forms = {
     {&affinePlain<5, 5>, &affinePlain<6, 6>, &affinePlain<7, 7>, &affinePlain<8, 8>},
     {{&affinePlain<5, 4>, &affinePlain<5, 3>},
@@ -541,6 +565,7 @@ constexpr SpanForms kAvx2Forms = {
      {&perspectiveRows<7, 6>, &perspectiveRows<7, 5>},
      {&perspectiveRows<8, 7>, &perspectiveRows<8, 6>}},
     &reflectionRows,
+    &fill,
 };
 
 }  // namespace

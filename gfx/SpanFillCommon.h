@@ -50,6 +50,7 @@ struct SpanForms {
     Rasterizer::RowsSpan perspectiveRows[9];
     Rasterizer::RowsSpan perspectiveRectRows[4][2];
     Rasterizer::RowsSpan reflectionRows;
+    void (*fill)(uint16_t* p, size_t n, uint16_t colour);  // fillPixels
 };
 
 enum class SpanIsa { Sse2, Avx2 };
@@ -62,3 +63,5 @@ bool machineHasAvx2();
 // the machine lacks the set.
 bool useSpanIsa(SpanIsa isa);
 SpanIsa spanIsaInUse();
+// fillPixels in the chosen instruction set (the colour buffer's clear).
+void fillSpanPixels(uint16_t* p, size_t n, uint16_t colour);

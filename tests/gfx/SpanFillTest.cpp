@@ -367,3 +367,100 @@ TEST_P(SpanFillForms, FastFormsMatchTheReferenceForms) {
         ASSERT_EQ(frameHash(fast), frameHash(reference)) << "one-row face " << n << " flags " << f;
     }
 }
+
+// The row-batched fillers draw each row of a run as the one-row filler of the same
+// choice does when the walker tests and steps the rows itself; they leave the edges
+// stepped past the run. Runs inside the screen's width (the short row test) and
+// runs off either side.
+TEST_P(SpanFillForms, RowsFormsMatchTheRowFormRowByRow) {
+    std::mt19937 rng(91);
+    std::vector<std::unique_ptr<Texture>> textures;
+    for (auto [w, h] : {std::pair{16, 16},
+                        {32, 32},
+                        {64, 64},
+                        {128, 128},
+                        {256, 256},
+                        {64, 32},
+                        {128, 64},
+                        {256, 64}})
+        textures.push_back(noiseTexture(w, h, w + 5 * h));
+    std::vector<uint16_t> map(65536);
+    for (auto& m : map) m = static_cast<uint16_t>(rng() % 3 ? 0 : rng());
+    auto prepare = [&](Rasterizer& r, Texture* tex, int mode) {
+        std::mt19937 fill(5);
+        for (int i = 0; i < 240 * 320; ++i) r.colourBuffer[i] = static_cast<uint16_t>(fill());
+        Rasterizer::bindTexture(tex, r.texels);
+        r.reflectionMap = map.data();
+        r.reflectionMapSize = map.size();
+        r.shadeMode = mode;
+        r.addColour = 0x18E3;
+    };
+    enum Kind { Affine, Perspective, Additive };
+    auto rowsOf = [](const Rasterizer& r, Kind k) {
+        return k == Affine        ? r.affineRowsSpan()
+               : k == Perspective ? r.perspectiveRowsSpan()
+                                  : r.additiveRowsSpan();
+    };
+    auto rowOf = [](const Rasterizer& r, Kind k) {
+        return k == Affine        ? r.affineRowSpan()
+               : k == Perspective ? r.perspectiveRowSpan()
+                                  : r.additiveRowSpan();
+    };
+    // An x at row 0 and one at the last row, 16.16: on the screen or anywhere near it.
+    std::uniform_int_distribution<int64_t> onScreen(0, 239 * kOne), near(-60 * kOne, 300 * kOne);
+    Rasterizer fast, reference;
+    for (auto& tex : textures) {
+        for (int mode : {0, 1, 3}) {
+            prepare(fast, tex.get(), mode);
+            prepare(reference, tex.get(), mode);
+            for (int n = 0; n < 240; ++n) {
+                const Kind kind = static_cast<Kind>(n % 3);
+                const bool inside = n % 2 == 0;
+                SpanRows s;
+                s.y = static_cast<int64_t>(rng() % 300);
+                const int64_t rows = 1 + static_cast<int64_t>(rng() % 20);
+                s.until = s.y + rows;
+                auto& xs = inside ? onScreen : near;
+                const int64_t x0 = xs(rng), x1 = xs(rng), r0 = xs(rng), r1 = xs(rng);
+                const bool withI = kind == Perspective;
+                s.left = {x0, static_cast<int32_t>(rng()), static_cast<int32_t>(rng()),
+                          withI ? static_cast<int64_t>(rng() % 0x1000000) : 0};
+                s.step = {(x1 - x0) / rows, static_cast<int32_t>(rng() % 2000000) - 1000000,
+                          static_cast<int32_t>(rng() % 2000000) - 1000000,
+                          withI ? static_cast<int64_t>(rng() % 40000) - 20000 : 0};
+                s.right = r0;
+                s.rightStep = (r1 - r0) / rows;
+                s.inside = inside;
+                for (Rasterizer* r : {&fast, &reference}) {
+                    r->gradientU = static_cast<int32_t>(n * 7919 % 400000) - 200000;
+                    r->gradientV = static_cast<int32_t>(n * 104729 % 400000) - 200000;
+                    r->gradientI = static_cast<int32_t>(n * 31 % 4000) - 2000;
+                }
+                SpanRows expected = s;
+                rowsOf(fast, kind)(fast, s);
+                const Rasterizer::RowSpan row = rowOf(reference, kind);
+                for (; expected.y < expected.until; ++expected.y) {
+                    const int64_t leftX = (expected.left.x + 0x7fff) >> 16;
+                    const int64_t rightX = (expected.right + 0x7fff) >> 16;
+                    if (leftX < 240 && rightX >= 1 && leftX < rightX)
+                        row(reference, static_cast<int>(expected.y), expected.left, rightX);
+                    expected.left.x += expected.step.x;
+                    expected.left.u += expected.step.u;
+                    expected.left.v += expected.step.v;
+                    expected.left.i += expected.step.i;
+                    expected.right += expected.rightStep;
+                }
+                const std::string what = "run " + std::to_string(n) + " width " +
+                                         std::to_string(tex->width) + " mode " +
+                                         std::to_string(mode);
+                ASSERT_EQ(frameHash(fast), frameHash(reference)) << what;
+                EXPECT_EQ(s.y, expected.until) << what;
+                EXPECT_EQ(s.left.x, expected.left.x) << what;
+                EXPECT_EQ(s.left.u, expected.left.u) << what;
+                EXPECT_EQ(s.left.v, expected.left.v) << what;
+                EXPECT_EQ(s.left.i, expected.left.i) << what;
+                EXPECT_EQ(s.right, expected.right) << what;
+            }
+        }
+    }
+}
