@@ -522,7 +522,8 @@ inline __attribute__((always_inline)) bool Rasterizer::drawTexturedLean(const Fa
     // row, over fewer than 8,192 rows), so every rounded x is on the screen.
     rows.inside = std::min({x0, x1, x2}) >= 0 && std::max({x0, x1, x2}) < width_;
     // The left edge steps x, u and v, the right edge only x.
-    auto startLeft = [&](int64_t x, int64_t u, int64_t v, int64_t above) {
+    auto startLeft = [&](int64_t x, int64_t u, int64_t v, int64_t above)
+        __attribute__((always_inline)) {
         rows.left = {x * 65536 + above * rows.step.x, u * 4096 + above * rows.step.u,
                      v * 4096 + above * rows.step.v, 0};
     };

@@ -175,15 +175,8 @@ KORVANE_AVX2_INLINE void keyedBlocks(uint16_t* p, int64_t n, const uint16_t* tex
         keyed16(p, gather16(tex, pairIndex<LU, LV>(l)));
         advance(l, k.du16, k.dv16);
     }
-    if (n > 0) {
-        // The last few pixels: redraw the sixteen that end the run. A keyed copy
-        // is idempotent, so the pixels drawn twice get the same texels again.
-        const uint32_t back = static_cast<uint32_t>(16 - n);
-        const __m256i bu = _mm256_set1_epi32(static_cast<int>(0u - back * k.du));
-        const __m256i bv = _mm256_set1_epi32(static_cast<int>(0u - back * k.dv));
-        advance(l, bu, bv);
-        keyed16(p - back, gather16(tex, pairIndex<LU, LV>(l)));
-    }
+    // The last few pixels as sixteen whose lanes past the run keep their pixels.
+    if (n > 0) keyed16(p, _mm256_and_si256(gather16(tex, pairIndex<LU, LV>(l)), leading16(n)));
 }
 template <int LU, int LV>
 KORVANE_AVX2_INLINE void keyedRun(uint16_t* p, int64_t n, const uint16_t* tex, uint32_t u,
@@ -279,15 +272,23 @@ KORVANE_AVX2 void affineRows(Rasterizer& r, SpanRows& s) {
 // The perspective span: whole 16-pixel blocks between two exact texel
 // positions, then the remainder, as perspectiveBlocks in SpanFill.cpp. The run
 // starts at p, count > 0 pixels, its inverse depth guarded already.
-template <int LU, int LV>
+// Clamped: the inverse depth may leave the table along the run (recip22At clamps
+// each look-up); else every look-up is known to be inside it.
+template <int LU, int LV, bool Clamped>
 KORVANE_AVX2_INLINE void perspectiveRun(const Rasterizer& r, const uint16_t* tex, uint16_t* p,
                                         int64_t count, int64_t U, int64_t V, int64_t I, int64_t dU,
-                                        int64_t dV, int64_t dI, int64_t dU16, int64_t dV16,
-                                        int64_t dI16) {
-    int64_t z0 = r.recip22At(I >> 12);
+                                        int64_t dV, int64_t dI) {
+    const int64_t dU16 = mulw(16, dU), dV16 = mulw(16, dV), dI16 = mulw(16, dI);
+    const int32_t* const table = r.recip22.get();
+    // Rasterizer::recip22At (clamped) from the table's pointer, held across the stores.
+    auto recip = [table](int64_t i) -> int64_t {
+        constexpr int64_t kLast = Rasterizer::kRecip22Size - 1;
+        return table[Clamped ? (i <= 0 ? 0 : (i >= kLast ? kLast : i)) : i];
+    };
+    int64_t z0 = recip(I >> 12);
     for (; count >= 16; count -= 16, p += 16) {
         I = addw(I, dI16);
-        const int64_t z1 = r.recip22At(I >> 12);
+        const int64_t z1 = recip(I >> 12);
         const int64_t us = mulw(z0, U >> 10), vs = mulw(z0, V >> 10);
         U = addw(U, dU16);
         V = addw(V, dV16);
@@ -301,7 +302,7 @@ KORVANE_AVX2_INLINE void perspectiveRun(const Rasterizer& r, const uint16_t* tex
     }
     if (count >= 2) {
         const int64_t k = r.div256[count];
-        const int64_t z1 = r.recip22At(addw(I, mulw(count, dI)) >> 12);
+        const int64_t z1 = recip(addw(I, mulw(count, dI)) >> 12);
         const int64_t us = mulw(U >> 10, z0), vs = mulw(V >> 10, z0);
         const int64_t ue = mulw(z1, addw(U, mulw(count, dU)) >> 10);
         const int64_t ve = mulw(z1, addw(V, mulw(count, dV)) >> 10);
@@ -330,16 +331,15 @@ KORVANE_AVX2 void perspectiveSpan(Rasterizer& r, int row, const SpanEdge& left, 
     if (end > width) end = width;
     if (start >= end) return;
     if (I < 0 || I > 0x801FFFF) I = dI = 0;
-    perspectiveRun<LU, LV>(r, r.texels.texels, r.target + static_cast<size_t>(row) * width + start,
-                           end - start, U, V, I, dU, dV, dI, mulw(16, dU), mulw(16, dV),
-                           mulw(16, dI));
+    perspectiveRun<LU, LV, true>(r, r.texels.texels,
+                                 r.target + static_cast<size_t>(row) * width + start, end - start,
+                                 U, V, I, dU, dV, dI);
 }
 
 // perspectiveSpan over a run of rows, each row drawn in line.
 template <int LU, int LV, bool Inside>
 KORVANE_AVX2_INLINE void perspectiveRowsOf(Rasterizer& r, SpanRows& s) {
     const int64_t dU = r.gradientU, dV = r.gradientV, dI = r.gradientI;
-    const int64_t dU16 = mulw(16, dU), dV16 = mulw(16, dV), dI16 = mulw(16, dI);
     const int64_t width = r.width();
     const uint16_t* tex = r.texels.texels;
     SpanEdge left = s.left;
@@ -360,10 +360,16 @@ KORVANE_AVX2_INLINE void perspectiveRowsOf(Rasterizer& r, SpanRows& s) {
                 start = 0;
             }
             const int64_t count = (rightX < width ? rightX : width) - start;
-            int64_t rowDI = dI, rowDI16 = dI16;
-            if (I < 0 || I > 0x801FFFF) I = rowDI = rowDI16 = 0;
-            perspectiveRun<LU, LV>(r, tex, row + start, count, U, V, I, dU, dV, rowDI, dU16, dV16,
-                                   rowDI16);
+            int64_t rowDI = dI;
+            if (I < 0 || I > 0x801FFFF) I = rowDI = 0;
+            // The look-ups are at inverse depths from I to the run's end, along a line:
+            // with both ends inside the table so is every one.
+            const int64_t last = addw(I, mulw(count, rowDI));
+            if (last >= 0 && last <= 0x801FFFF) {
+                perspectiveRun<LU, LV, false>(r, tex, row + start, count, U, V, I, dU, dV, rowDI);
+            } else {
+                perspectiveRun<LU, LV, true>(r, tex, row + start, count, U, V, I, dU, dV, rowDI);
+            }
         }
         left.x = addw(left.x, step.x);
         left.u = addw(left.u, step.u);
