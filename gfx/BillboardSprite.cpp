@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gfx/Billboard.h"
+#include "gfx/LeadingLanes.h"
 #include "gfx/Rasterizer.h"
 #include "gfx/SpanFillCommon.h"
 #include "gfx/SpanFillSimd.h"
@@ -101,9 +102,7 @@ void spriteRow(uint16_t* p, int64_t n, const uint16_t* texRow, int64_t u, int64_
 // whose lanes past the run add 0 or keep, as in spriteRow.
 #define KORVANE_SPRITE_AVX2_INLINE inline __attribute__((always_inline, target("avx2")))
 
-alignas(32) constexpr uint16_t kLeading16[32] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
-                                                 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
-                                                 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+using lanemask::kLeading16;
 
 // addSaturate8 (gfx/SpanFillSimd.h) on sixteen colours.
 KORVANE_SPRITE_AVX2_INLINE __m256i addSaturate16(__m256i a, __m256i b) {

@@ -59,5 +59,9 @@ inline void copyPixels(uint16_t* dst, const uint16_t* src, size_t n) {
     for (; n > 0; --n) *dst++ = *src++;
 }
 
+// fillPixels and copyPixels in 32-byte stores, for callers that know the machine has
+// AVX2 (machineHasAvx2): the sky's rows and the colour buffer's clear.
+void fillPixelsAvx2(uint16_t* p, size_t n, uint16_t colour);
+void copyPixelsAvx2(uint16_t* dst, const uint16_t* src, size_t n);
 // copyPixels in 32-byte steps where the machine has AVX2 (the present of every frame).
 void copyPixelsWide(uint16_t* dst, const uint16_t* src, size_t n);

@@ -5,14 +5,24 @@
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 
-namespace {
+__attribute__((target("avx2"))) void fillPixelsAvx2(uint16_t* p, size_t n, uint16_t colour) {
+    const __m256i c = _mm256_set1_epi16(static_cast<short>(colour));
+    for (; n >= 64; n -= 64, p += 64) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), c);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 16), c);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 32), c);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 48), c);
+    }
+    for (; n >= 16; n -= 16, p += 16) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), c);
+    for (; n > 0; --n) *p++ = colour;
+}
 
-// 32-byte loads and stores, 128 pixels a step.
-__attribute__((target("avx2"))) void copyPixelsAvx2(uint16_t* dst, const uint16_t* src, size_t n) {
-    size_t i = 0;
-    for (; i + 128 <= n; i += 128) {
-        const __m256i* s = reinterpret_cast<const __m256i*>(src + i);
-        __m256i* d = reinterpret_cast<__m256i*>(dst + i);
+__attribute__((target("avx2"))) void copyPixelsAvx2(uint16_t* dst, const uint16_t* src,
+                                                    size_t n) {
+    const size_t total = n;
+    for (; n >= 128; n -= 128, dst += 128, src += 128) {
+        const __m256i* s = reinterpret_cast<const __m256i*>(src);
+        __m256i* d = reinterpret_cast<__m256i*>(dst);
         const __m256i a = _mm256_loadu_si256(s), b = _mm256_loadu_si256(s + 1),
                       c = _mm256_loadu_si256(s + 2), e = _mm256_loadu_si256(s + 3),
                       f = _mm256_loadu_si256(s + 4), g = _mm256_loadu_si256(s + 5),
@@ -26,10 +36,26 @@ __attribute__((target("avx2"))) void copyPixelsAvx2(uint16_t* dst, const uint16_
         _mm256_storeu_si256(d + 6, h);
         _mm256_storeu_si256(d + 7, k);
     }
-    copyPixels(dst + i, src + i, n - i);
+    for (; n >= 16; n -= 16, dst += 16, src += 16)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src)));
+    if (n == 0) return;
+    // The last few pixels by one more store that ends at the last pixel, over pixels just
+    // copied (the same values again).
+    if (total >= 16) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + n - 16),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + n - 16)));
+        return;
+    }
+    if (n >= 8) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(src)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + n - 8),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + n - 8)));
+        return;
+    }
+    for (; n > 0; --n) *dst++ = *src++;
 }
-
-}  // namespace
 
 void copyPixelsWide(uint16_t* dst, const uint16_t* src, size_t n) {
     if (machineHasAvx2()) {
@@ -40,6 +66,14 @@ void copyPixelsWide(uint16_t* dst, const uint16_t* src, size_t n) {
 }
 
 #else
+
+void fillPixelsAvx2(uint16_t* p, size_t n, uint16_t colour) {
+    fillPixels(p, n, colour);
+}
+
+void copyPixelsAvx2(uint16_t* dst, const uint16_t* src, size_t n) {
+    copyPixels(dst, src, n);
+}
 
 void copyPixelsWide(uint16_t* dst, const uint16_t* src, size_t n) {
     copyPixels(dst, src, n);

@@ -1,9 +1,5 @@
 #include <cstring>
 
-#ifdef __x86_64__
-#include <immintrin.h>
-#endif
-
 #include "gfx/Matrix34.h"
 #include "gfx/PixelBlock.h"
 #include "gfx/Rasterizer.h"
@@ -20,68 +16,15 @@ int64_t shiftDown(int64_t v, int n) {
     return v >= 0 ? v / d : -((-v + d - 1) / d);
 }
 
-#ifdef __x86_64__
-// fillPixels and copyPixels in 32-byte stores.
-__attribute__((target("avx2"))) void fillPixelsAvx2(uint16_t* p, size_t n, uint16_t colour) {
-    const __m256i c = _mm256_set1_epi16(static_cast<short>(colour));
-    for (; n >= 64; n -= 64, p += 64) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), c);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 16), c);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 32), c);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 48), c);
-    }
-    for (; n >= 16; n -= 16, p += 16) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), c);
-    for (; n > 0; --n) *p++ = colour;
-}
-
-__attribute__((target("avx2"))) void copyPixelsAvx2(uint16_t* dst, const uint16_t* src,
-                                                    size_t n) {
-    const size_t total = n;
-    for (; n >= 64; n -= 64, dst += 64, src += 64) {
-        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
-        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 16));
-        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 32));
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 48));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), a);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 16), b);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 32), c);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 48), d);
-    }
-    for (; n >= 16; n -= 16, dst += 16, src += 16)
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst),
-                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src)));
-    if (n == 0) return;
-    // The last few pixels by one more store that ends at the last pixel, over pixels just
-    // copied (the same values again).
-    if (total >= 16) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + n - 16),
-                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + n - 16)));
-        return;
-    }
-    if (n >= 8) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(src)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + n - 8),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + n - 8)));
-        return;
-    }
-    for (; n > 0; --n) *dst++ = *src++;
-}
-#endif
-
 bool gSkyAvx2 = machineHasAvx2();
 
 void fillSkyPixels(uint16_t* p, size_t n, uint16_t colour) {
-#ifdef __x86_64__
     if (gSkyAvx2) return fillPixelsAvx2(p, n, colour);
-#endif
     fillPixels(p, n, colour);
 }
 
 void copySkyPixels(uint16_t* dst, const uint16_t* src, size_t n) {
-#ifdef __x86_64__
     if (gSkyAvx2) return copyPixelsAvx2(dst, src, n);
-#endif
     copyPixels(dst, src, n);
 }
 

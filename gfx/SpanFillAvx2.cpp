@@ -9,6 +9,8 @@
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 
+#include "gfx/LeadingLanes.h"
+#include "gfx/PixelBlock.h"
 #include "gfx/RasterMath.h"
 #include "gfx/Rasterizer.h"
 
@@ -19,10 +21,7 @@ using namespace rastermath;
 
 namespace {
 
-// Sixteen set lanes, then sixteen clear: from kLeading16 + 16 - n the first n are set.
-alignas(32) constexpr uint16_t kLeading16[32] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
-                                                 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
-                                                 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+using lanemask::kLeading16;
 
 // Sixteen pixels as two sets of eight 32-bit lanes: a holds the even pixels, b
 // the odd ones, so that their two 16-bit results interleave into pixel order
@@ -525,24 +524,6 @@ KORVANE_AVX2 void reflectionRows(Rasterizer& r, SpanRows& s) {
     }
 }
 
-// fillPixels with 32-byte stores, 128 pixels a step.
-KORVANE_AVX2 void fill(uint16_t* p, size_t n, uint16_t colour) {
-    const __m256i c = _mm256_set1_epi16(static_cast<short>(colour));
-    for (; n >= 128; n -= 128, p += 128) {
-        __m256i* q = reinterpret_cast<__m256i*>(p);
-        _mm256_storeu_si256(q, c);
-        _mm256_storeu_si256(q + 1, c);
-        _mm256_storeu_si256(q + 2, c);
-        _mm256_storeu_si256(q + 3, c);
-        _mm256_storeu_si256(q + 4, c);
-        _mm256_storeu_si256(q + 5, c);
-        _mm256_storeu_si256(q + 6, c);
-        _mm256_storeu_si256(q + 7, c);
-    }
-    for (; n >= 16; n -= 16, p += 16) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), c);
-    for (; n > 0; --n) *p++ = colour;
-}
-
 constexpr SpanForms kAvx2Forms = {
     {&affinePlain<5, 5>, &affinePlain<6, 6>, &affinePlain<7, 7>, &affinePlain<8, 8>},
     {{&affinePlain<5, 4>, &affinePlain<5, 3>},
@@ -571,7 +552,7 @@ constexpr SpanForms kAvx2Forms = {
      {&perspectiveRows<7, 6>, &perspectiveRows<7, 5>},
      {&perspectiveRows<8, 7>, &perspectiveRows<8, 6>}},
     &reflectionRows,
-    &fill,
+    &fillPixelsAvx2,
 };
 
 }  // namespace
