@@ -248,7 +248,9 @@ void SpriteBank::drawFrame(Surface& surface, int x, int y, const SpriteFrame& f,
         spriteblit::blitFrame(f, static_cast<int>((rowStart - skipX) / w), rowsUp ? -1 : 1,
                               dy1 - dy0, skipX, dx1 - dx0,
                               surface.pixels + static_cast<ptrdiff_t>(dy0) * surface.width + dx0,
-                              surface.width, lut, spreadLut, bankAlpha);
+                              surface.width, lut, spreadLut, bankAlpha,
+                              surface.pixels + static_cast<ptrdiff_t>(surface.width) *
+                                                   surface.height);
         return;
     }
     const uint8_t* idx = f.indices.data();

@@ -41,6 +41,9 @@ struct SpriteFrame {
     std::vector<uint8_t> indexBytes;
     std::vector<uint32_t> alphaRuns;      // kind in the top two bits, length below
     std::vector<uint32_t> alphaRowStart;  // row r's runs start here; one more at the end
+    // Per row the first column whose alpha is not 0 and the column past the last
+    // (0, 0 for a clear row), when hasAlpha.
+    std::vector<uint16_t> alphaRowSpan;
 };
 
 struct SpritePart {

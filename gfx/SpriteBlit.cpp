@@ -5,9 +5,16 @@
 #include <cstddef>
 #include <cstring>
 
+#include "gfx/LeadingLanes.h"
+#include "gfx/SpanFillCommon.h"
 #include "gfx/SpriteBank.h"
 #include "gfx/SpriteBankFormat.h"
 #include "gfx/SurfaceBlend.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define KORVANE_BLIT_AVX2 1
+#endif
 
 namespace spriteblit {
 namespace {
@@ -45,6 +52,20 @@ void buildRuns(SpriteFrame& f) {
     if (f.alphaRuns.size() * kMinMeanRun > w * h) {
         f.alphaRuns.clear();
         f.alphaRowStart.clear();
+    }
+}
+
+void buildRowSpans(SpriteFrame& f) {
+    const size_t w = static_cast<size_t>(f.width), h = static_cast<size_t>(f.height);
+    f.alphaRowSpan.assign(2 * h, 0);
+    for (size_t y = 0; y < h; ++y) {
+        const uint8_t* a = f.alphaBytes.data() + y * w;
+        size_t first = 0, past = w;
+        while (first < w && a[first] == 0) ++first;
+        if (first == w) continue;
+        while (a[past - 1] == 0) --past;
+        f.alphaRowSpan[2 * y] = static_cast<uint16_t>(first);
+        f.alphaRowSpan[2 * y + 1] = static_cast<uint16_t>(past);
     }
 }
 
@@ -166,6 +187,98 @@ void solidPixels(uint16_t* out, int n, const uint16_t* rgb, const uint8_t* idx, 
     }
 }
 
+#ifdef KORVANE_BLIT_AVX2
+// blendPixels<false> sixteen pixels a step where the span forms in use are the AVX2
+// ones (only these functions use AVX2). Each lane's weight is computed as there; a
+// lane of weight 0 keeps its pixel exactly, so the last 1..15 pixels of a row go as
+// sixteen with the lanes past the row cleared, where the sixteen lie inside both the
+// frame and the surface; else pixel by pixel.
+#define KORVANE_BLIT_AVX2_INLINE inline __attribute__((always_inline, target("avx2")))
+
+KORVANE_BLIT_AVX2_INLINE __m256i blendLanes16(__m256i s, __m256i d, __m256i w) {
+    const __m256i iv = _mm256_sub_epi16(_mm256_set1_epi16(16), w);
+    const __m256i six = _mm256_set1_epi16(63), five = _mm256_set1_epi16(31);
+    const __m256i r = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(s, 11), w),
+                         _mm256_mullo_epi16(_mm256_srli_epi16(d, 11), iv)),
+        4);
+    const __m256i g = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi16(s, 5), six), w),
+                         _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi16(d, 5), six), iv)),
+        4);
+    const __m256i b = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(s, five), w),
+                         _mm256_mullo_epi16(_mm256_and_si256(d, five), iv)),
+        4);
+    return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(r, 11), _mm256_slli_epi16(g, 5)), b);
+}
+
+// Sixteen pixels whose alpha lanes outside `keep` count as 0.
+template <bool Bank15>
+KORVANE_BLIT_AVX2_INLINE void blend16(uint16_t* out, const uint16_t* rgb, const uint8_t* alpha,
+                                      __m256i keep, __m256i bank) {
+    __m256i a = _mm256_and_si256(
+        _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(alpha))), keep);
+    if (_mm256_testz_si256(a, a)) return;
+    if (!Bank15) a = _mm256_srli_epi16(_mm256_mullo_epi16(a, bank), 4);
+    const __m256i w = _mm256_sub_epi16(a, _mm256_cmpgt_epi16(a, _mm256_set1_epi16(8)));
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rgb));
+    __m256i* p = reinterpret_cast<__m256i*>(out);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(w, _mm256_set1_epi16(16))) == -1) {
+        _mm256_storeu_si256(p, s);
+        return;
+    }
+    _mm256_storeu_si256(p, blendLanes16(s, _mm256_loadu_si256(p), w));
+}
+
+template <bool Bank15>
+__attribute__((target("avx2"))) void blendRows16(const SpriteFrame& f, int firstRow, int rowStep,
+                                                 int rows, int skip, int n, uint16_t* out,
+                                                 ptrdiff_t outStride, const uint16_t* outEnd,
+                                                 int bankAlpha) {
+    const __m256i bank = _mm256_set1_epi16(static_cast<short>(bankAlpha & 15));
+    const __m256i all = _mm256_set1_epi16(-1);
+    const WeightRow& weights = kWeights[static_cast<size_t>(bankAlpha & 15)];
+    const ptrdiff_t w = f.width, total = w * f.height;
+    const uint16_t* rgbAll = f.pixels.data();
+    const uint8_t* alphaAll = f.alphaBytes.data();
+    const uint16_t* span = f.alphaRowSpan.data();
+    for (int r = 0, row = firstRow; r < rows; ++r, row += rowStep, out += outStride) {
+        // The row's columns that have alpha, inside the columns drawn.
+        const int c0 = std::max<int>(skip, span[2 * row]);
+        const int c1 = std::min<int>(skip + n, span[2 * row + 1]);
+        if (c0 >= c1) continue;
+        const ptrdiff_t at = row * w + c0;
+        const uint16_t* rgb = rgbAll + at;
+        const uint8_t* alpha = alphaAll + at;
+        uint16_t* o = out + (c0 - skip);
+        const int m = c1 - c0;
+        int i = 0;
+        for (; i + 16 <= m; i += 16) blend16<Bank15>(o + i, rgb + i, alpha + i, all, bank);
+        if (i == m) continue;
+        if (at + i + 16 <= total && outEnd - (o + i) >= 16) {
+            const __m256i keep = _mm256_loadu_si256(
+                reinterpret_cast<const __m256i*>(lanemask::kLeading16 + 16 - (m - i)));
+            blend16<Bank15>(o + i, rgb + i, alpha + i, keep, bank);
+            continue;
+        }
+        for (; i < m; ++i) {
+            const int weight = weights[alpha[i]];
+            if (weight) o[i] = weight == 16 ? rgb[i] : blend565::blend(rgb[i], o[i], weight);
+        }
+    }
+}
+
+// Whether blitFrame's rows of this frame go sixteen pixels a step.
+bool wideRows(const SpriteFrame& f, const uint16_t* lut, const uint16_t* outEnd) {
+    const size_t total = static_cast<size_t>(f.width) * static_cast<size_t>(f.height);
+    return !lut && f.hasAlpha && outEnd && f.pixels.size() >= total &&
+           f.alphaBytes.size() >= total &&
+           f.alphaRowSpan.size() == 2 * static_cast<size_t>(f.height) &&
+           spanIsaInUse() == SpanIsa::Avx2;
+}
+#endif
+
 // Where a blit's first row starts in a frame's colours (without a palette) or
 // palette indices (with one), and in its alpha bytes (null when it has none).
 struct FrameSource {
@@ -189,6 +302,7 @@ void prepareFrame(SpriteFrame& f) {
     f.indexBytes.clear();
     f.alphaRuns.clear();
     f.alphaRowStart.clear();
+    f.alphaRowSpan.clear();
     if (f.indexed && f.fourBit) {
         f.indexBytes.resize(n);
         for (size_t i = 0; i < n; ++i) f.indexBytes[i] = bsp::nibbleAt(f.indices.data(), i);
@@ -201,6 +315,7 @@ void prepareFrame(SpriteFrame& f) {
             if (f.alphaBytes[i] != 0 && f.alphaBytes[i] != 15) f.solidAlpha = 0;
         }
         buildRuns(f);
+        buildRowSpans(f);
     }
     f.prepared = 1;
 }
@@ -211,7 +326,21 @@ bool prepared(const SpriteFrame& f) {
 
 void blitFrame(const SpriteFrame& f, int firstRow, int rowStep, int rows, int skip, int n,
                uint16_t* out, ptrdiff_t outStride, const uint16_t* lut, const uint32_t* spreadLut,
-               int bankAlpha) {
+               int bankAlpha, const uint16_t* outEnd) {
+#ifdef KORVANE_BLIT_AVX2
+    if (wideRows(f, f.indexed ? lut : nullptr, outEnd)) {
+        if ((bankAlpha & 15) == 15) {
+            blendRows16<true>(f, firstRow, rowStep, rows, skip, n, out, outStride, outEnd,
+                              bankAlpha);
+        } else {
+            blendRows16<false>(f, firstRow, rowStep, rows, skip, n, out, outStride, outEnd,
+                               bankAlpha);
+        }
+        return;
+    }
+#else
+    (void)outEnd;
+#endif
     uint32_t spreadOwn[256];
     if (lut && !spreadLut) {
         // A palette made by hand: spread here (indices never pass 255).

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gfx/Random.h"
+#include "gfx/SpanFillCommon.h"
 #include "gfx/SpriteBank.h"
 #include "gfx/SpriteBlit.h"
 #include "gfx/Surface.h"
@@ -62,7 +63,7 @@ BspBank randomBank(const Kind& k, uint32_t seed, int w, int h) {
     return b;
 }
 
-TEST(SpriteBlit, FastRowsDrawWhatThePixelLoopDraws) {
+void expectFastRowsDrawWhatThePixelLoopDraws() {
     const Kind kinds[] = {
         {"RGB565", 0, 0},
         {"RGB565, solid alpha", 0, 1},
@@ -86,7 +87,7 @@ TEST(SpriteBlit, FastRowsDrawWhatThePixelLoopDraws) {
                   {58, 40, bsp::kPartMirrorY}};
     for (const Kind& k : kinds) {
         // Up to 7 x 7: the small frames' pixel loop and stamps; larger: the row loops.
-        const int sizes[][2] = {{1, 3}, {3, 4}, {7, 6}, {7, 8}, {8, 7}, {13, 9}, {37, 21}};
+        const int sizes[][2] = {{1, 3}, {3, 4}, {7, 6}, {7, 8}, {8, 7}, {13, 9}, {16, 3}, {37, 21}};
         for (const auto& size : sizes) {
             SCOPED_TRACE(testing::Message() << k.name << " " << size[0] << " x " << size[1]);
             const std::vector<uint8_t> file =
@@ -132,3 +133,14 @@ TEST(SpriteBlit, FastRowsDrawWhatThePixelLoopDraws) {
 }
 
 }  // namespace
+
+// The rows go sixteen pixels a step with the AVX2 forms, where the machine has them.
+TEST(SpriteBlit, FastRowsDrawWhatThePixelLoopDraws) {
+    const SpanIsa before = spanIsaInUse();
+    for (SpanIsa isa : {SpanIsa::Sse2, SpanIsa::Avx2}) {
+        if (!useSpanIsa(isa)) continue;
+        SCOPED_TRACE(isa == SpanIsa::Avx2 ? "AVX2" : "SSE2");
+        expectFastRowsDrawWhatThePixelLoopDraws();
+    }
+    useSpanIsa(before);
+}
