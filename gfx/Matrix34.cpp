@@ -13,17 +13,6 @@ int32_t rowTimesColumn(int64_t x, int64_t y, int64_t z, const int32_t r[3][3], i
     return low32((x * r[0][j] + y * r[1][j] + z * r[2][j]) >> kUnitShift);
 }
 
-Matrix34 rotationX(int32_t a) {
-    const int32_t s = fixSin(a);
-    const int32_t c = fixCos(a);
-    Matrix34 m;
-    m.r[1][1] = c;
-    m.r[1][2] = s;
-    m.r[2][1] = -s;
-    m.r[2][2] = c;
-    return m;
-}
-
 Matrix34 rotationY(int32_t a) {
     const int32_t s = fixSin(a);
     const int32_t c = fixCos(a);
@@ -35,15 +24,16 @@ Matrix34 rotationY(int32_t a) {
     return m;
 }
 
-Matrix34 rotationZ(int32_t a) {
-    const int32_t s = fixSin(a);
-    const int32_t c = fixCos(a);
-    Matrix34 m;
-    m.r[0][0] = c;
-    m.r[0][1] = s;
-    m.r[1][0] = -s;
-    m.r[1][1] = c;
-    return m;
+// Rows p and q of r become (c p + s q, c q - s p) >> 14, the product of a turn in the
+// plane of p and q (the other row of the turn a unit row) with r; the translation
+// is kept (the turn has none). The same values as multiplying by the turn's matrix.
+void turnRows(int32_t (&r)[3][3], int p, int q, int32_t a) {
+    const int64_t s = fixSin(a), c = fixCos(a);
+    for (int j = 0; j < 3; ++j) {
+        const int64_t rp = r[p][j], rq = r[q][j];
+        r[p][j] = low32((c * rp + s * rq) >> kUnitShift);
+        r[q][j] = low32((c * rq - s * rp) >> kUnitShift);
+    }
 }
 
 }  // namespace
@@ -86,13 +76,13 @@ void Matrix34::setRotationY(int32_t angle) {
     *this = rotationY(angle);
 }
 void Matrix34::rotateX(int32_t angle) {
-    multiply(rotationX(angle));
+    turnRows(r, 1, 2, angle);
 }
 void Matrix34::rotateY(int32_t angle) {
-    multiply(rotationY(angle));
+    turnRows(r, 2, 0, angle);
 }
 void Matrix34::rotateZ(int32_t angle) {
-    multiply(rotationZ(angle));
+    turnRows(r, 0, 1, angle);
 }
 
 Vec3 Matrix34::rotate(const Vec3& p) const {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 Matrix34 make(std::initializer_list<int32_t> e) {
@@ -82,6 +84,38 @@ TEST(Matrix34, RotationsMapPointsAsRowVectors) {
     Matrix34 r = kA;
     r.rotateY(0);
     EXPECT_EQ(r, kA);
+}
+
+// The turns change only the two rows they mix: they must give what multiplying by the
+// full turn matrix gives, on any matrix, wrapping included.
+TEST(Matrix34, RotationsEqualMultiplyingByTheTurnMatrix) {
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int32_t> any(INT32_MIN, INT32_MAX);
+    std::uniform_int_distribution<int32_t> unit(-40000, 40000), angle(-5000, 5000);
+    for (int round = 0; round < 400; ++round) {
+        Matrix34 m;
+        for (auto& row : m.r) {
+            for (auto& e : row) e = round % 4 == 0 ? any(rng) : unit(rng);
+        }
+        m.tx = any(rng), m.ty = any(rng), m.tz = any(rng);
+        const int32_t a = round < 8 ? round * 512 : angle(rng);
+        const int32_t s = fixSin(a), c = fixCos(a);
+        struct Turn {
+            void (Matrix34::*rotate)(int32_t);
+            Matrix34 by;
+        };
+        const Turn turns[3] = {
+            {&Matrix34::rotateX, make({kUnit, 0, 0, 0, c, s, 0, -s, c, 0, 0, 0})},
+            {&Matrix34::rotateY, make({c, 0, -s, 0, kUnit, 0, s, 0, c, 0, 0, 0})},
+            {&Matrix34::rotateZ, make({c, s, 0, -s, c, 0, 0, 0, kUnit, 0, 0, 0})},
+        };
+        for (const Turn& t : turns) {
+            Matrix34 fast = m, plain = m;
+            (fast.*t.rotate)(a);
+            plain.multiply(t.by);
+            ASSERT_EQ(fast, plain) << "round " << round << " angle " << a;
+        }
+    }
 }
 
 TEST(Matrix34, LargeTranslationsSumInSixtyFourBits) {
