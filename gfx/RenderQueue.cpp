@@ -634,11 +634,12 @@ inline __attribute__((always_inline, target("avx2"))) __m256d cameraLanes(const 
 // lie within 16 bits (transformMeshLanes' box): the winding in four double lanes. Exact:
 // each product of two coordinates is below 2^30, their difference below 2^31, each term
 // below 2^46 and the sum below 2^48, all within the doubles' 53 bits, so its sign is the
-// 64-bit sum's.
+// 64-bit sum's. Faces from..count-1, one at a time.
 template <bool kInside>
-__attribute__((target("avx2"))) void fileMeshFaces16(const MeshFaces m) {
+inline __attribute__((always_inline, target("avx2"))) void fileFaces16From(const MeshFaces& m,
+                                                                          int from) {
     constexpr int kYzx = _MM_SHUFFLE(3, 0, 2, 1), kZxy = _MM_SHUFFLE(3, 1, 0, 2);
-    for (int i = 0; i < m.count; ++i) {
+    for (int i = from; i < m.count; ++i) {
         Face& f = m.faces[i];
         const Vertex* a = f.corners[0].vertex;
         const Vertex* b = f.corners[1].vertex;
@@ -661,6 +662,95 @@ __attribute__((target("avx2"))) void fileMeshFaces16(const MeshFaces m) {
         const int32_t z = _mm_cvttsd_si32(_mm256_extractf128_pd(low, 1));
         fileFace<kInside>(m, f, z, any);
     }
+}
+
+// One field of four vertices, at byte offsets o from base, as doubles.
+inline __attribute__((always_inline, target("avx2"))) __m256d lanes(const int* base, __m256i o) {
+    return _mm256_cvtepi32_pd(_mm256_i64gather_epi32(base, o, 1));
+}
+
+// The same, four faces a step: their corners and the corners' fields gathered into one
+// lane per face, the windings (the same exact products, so the same signs) and smallest
+// camera z taken for all four at once; the faces that pass are filed in their order, as
+// one at a time. The last count mod 4 faces go one at a time.
+template <bool kInside>
+__attribute__((target("avx2"))) void fileMeshFaces16(const MeshFaces m) {
+    const __m256i step = _mm256_setr_epi64x(0, sizeof(Face), 2 * sizeof(Face), 3 * sizeof(Face));
+    const __m256i first = _mm256_set1_epi64x(static_cast<long long>(m.first));
+    // Corner offsets from the first vertex (own corners: within the mesh) index its fields.
+    auto field = [&m](size_t offset) { return reinterpret_cast<const int*>(m.first + offset); };
+    const int* const xs = field(offsetof(Vertex, cameraX));
+    const int* const ys = field(offsetof(Vertex, cameraY));
+    const int* const zs = field(offsetof(Vertex, cameraZ));
+    const int* const os = field(offsetof(Vertex, outcode));
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256i lists = _mm256_set1_epi64x(reinterpret_cast<long long>(m.lists));
+    // fileFace's flags without a near corner, for faces without a kept shade bit.
+    const uint32_t plainLess = m.plainFlags & ~kKeptShadeBits;
+    int i = 0;
+    for (; i + 4 <= m.count; i += 4) {
+        Face* const f = m.faces + i;
+        __m256i off[3];
+        for (int k = 0; k < 3; ++k) {
+            const __m256i p = _mm256_i64gather_epi64(
+                reinterpret_cast<const long long*>(&f->corners[k].vertex), step, 1);
+            off[k] = _mm256_sub_epi64(p, first);
+        }
+        const __m256d ax = lanes(xs, off[0]), ay = lanes(ys, off[0]), az = lanes(zs, off[0]);
+        const __m256d bx = lanes(xs, off[1]), by = lanes(ys, off[1]), bz = lanes(zs, off[1]);
+        const __m256d cx = lanes(xs, off[2]), cy = lanes(ys, off[2]), cz = lanes(zs, off[2]);
+        // a . (b x c), as windingOf.
+        const __m256d w = _mm256_add_pd(
+            _mm256_add_pd(
+                _mm256_mul_pd(ax, _mm256_sub_pd(_mm256_mul_pd(by, cz), _mm256_mul_pd(bz, cy))),
+                _mm256_mul_pd(ay, _mm256_sub_pd(_mm256_mul_pd(bz, cx), _mm256_mul_pd(bx, cz)))),
+            _mm256_mul_pd(az, _mm256_sub_pd(_mm256_mul_pd(bx, cy), _mm256_mul_pd(by, cx))));
+        // Less than 0, not the sign bit: a zero winding may be -0.
+        unsigned pass = static_cast<unsigned>(_mm256_movemask_pd(_mm256_cmp_pd(w, zero, _CMP_LT_OQ)));
+        alignas(16) int32_t any[4];
+        if (!kInside) {
+            const __m128i o0 = _mm256_i64gather_epi32(os, off[0], 1);
+            const __m128i o1 = _mm256_i64gather_epi32(os, off[1], 1);
+            const __m128i o2 = _mm256_i64gather_epi32(os, off[2], 1);
+            const __m128i either = _mm_or_si128(_mm_or_si128(o0, o1), o2);
+            const __m128i out = _mm_or_si128(
+                _mm_and_si128(either, _mm_set1_epi32(VertexOutcode::kOutOfDepth)),
+                _mm_and_si128(_mm_and_si128(o0, o1), o2));
+            pass &= static_cast<unsigned>(
+                _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(out, _mm_setzero_si128()))));
+            _mm_store_si128(reinterpret_cast<__m128i*>(any), either);
+        }
+        if (!pass) continue;
+        // The smallest camera z (whole numbers: exact).
+        const __m128i low = _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_min_pd(az, bz), cz));
+        if (kInside) {
+            // The bucket heads the faces file into, as fileFace<true> finds them.
+            alignas(32) Drawable** heads[4];
+            const __m128i bucket = _mm_srai_epi32(_mm_sub_epi32(_mm_setzero_si128(), low),
+                                                  RenderQueue::kBucketShift);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(heads),
+                               _mm256_add_epi64(lists, _mm256_slli_epi64(
+                                                           _mm256_cvtepi32_epi64(bucket), 3)));
+#pragma GCC unroll 4
+            for (int j = 0; j < 4; ++j) {
+                if (!(pass & (1u << j))) continue;
+                Face& face = f[j];
+                face.flags = face.flags & kKeptShadeBits ? m.plainFlags : plainLess;
+                if (face.filedFrame == m.stamp) continue;
+                face.filedFrame = m.stamp;
+                face.next = *heads[j];
+                *heads[j] = &face;
+            }
+        } else {
+            alignas(16) int32_t z[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(z), low);
+#pragma GCC unroll 4
+            for (int j = 0; j < 4; ++j) {
+                if (pass & (1u << j)) fileFace<false>(m, f[j], z[j], any[j]);
+            }
+        }
+    }
+    fileFaces16From<kInside>(m, i);
 }
 #endif
 

@@ -522,6 +522,64 @@ TEST(RenderQueue, LaneWindingFilesAsTheScalarWinding) {
     EXPECT_GE(edgeOn, 300 * 60 / 6);
 }
 
+// The lane winding takes faces four at a time and the last few one at a time: whatever
+// the face count, the faces that pass are filed in their order (each bucket's list the
+// same as the scalar filer's), with the same flags, inside the view and across a side.
+TEST(RenderQueue, LaneWindingKeepsTheFilingOrderForAnyFaceCount) {
+    if (!RenderQueue().avx2MeshForms) GTEST_SKIP() << "no AVX2 on this machine";
+    std::mt19937 rng(5);
+    auto pick = [&rng](int32_t lo, int32_t hi) {
+        return std::uniform_int_distribution<int32_t>(lo, hi)(rng);
+    };
+    Scene lanes, scalar;
+    scalar.queue->avx2MeshForms = false;
+    auto lists = [](const RenderQueue& q, const std::vector<Face>& f) {
+        std::vector<std::vector<int>> out(RenderQueue::kBucketCount);
+        for (int b = 0; b < RenderQueue::kBucketCount; ++b) {
+            for (const Drawable* d = q.buckets[b]; d; d = d->next)
+                out[b].push_back(static_cast<int>(static_cast<const Face*>(d) - f.data()));
+        }
+        return out;
+    };
+    int filed = 0;
+    for (int round = 0; round < 200; ++round) {
+        const int faceCount = 1 + round % 27;
+        const bool acrossSide = round % 3 == 2;
+        // Few depths, so that buckets hold several faces.
+        const int32_t cz = -pick(800, 4000), r = acrossSide ? 300 : 60;
+        const int32_t cx = acrossSide ? -cz / 2 : pick(cz / 8, -cz / 8);
+        std::vector<Vertex> v[2];
+        for (int i = 0; i < 12; ++i) {
+            v[0].push_back(at(cx + pick(-r, r), pick(-r, r), cz + 8 * pick(-2, 2)));
+        }
+        v[1] = v[0];
+        std::vector<Face> f[2];
+        for (int k = 0; k < 2; ++k) {
+            f[k].resize(faceCount);
+            for (int i = 0; i < faceCount; ++i) {
+                for (int c = 0; c < 3; ++c) f[k][i].corners[c].vertex = &v[k][(i * 5 + c * 7) % 12];
+                f[k][i].flags = i % 3 == 0 ? FaceFlag::kReflection : 0;
+            }
+        }
+        Scene* scenes[2] = {&lanes, &scalar};
+        for (int k = 0; k < 2; ++k) {
+            scenes[k]->beginFrame(Vec3(), 0, 0, 0);
+            scenes[k]->queue->submitMesh(v[k].data(), 12, f[k].data(), faceCount, nullptr,
+                                         2 + round % 2, false, true);
+        }
+        int32_t all = 0;
+        for (const Vertex& p : v[0]) all |= p.outcode;
+        ASSERT_EQ(all != 0, acrossSide) << "round " << round;
+        ASSERT_EQ(lists(*lanes.queue, f[0]), lists(*scalar.queue, f[1])) << "round " << round;
+        for (int i = 0; i < faceCount; ++i) {
+            ASSERT_EQ(f[0][i].flags, f[1][i].flags) << "round " << round << " face " << i;
+            filed += f[0][i].filedFrame == lanes.queue->frame;
+        }
+    }
+    EXPECT_GT(filed, 200 * 14 / 4);
+    EXPECT_LT(filed, 200 * 14 * 3 / 4);
+}
+
 TEST(RenderQueue, MeshStylesKeepEnvironmentOnlyOnMarkedFaces) {
     Scene scene;
     scene.beginFrame(Vec3(), 0, 0, 0);
