@@ -83,7 +83,9 @@ void keepInside(int64_t start, int64_t step, int64_t extent, int64_t& first, int
 // being the next pixel along the minor axis and f the fraction in sixteenths.
 // k counts the steps from 0. Steps whose pixels all lie outside the w x h target are
 // skipped, so far-away ends cost nothing. Returns the number of steps of the whole walk.
-template <typename Plain, typename Split>
+// Checked false: the caller knows every pixel of the walk lies inside the target, and
+// no step is skipped.
+template <bool Checked = true, typename Plain, typename Split>
 int64_t walkAA(Point2D p0, Point2D p1, int64_t w, int64_t h, Plain plain, Split split) {
     const int64_t dx = int64_t{p1.x} - p0.x, dy = int64_t{p1.y} - p0.y;
     const int64_t ax = std::llabs(dx), ay = std::llabs(dy);
@@ -94,8 +96,10 @@ int64_t walkAA(Point2D p0, Point2D p1, int64_t w, int64_t h, Plain plain, Split 
         const int64_t stepY = dy == 0 ? 0 : 1;
         const int64_t n = dy == 0 ? ax : ay;
         int64_t first = 0, last = n - 1;
-        keepInside(top.x, stepX, w, first, last);
-        keepInside(top.y, stepY, h, first, last);
+        if (Checked) {
+            keepInside(top.x, stepX, w, first, last);
+            keepInside(top.y, stepY, h, first, last);
+        }
         for (int64_t k = first; k <= last; ++k) plain(top.x + k * stepX, top.y + k * stepY, k);
         return n;
     }
@@ -107,7 +111,7 @@ int64_t walkAA(Point2D p0, Point2D p1, int64_t w, int64_t h, Plain plain, Split 
     // |slope| < 1.0, so k * slope stays far inside 64 bits.
     const int64_t slope = minorDiff * 65536 / major;
     int64_t first = 0, last = major - 1;
-    keepInside(xMajor ? s.x : s.y, 1, xMajor ? w : h, first, last);
+    if (Checked) keepInside(xMajor ? s.x : s.y, 1, xMajor ? w : h, first, last);
     int64_t m = (xMajor ? int64_t{s.y} : int64_t{s.x}) * 65536 + first * slope;
     for (int64_t k = first; k <= last; ++k, m += slope) {
         const int64_t whole = floorShift16(m);
@@ -157,6 +161,29 @@ int drawLineAA(RawImage& target, Point2D p0, Point2D p1, Point2D min, Point2D ma
         [&](int64_t x, int64_t y, int64_t nx, int64_t ny, int f, int64_t) {
             if (uint16_t* p = pixelAt(target, x, y)) *p = blend565::blend(colour, *p, 16 - f);
             if (uint16_t* p = pixelAt(target, nx, ny)) *p = blend565::blend(colour, *p, 1 + f);
+        });
+    return 1;
+}
+
+int drawLineAAInside(RawImage& target, Point2D p0, Point2D p1, Point2D min, Point2D max,
+                     uint16_t colour) {
+    // The walk reaches one pixel past max on the minor axis, never before min.
+    if (target.empty() || min.x < 0 || min.y < 0 || min.x > max.x || min.y > max.y ||
+        max.x >= target.width - 1 || max.y >= target.height - 1)
+        return drawLineAA(target, p0, p1, min, max, colour);
+    const int c0 = computeOutcode(p0, min, max), c1 = computeOutcode(p1, min, max);
+    if (c0 & c1) return 0;
+    if ((c0 | c1) != 0 && !clipSegment(p0, p1, min, max)) return 0;
+    uint16_t* const pixels = target.pixels;
+    const int64_t stride = target.width;
+    walkAA<false>(
+        p0, p1, target.width, target.height,
+        [&](int64_t x, int64_t y, int64_t) { pixels[y * stride + x] = colour; },
+        [&](int64_t x, int64_t y, int64_t nx, int64_t ny, int f, int64_t) {
+            uint16_t& p = pixels[y * stride + x];
+            p = blend565::blend(colour, p, 16 - f);
+            uint16_t& q = pixels[ny * stride + nx];
+            q = blend565::blend(colour, q, 1 + f);
         });
     return 1;
 }

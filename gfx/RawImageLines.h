@@ -23,6 +23,11 @@ int computeOutcode(Point2D p, Point2D min, Point2D max);
 bool clipSegment(Point2D& p0, Point2D& p1, Point2D min, Point2D max);
 // Anti-aliased line in an RGB565 colour; 0 when nothing remains after clipping, else 1.
 int drawLineAA(RawImage& target, Point2D p0, Point2D p1, Point2D min, Point2D max, uint16_t colour);
+// drawLineAA where the rectangle, and one pixel past max both ways, lies inside the
+// target: the same pixels and result without a bounds test per pixel (other
+// rectangles go through drawLineAA).
+int drawLineAAInside(RawImage& target, Point2D p0, Point2D p1, Point2D min, Point2D max,
+                     uint16_t colour);
 // Anti-aliased additive line whose colour runs through count RGB565 colours from p0
 // to p1; 0 when nothing remains after clipping, else 1.
 int drawGradientLineAdditive(RawImage& target, Point2D p0, Point2D p1, Point2D min, Point2D max,

@@ -18,6 +18,14 @@ uint16_t* pixelAt(RawImage& screen, int32_t x, int32_t y) {
     return screen.pixels + static_cast<int64_t>(y) * screen.width + x;
 }
 
+// A turned and scaled point's place on the screen.
+int32_t mapX(int64_t x) {
+    return saturate32(x / kMapUnit + kCentreX);
+}
+int32_t mapY(int64_t z) {
+    return saturate32(z / kMapUnit + kCentreY);
+}
+
 int32_t wrapSegment(int64_t s, int32_t count) {
     const int64_t r = s % count;
     return static_cast<int32_t>(r < 0 ? r + count : r);
@@ -63,15 +71,15 @@ void Minimap::draw(RawImage& screen, const Vec3& position, int32_t heading, int3
     const Matrix34 m = mapMatrix(heading);
     const int32_t n = segmentCount();
     if (n > 0) {
-        // drawTrackStep's walks, each segment's edges turned once.
+        // drawTrackStep's walks, each segment's edges turned and placed on the map once.
         const int32_t start = wrapSegment(segment, n);
         for (int32_t step : {1, -1}) {
-            TurnedEdges a = turnedEdges(start, position, m);
+            MapEdges a = mapEdges(start, position, m);
             for (int32_t k = 0; k < n; ++k) {
-                const TurnedEdges b =
-                    turnedEdges(wrapSegment(int64_t{start} + step * (k + 1), n), position, m);
-                const bool outer = drawLine(screen, a.x[0], a.z[0], b.x[0], b.z[0]);
-                const bool inner = drawLine(screen, a.x[1], a.z[1], b.x[1], b.z[1]);
+                const MapEdges b =
+                    mapEdges(wrapSegment(int64_t{start} + step * (k + 1), n), position, m);
+                const bool outer = drawMapLine(screen, a.p[0], b.p[0]);
+                const bool inner = drawMapLine(screen, a.p[1], b.p[1]);
                 if (!outer && !inner) break;
                 a = b;
             }
@@ -134,19 +142,25 @@ void Minimap::tintBox(RawImage& screen) {
     }
 }
 
-Minimap::TurnedEdges Minimap::turnedEdges(int32_t segment, const Vec3& position,
-                                          const Matrix34& m) const {
-    TurnedEdges t;
+Minimap::MapEdges Minimap::mapEdges(int32_t segment, const Vec3& position,
+                                    const Matrix34& m) const {
+    MapEdges t;
     const Edges& e = edges[static_cast<size_t>(segment)];
     for (int i = 0; i < 2; ++i) {
         const int64_t dx = int64_t{e[i].x} - position.x, dy = int64_t{e[i].y} - position.y,
                       dz = int64_t{e[i].z} - position.z;
-        t.x[i] =
-            m.tx + floorShift(dx * m.r[0][0] + dy * m.r[1][0] + dz * m.r[2][0] + 8192, kUnitShift);
-        t.z[i] =
-            m.tz + floorShift(dx * m.r[0][2] + dy * m.r[1][2] + dz * m.r[2][2] + 8192, kUnitShift);
+        t.p[i] = {mapX(m.tx + floorShift(dx * m.r[0][0] + dy * m.r[1][0] + dz * m.r[2][0] + 8192,
+                                         kUnitShift)),
+                  mapY(m.tz + floorShift(dx * m.r[0][2] + dy * m.r[1][2] + dz * m.r[2][2] + 8192,
+                                         kUnitShift))};
     }
     return t;
+}
+
+bool Minimap::drawMapLine(RawImage& screen, Point2D a, Point2D b) {
+    // The box and the pixel past it lie inside any screen of the game (a smaller one
+    // goes the general way).
+    return drawLineAAInside(screen, a, b, {kLeft, kTop}, {kRight, kBottom}, kRoadColour) != 0;
 }
 
 bool Minimap::drawTrackStep(RawImage& screen, int32_t segment, int32_t step, const Vec3& position,
@@ -174,8 +188,6 @@ bool Minimap::drawTrackStep(RawImage& screen, int32_t segment, int32_t step, con
 }
 
 bool Minimap::drawLine(RawImage& screen, int64_t ax, int64_t az, int64_t bx, int64_t bz) const {
-    auto mapX = [](int64_t x) { return saturate32(x / kMapUnit + kCentreX); };
-    auto mapY = [](int64_t z) { return saturate32(z / kMapUnit + kCentreY); };
     return drawLineAA(screen, {mapX(ax), mapY(az)}, {mapX(bx), mapY(bz)}, {kLeft, kTop},
                       {kRight, kBottom}, kRoadColour) != 0;
 }

@@ -46,11 +46,14 @@ class Minimap {
     uint16_t dotColour = kStartColour;
 
   private:
-    // Both edges of one segment turned and scaled as drawTrackStep turns them.
-    struct TurnedEdges {
-        int64_t x[2], z[2];
+    // Both edges of one segment turned and scaled as drawTrackStep turns them, and
+    // placed on the screen as drawLine places them.
+    struct MapEdges {
+        Point2D p[2];
     };
-    TurnedEdges turnedEdges(int32_t segment, const Vec3& position, const Matrix34& m) const;
+    MapEdges mapEdges(int32_t segment, const Vec3& position, const Matrix34& m) const;
+    // drawLine's line between two placed points.
+    static bool drawMapLine(RawImage& screen, Point2D a, Point2D b);
     static void tintBox(RawImage& screen);
     void copyDot(const RawImage& mask);
 };

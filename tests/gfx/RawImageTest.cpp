@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "gfx/Random.h"
 #include "gfx/RawImageLines.h"
 #include "gfx/SurfaceBlend.h"
 #include "tests/core/ArchiveTestFolder.h"
@@ -247,6 +248,45 @@ TEST(RawImageLines, AntiAliasedLine) {
     EXPECT_EQ(y.at(0, 4), 0);
 
     EXPECT_EQ(drawLineAA(img, {-9, 2}, {-1, 8}, lo, hi, 1), 0);  // nothing remains
+}
+
+// The form for a rectangle inside the image draws drawLineAA's pixels and gives its
+// result: random lines, short ones inside and long ones with far ends, over a
+// background that differs at every pixel; rectangles against the image's edges go
+// the general way.
+TEST(RawImageLines, InsideFormDrawsTheGeneralLinesPixels) {
+    Lcg rng{0x11E5u};
+    const struct {
+        Point2D lo, hi;
+    } boxes[] = {{{9, 45}, {50, 86}}, {{0, 0}, {62, 46}}, {{3, 2}, {63, 47}}, {{20, 10}, {20, 30}}};
+    int drawn = 0;
+    for (const auto& box : boxes) {
+        for (int i = 0; i < 400; ++i) {
+            const int reach = i % 4 == 0 ? 200000 : i % 4 == 1 ? 90 : 6;
+            auto end = [&](Point2D near) {
+                return Point2D{near.x + static_cast<int32_t>(rng.nextBelow(2 * reach + 1)) - reach,
+                               near.y + static_cast<int32_t>(rng.nextBelow(2 * reach + 1)) - reach};
+            };
+            const Point2D centre{(box.lo.x + box.hi.x) / 2, (box.lo.y + box.hi.y) / 2};
+            const Point2D a = end(centre), b = i % 8 == 3 ? a : end(i % 3 ? a : centre);
+            GuardedCanvas general(64, 48, 0), inside(64, 48, 0);
+            for (int y = 0; y < 48; ++y)
+                for (int x = 0; x < 64; ++x)
+                    general.pixels()[y * 64 + x] = inside.pixels()[y * 64 + x] =
+                        static_cast<uint16_t>(x * 977 + y * 31);
+            RawImage ig = imageOver(general), ii = imageOver(inside);
+            const int want = drawLineAA(ig, a, b, box.lo, box.hi, 0x0FFF);
+            ASSERT_EQ(drawLineAAInside(ii, a, b, box.lo, box.hi, 0x0FFF), want)
+                << a.x << "," << a.y << " " << b.x << "," << b.y;
+            ASSERT_TRUE(inside.guardsIntact());
+            for (int y = 0; y < 48; ++y)
+                for (int x = 0; x < 64; ++x)
+                    ASSERT_EQ(inside.at(x, y), general.at(x, y))
+                        << x << "," << y << " of " << a.x << "," << a.y << " " << b.x << "," << b.y;
+            drawn += want;
+        }
+    }
+    EXPECT_GT(drawn, 600);  // of 1,600: about half the lines reach their box
 }
 
 TEST(RawImageLines, GradientAdditiveLine) {
