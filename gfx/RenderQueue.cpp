@@ -625,132 +625,136 @@ void fileMeshFaces(const MeshFaces m) {
 }
 
 #ifdef __x86_64__
-// camera x, y, z (and objectX: the fourth lane's products cancel exactly).
-inline __attribute__((always_inline, target("avx2"))) __m256d cameraLanes(const Vertex* v) {
-    return _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&v->cameraX)));
+// Eight 32-bit values at byte offsets o from base; with kMasked only in the lanes of the
+// mask (0 elsewhere: the others are not read).
+template <bool kMasked>
+inline __attribute__((always_inline, target("avx2"))) __m256i gatherLanes(const int* base,
+                                                                          __m256i o, __m256i mask) {
+    if (!kMasked) return _mm256_i32gather_epi32(base, o, 1);
+    return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, o, mask, 1);
+}
+
+// The 64-bit products of the signed 32-bit lanes 0, 2, 4, 6 (even) or 1, 3, 5, 7.
+inline __attribute__((always_inline, target("avx2"))) __m256i evenProducts(__m256i a, __m256i b) {
+    return _mm256_mul_epi32(a, b);
+}
+inline __attribute__((always_inline, target("avx2"))) __m256i oddProducts(__m256i a, __m256i b) {
+    return _mm256_mul_epi32(_mm256_srli_epi64(a, 32), _mm256_srli_epi64(b, 32));
+}
+
+// What every step of fileMeshFaces16 shares.
+struct Lanes16 {
+    __m256i step, first;
+    const int *xs, *ys, *zs, *os;
+    uint32_t plainLess;
+};
+
+// One step of fileMeshFaces16: faces f[0..7], or with kMasked those of the mask's lanes.
+template <bool kInside, bool kMasked>
+inline __attribute__((always_inline, target("avx2"))) void fileEightFaces(const MeshFaces& m,
+                                                                          const Lanes16& l, Face* f,
+                                                                          __m256i mask) {
+    __m256i off[3];
+    for (int k = 0; k < 3; ++k) {
+        // The low half of each corner pointer.
+        const __m256i p =
+            gatherLanes<kMasked>(reinterpret_cast<const int*>(&f->corners[k].vertex), l.step, mask);
+        off[k] = _mm256_sub_epi32(p, l.first);
+    }
+    const __m256i ax = gatherLanes<kMasked>(l.xs, off[0], mask),
+                  ay = gatherLanes<kMasked>(l.ys, off[0], mask),
+                  az = gatherLanes<kMasked>(l.zs, off[0], mask);
+    const __m256i bx = gatherLanes<kMasked>(l.xs, off[1], mask),
+                  by = gatherLanes<kMasked>(l.ys, off[1], mask),
+                  bz = gatherLanes<kMasked>(l.zs, off[1], mask);
+    const __m256i cx = gatherLanes<kMasked>(l.xs, off[2], mask),
+                  cy = gatherLanes<kMasked>(l.ys, off[2], mask),
+                  cz = gatherLanes<kMasked>(l.zs, off[2], mask);
+    // b x c in 32 bits, then a . (b x c) in 64, as windingOf.
+    const __m256i wx = _mm256_sub_epi32(_mm256_mullo_epi32(by, cz), _mm256_mullo_epi32(bz, cy));
+    const __m256i wy = _mm256_sub_epi32(_mm256_mullo_epi32(bz, cx), _mm256_mullo_epi32(bx, cz));
+    const __m256i wz = _mm256_sub_epi32(_mm256_mullo_epi32(bx, cy), _mm256_mullo_epi32(by, cx));
+    const __m256i even = _mm256_add_epi64(
+        _mm256_add_epi64(evenProducts(ax, wx), evenProducts(ay, wy)), evenProducts(az, wz));
+    const __m256i odd = _mm256_add_epi64(_mm256_add_epi64(oddProducts(ax, wx), oddProducts(ay, wy)),
+                                         oddProducts(az, wz));
+    // Each sum's sign (its top bit) into the dword of its face, then one bit a face.
+    const __m256i signs = _mm256_blend_epi32(_mm256_srli_epi64(even, 32), odd, 0xAA);
+    unsigned pass = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(signs)));
+    alignas(32) int32_t any[8];
+    if (!kInside) {
+        const __m256i o0 = gatherLanes<kMasked>(l.os, off[0], mask),
+                      o1 = gatherLanes<kMasked>(l.os, off[1], mask),
+                      o2 = gatherLanes<kMasked>(l.os, off[2], mask);
+        const __m256i either = _mm256_or_si256(_mm256_or_si256(o0, o1), o2);
+        const __m256i out =
+            _mm256_or_si256(_mm256_and_si256(either, _mm256_set1_epi32(VertexOutcode::kOutOfDepth)),
+                            _mm256_and_si256(_mm256_and_si256(o0, o1), o2));
+        pass &= static_cast<unsigned>(_mm256_movemask_ps(
+            _mm256_castsi256_ps(_mm256_cmpeq_epi32(out, _mm256_setzero_si256()))));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(any), either);
+    }
+    if (kMasked) pass &= static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(mask)));
+    if (!pass) return;
+    const __m256i low = _mm256_min_epi32(_mm256_min_epi32(az, bz), cz);
+    if (kInside) {
+        // The buckets the faces file into, as fileFace<true> finds them.
+        alignas(32) int32_t bucket[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(bucket),
+                           _mm256_srai_epi32(_mm256_sub_epi32(_mm256_setzero_si256(), low),
+                                             RenderQueue::kBucketShift));
+#pragma GCC unroll 8
+        for (int j = 0; j < 8; ++j) {
+            if (!(pass & (1u << j))) continue;
+            Face& face = f[j];
+            face.flags = face.flags & kKeptShadeBits ? m.plainFlags : l.plainLess;
+            if (face.filedFrame == m.stamp) continue;
+            face.filedFrame = m.stamp;
+            face.next = m.lists[bucket[j]];
+            m.lists[bucket[j]] = &face;
+        }
+    } else {
+        alignas(32) int32_t z[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(z), low);
+        do {
+            const int j = __builtin_ctz(pass);
+            pass &= pass - 1;
+            fileFace<false>(m, f[j], z[j], any[j]);
+        } while (pass);
+    }
 }
 
 // fileMeshFaces<false, kAllSmall, kInside, true> for a mesh whose camera coordinates all
-// lie within 16 bits (transformMeshLanes' box): the winding in four double lanes. Exact:
-// each product of two coordinates is below 2^30, their difference below 2^31, each term
-// below 2^46 and the sum below 2^48, all within the doubles' 53 bits, so its sign is the
-// 64-bit sum's. Faces from..count-1, one at a time.
-template <bool kInside>
-inline __attribute__((always_inline, target("avx2"))) void fileFaces16From(const MeshFaces& m,
-                                                                          int from) {
-    constexpr int kYzx = _MM_SHUFFLE(3, 0, 2, 1), kZxy = _MM_SHUFFLE(3, 1, 0, 2);
-    for (int i = from; i < m.count; ++i) {
-        Face& f = m.faces[i];
-        const Vertex* a = f.corners[0].vertex;
-        const Vertex* b = f.corners[1].vertex;
-        const Vertex* c = f.corners[2].vertex;
-        int32_t any = 0;
-        if (!kInside) {
-            const int32_t o0 = a->outcode, o1 = b->outcode, o2 = c->outcode;
-            any = o0 | o1 | o2;
-            if ((any & VertexOutcode::kOutOfDepth) || (o0 & o1 & o2)) continue;
-        }
-        const __m256d pa = cameraLanes(a), pb = cameraLanes(b), pc = cameraLanes(c);
-        // a . (b x c), as windingOf: b c.yzx - b.yzx c is (b x c).zxy, met by a.zxy.
-        const __m256d cross = _mm256_sub_pd(_mm256_mul_pd(pb, _mm256_permute4x64_pd(pc, kYzx)),
-                                            _mm256_mul_pd(_mm256_permute4x64_pd(pb, kYzx), pc));
-        const __m256d t = _mm256_mul_pd(_mm256_permute4x64_pd(pa, kZxy), cross);
-        const __m128d h = _mm_add_pd(_mm256_castpd256_pd128(t), _mm256_extractf128_pd(t, 1));
-        if (!(_mm_cvtsd_f64(_mm_add_sd(h, _mm_unpackhi_pd(h, h))) < 0.0)) continue;
-        // The smallest camera z from the lanes (whole numbers: exact).
-        const __m256d low = _mm256_min_pd(_mm256_min_pd(pa, pb), pc);
-        const int32_t z = _mm_cvttsd_si32(_mm256_extractf128_pd(low, 1));
-        fileFace<kInside>(m, f, z, any);
-    }
-}
-
-// One field of four vertices, at byte offsets o from base, as doubles.
-inline __attribute__((always_inline, target("avx2"))) __m256d lanes(const int* base, __m256i o) {
-    return _mm256_cvtepi32_pd(_mm256_i64gather_epi32(base, o, 1));
-}
-
-// The same, four faces a step: their corners and the corners' fields gathered into one
-// lane per face, the windings (the same exact products, so the same signs) and smallest
-// camera z taken for all four at once; the faces that pass are filed in their order, as
-// one at a time. The last count mod 4 faces go one at a time.
+// lie within 16 bits (transformMeshLanes' box: each below 2^15 in size), eight faces a
+// step: their corners and the corners' fields gathered one lane per face, the windings
+// and smallest camera z of all eight at once, then the faces that pass filed in their
+// order, as one at a time. The winding is windingOf's 64-bit sum, exact: each product
+// of two coordinates is below 2^30 and their difference below 2^31 (32-bit lanes), each
+// term below 2^47 (64-bit lanes). The last step's lanes past the faces are masked off
+// (their fields read as 0: a winding of 0, not filed).
 template <bool kInside>
 __attribute__((target("avx2"))) void fileMeshFaces16(const MeshFaces m) {
-    const __m256i step = _mm256_setr_epi64x(0, sizeof(Face), 2 * sizeof(Face), 3 * sizeof(Face));
-    const __m256i first = _mm256_set1_epi64x(static_cast<long long>(m.first));
-    // Corner offsets from the first vertex (own corners: within the mesh) index its fields.
+    Lanes16 l;
+    // The corners' low 32 bits less the first vertex's: the offsets of own corners (the
+    // mesh is far smaller than 2^31 bytes).
+    l.step = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                _mm256_set1_epi32(static_cast<int>(sizeof(Face))));
+    l.first = _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(m.first)));
     auto field = [&m](size_t offset) { return reinterpret_cast<const int*>(m.first + offset); };
-    const int* const xs = field(offsetof(Vertex, cameraX));
-    const int* const ys = field(offsetof(Vertex, cameraY));
-    const int* const zs = field(offsetof(Vertex, cameraZ));
-    const int* const os = field(offsetof(Vertex, outcode));
-    const __m256d zero = _mm256_setzero_pd();
-    const __m256i lists = _mm256_set1_epi64x(reinterpret_cast<long long>(m.lists));
+    l.xs = field(offsetof(Vertex, cameraX));
+    l.ys = field(offsetof(Vertex, cameraY));
+    l.zs = field(offsetof(Vertex, cameraZ));
+    l.os = field(offsetof(Vertex, outcode));
     // fileFace's flags without a near corner, for faces without a kept shade bit.
-    const uint32_t plainLess = m.plainFlags & ~kKeptShadeBits;
+    l.plainLess = m.plainFlags & ~kKeptShadeBits;
     int i = 0;
-    for (; i + 4 <= m.count; i += 4) {
-        Face* const f = m.faces + i;
-        __m256i off[3];
-        for (int k = 0; k < 3; ++k) {
-            const __m256i p = _mm256_i64gather_epi64(
-                reinterpret_cast<const long long*>(&f->corners[k].vertex), step, 1);
-            off[k] = _mm256_sub_epi64(p, first);
-        }
-        const __m256d ax = lanes(xs, off[0]), ay = lanes(ys, off[0]), az = lanes(zs, off[0]);
-        const __m256d bx = lanes(xs, off[1]), by = lanes(ys, off[1]), bz = lanes(zs, off[1]);
-        const __m256d cx = lanes(xs, off[2]), cy = lanes(ys, off[2]), cz = lanes(zs, off[2]);
-        // a . (b x c), as windingOf.
-        const __m256d w = _mm256_add_pd(
-            _mm256_add_pd(
-                _mm256_mul_pd(ax, _mm256_sub_pd(_mm256_mul_pd(by, cz), _mm256_mul_pd(bz, cy))),
-                _mm256_mul_pd(ay, _mm256_sub_pd(_mm256_mul_pd(bz, cx), _mm256_mul_pd(bx, cz)))),
-            _mm256_mul_pd(az, _mm256_sub_pd(_mm256_mul_pd(bx, cy), _mm256_mul_pd(by, cx))));
-        // Less than 0, not the sign bit: a zero winding may be -0.
-        unsigned pass = static_cast<unsigned>(_mm256_movemask_pd(_mm256_cmp_pd(w, zero, _CMP_LT_OQ)));
-        alignas(16) int32_t any[4];
-        if (!kInside) {
-            const __m128i o0 = _mm256_i64gather_epi32(os, off[0], 1);
-            const __m128i o1 = _mm256_i64gather_epi32(os, off[1], 1);
-            const __m128i o2 = _mm256_i64gather_epi32(os, off[2], 1);
-            const __m128i either = _mm_or_si128(_mm_or_si128(o0, o1), o2);
-            const __m128i out = _mm_or_si128(
-                _mm_and_si128(either, _mm_set1_epi32(VertexOutcode::kOutOfDepth)),
-                _mm_and_si128(_mm_and_si128(o0, o1), o2));
-            pass &= static_cast<unsigned>(
-                _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(out, _mm_setzero_si128()))));
-            _mm_store_si128(reinterpret_cast<__m128i*>(any), either);
-        }
-        if (!pass) continue;
-        // The smallest camera z (whole numbers: exact).
-        const __m128i low = _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_min_pd(az, bz), cz));
-        if (kInside) {
-            // The bucket heads the faces file into, as fileFace<true> finds them.
-            alignas(32) Drawable** heads[4];
-            const __m128i bucket = _mm_srai_epi32(_mm_sub_epi32(_mm_setzero_si128(), low),
-                                                  RenderQueue::kBucketShift);
-            _mm256_store_si256(reinterpret_cast<__m256i*>(heads),
-                               _mm256_add_epi64(lists, _mm256_slli_epi64(
-                                                           _mm256_cvtepi32_epi64(bucket), 3)));
-#pragma GCC unroll 4
-            for (int j = 0; j < 4; ++j) {
-                if (!(pass & (1u << j))) continue;
-                Face& face = f[j];
-                face.flags = face.flags & kKeptShadeBits ? m.plainFlags : plainLess;
-                if (face.filedFrame == m.stamp) continue;
-                face.filedFrame = m.stamp;
-                face.next = *heads[j];
-                *heads[j] = &face;
-            }
-        } else {
-            alignas(16) int32_t z[4];
-            _mm_store_si128(reinterpret_cast<__m128i*>(z), low);
-#pragma GCC unroll 4
-            for (int j = 0; j < 4; ++j) {
-                if (pass & (1u << j)) fileFace<false>(m, f[j], z[j], any[j]);
-            }
-        }
+    for (; i + 8 <= m.count; i += 8)
+        fileEightFaces<kInside, false>(m, l, m.faces + i, _mm256_setzero_si256());
+    if (i < m.count) {
+        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(m.count - i),
+                                                _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        fileEightFaces<kInside, true>(m, l, m.faces + i, mask);
     }
-    fileFaces16From<kInside>(m, i);
 }
 #endif
 
