@@ -501,6 +501,7 @@ inline __attribute__((always_inline)) bool Rasterizer::drawTexturedLean(const Fa
         rows.right = (longLeft ? xM : xT) * 65536;
         rows.rightStep = 0;
         rows.inside = false;
+        rows.end = 0;
         fill(*this, rows);
         return true;
     }
@@ -521,40 +522,46 @@ inline __attribute__((always_inline)) bool Rasterizer::drawTexturedLean(const Fa
     // less 1/8 pixel (a slope is never steeper than its edge but by under one unit a
     // row, over fewer than 8,192 rows), so every rounded x is on the screen.
     rows.inside = std::min({x0, x1, x2}) >= 0 && std::max({x0, x1, x2}) < width_;
-    // The left edge steps x, u and v, the right edge only x.
-    auto startLeft = [&](int64_t x, int64_t u, int64_t v, int64_t above)
+    // The left edge steps x, u and v, the right edge only x. Both parts of the
+    // triangle, above and below the middle corner, go to the filler in one call: the
+    // lower part alone when the upper one has no row on the screen (yStart < yEnd).
+    auto leftFrom = [](int64_t x, int64_t u, int64_t v, int64_t above, const SpanEdge& step)
         __attribute__((always_inline)) {
-        rows.left = {x * 65536 + above * rows.step.x, u * 4096 + above * rows.step.u,
-                     v * 4096 + above * rows.step.v, 0};
+        return SpanEdge{x * 65536 + above * step.x, u * 4096 + above * step.u,
+                        v * 4096 + above * step.v, 0};
     };
+    const bool upper = middle > yStart;
+    rows.until = upper ? middle : yEnd;
+    rows.end = yEnd;
     if (w > 0) {
         // The long edge on the left all the way down.
         rows.step = {slopeLong, longStep(uB - uT, rLong, 6), longStep(vB - vT, rLong, 6), 0};
-        startLeft(xT, uT, vT, aboveT);
-        rows.right = xT * 65536 + aboveT * slopeTM;
-        rows.rightStep = slopeTM;
-        rows.until = middle;
-        if (middle > rows.y) fill(*this, rows);
-        if (rows.y >= yEnd) return true;
-        rows.right = xM * 65536 + aboveM * slopeMB;
-        rows.rightStep = slopeMB;
-        rows.until = yEnd;
-        fill(*this, rows);
+        rows.left = leftFrom(xT, uT, vT, aboveT, rows.step);
+        rows.leftTurns = false;
+        rows.nextRight = xM * 65536 + aboveM * slopeMB;
+        rows.nextRightStep = slopeMB;
+        if (upper) {
+            rows.right = xT * 65536 + aboveT * slopeTM;
+            rows.rightStep = slopeTM;
+        } else {
+            rows.right = rows.nextRight;
+            rows.rightStep = slopeMB;
+        }
     } else {
         rows.right = xT * 65536 + aboveT * slopeLong;
         rows.rightStep = slopeLong;
-        if (middle > rows.y) {
+        rows.leftTurns = true;
+        rows.nextStep = {slopeMB, ((uB - uM) * rMB) >> 6, ((vB - vM) * rMB) >> 6, 0};
+        rows.nextLeft = leftFrom(xM, uM, vM, aboveM, rows.nextStep);
+        if (upper) {
             rows.step = {slopeTM, ((uM - uT) * rTM) >> 6, ((vM - vT) * rTM) >> 6, 0};
-            startLeft(xT, uT, vT, aboveT);
-            rows.until = middle;
-            fill(*this, rows);
+            rows.left = leftFrom(xT, uT, vT, aboveT, rows.step);
+        } else {
+            rows.step = rows.nextStep;
+            rows.left = rows.nextLeft;
         }
-        if (rows.y >= yEnd) return true;
-        rows.step = {slopeMB, ((uB - uM) * rMB) >> 6, ((vB - vM) * rMB) >> 6, 0};
-        startLeft(xM, uM, vM, aboveM);
-        rows.until = yEnd;
-        fill(*this, rows);
     }
+    fill(*this, rows);
     return true;
 }
 
@@ -637,16 +644,20 @@ bool Rasterizer::drawPerspectiveLean(const Face& face, int32_t x0, int32_t y0, i
     // As in drawTexturedLean: the same edges.
     rows.inside = std::min({x0, x1, x2}) >= 0 && std::max({x0, x1, x2}) < width_;
     // An edge from (x, U, V, I), pre-stepped by `above`.
-    auto start = [&](int64_t x, int64_t u, int64_t v, int64_t i, int64_t above) {
-        const SpanEdge& step = rows.step;
-        rows.left = {addw(x * 65536, mulw(above, step.x)), addw(u, mulw(above, step.u)),
-                     addw(v, mulw(above, step.v)), addw(i, mulw(above, step.i))};
+    auto leftFrom = [](int64_t x, int64_t u, int64_t v, int64_t i, int64_t above,
+                       const SpanEdge& step) {
+        return SpanEdge{addw(x * 65536, mulw(above, step.x)), addw(u, mulw(above, step.u)),
+                        addw(v, mulw(above, step.v)), addw(i, mulw(above, step.i))};
     };
     auto shortStep = [](int64_t slope, int64_t r, int64_t u0, int64_t u1, int64_t v0, int64_t v1,
                         int64_t r0, int64_t r1) {
         return SpanEdge{slope, mulw(r, subw(u1, u0) >> 10) >> 8, mulw(r, subw(v1, v0) >> 10) >> 8,
                         mulw(r1 - r0, r) >> 6};
     };
+    // Both parts in one call, as in drawTexturedLean.
+    const bool upper = middle > yStart;
+    rows.until = upper ? middle : yEnd;
+    rows.end = yEnd;
     if (w > 0) {
         // The long edge on the left all the way down.
         if (rLong >= 65536) {
@@ -656,31 +667,32 @@ bool Rasterizer::drawPerspectiveLean(const Face& face, int32_t x0, int32_t y0, i
         } else {
             rows.step = shortStep(slopeLong, rLong, uT, uB, vT, vB, a, d);
         }
-        start(xT, uT, vT, iT, aboveT);
-        rows.right = addw(xT * 65536, mulw(aboveT, slopeTM));
-        rows.rightStep = slopeTM;
-        rows.until = middle;
-        if (middle > rows.y) fill(*this, rows);
-        if (rows.y >= yEnd) return true;
-        rows.right = addw(xM * 65536, mulw(aboveM, slopeMB));
-        rows.rightStep = slopeMB;
-        rows.until = yEnd;
-        fill(*this, rows);
+        rows.left = leftFrom(xT, uT, vT, iT, aboveT, rows.step);
+        rows.leftTurns = false;
+        rows.nextRight = addw(xM * 65536, mulw(aboveM, slopeMB));
+        rows.nextRightStep = slopeMB;
+        if (upper) {
+            rows.right = addw(xT * 65536, mulw(aboveT, slopeTM));
+            rows.rightStep = slopeTM;
+        } else {
+            rows.right = rows.nextRight;
+            rows.rightStep = slopeMB;
+        }
     } else {
         rows.right = addw(xT * 65536, mulw(aboveT, slopeLong));
         rows.rightStep = slopeLong;
-        if (middle > rows.y) {
+        rows.leftTurns = true;
+        rows.nextStep = shortStep(slopeMB, rMB, uM, uB, vM, vB, rb, d);
+        rows.nextLeft = leftFrom(xM, uM, vM, iM, aboveM, rows.nextStep);
+        if (upper) {
             rows.step = shortStep(slopeTM, rTM, uT, uM, vT, vM, a, rb);
-            start(xT, uT, vT, iT, aboveT);
-            rows.until = middle;
-            fill(*this, rows);
+            rows.left = leftFrom(xT, uT, vT, iT, aboveT, rows.step);
+        } else {
+            rows.step = rows.nextStep;
+            rows.left = rows.nextLeft;
         }
-        if (rows.y >= yEnd) return true;
-        rows.step = shortStep(slopeMB, rMB, uM, uB, vM, vB, rb, d);
-        start(xM, uM, vM, iM, aboveM);
-        rows.until = yEnd;
-        fill(*this, rows);
     }
+    fill(*this, rows);
     return true;
 }
 

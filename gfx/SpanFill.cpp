@@ -384,16 +384,20 @@ void shadowReference(Rasterizer& r, int row, const SpanEdge& left, int64_t end) 
 template <Rasterizer::RowSpan F>
 void eachRow(Rasterizer& r, SpanRows& s) {
     const int width = r.width();
-    for (; s.y < s.until; ++s.y) {
-        const int64_t leftX = addw(s.left.x, 0x7fff) >> 16;
-        const int64_t rightX = addw(s.right, 0x7fff) >> 16;
-        if (leftX < width && rightX >= 1 && leftX < rightX)
-            F(r, static_cast<int>(s.y), s.left, rightX);
-        s.left.x = addw(s.left.x, s.step.x);
-        s.left.u = addw(s.left.u, s.step.u);
-        s.left.v = addw(s.left.v, s.step.v);
-        s.left.i = addw(s.left.i, s.step.i);
-        s.right = addw(s.right, s.rightStep);
+    for (;;) {
+        for (; s.y < s.until; ++s.y) {
+            const int64_t leftX = addw(s.left.x, 0x7fff) >> 16;
+            const int64_t rightX = addw(s.right, 0x7fff) >> 16;
+            if (leftX < width && rightX >= 1 && leftX < rightX)
+                F(r, static_cast<int>(s.y), s.left, rightX);
+            s.left.x = addw(s.left.x, s.step.x);
+            s.left.u = addw(s.left.u, s.step.u);
+            s.left.v = addw(s.left.v, s.step.v);
+            s.left.i = addw(s.left.i, s.step.i);
+            s.right = addw(s.right, s.rightStep);
+        }
+        if (s.end <= s.until) return;
+        s.turn();
     }
 }
 

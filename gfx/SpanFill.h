@@ -69,9 +69,15 @@ struct SpanEdge {
 // between the left edge (x, u, v, i as SpanEdge, stepped by step each row) and the
 // right edge's x (stepped by rightStep). A row is drawn when its rounded left x is
 // inside the screen's width, its rounded right x at least 1 and past the left one,
-// to the right x. The filler leaves y at until and the edges stepped past its rows
-// (i where it reads it: the affine fillers' callers step no i).
-// No initialisers: the walkers set every field before a filler reads it.
+// to the right x. When end > until the rows until .. end - 1 follow (the triangle's
+// part below its middle corner, in the same call): from row until on, the left edge
+// is nextLeft stepped by nextStep when leftTurns, else the right edge is nextRight
+// stepped by nextRightStep; the other edge goes on. The filler leaves y and until at
+// the last run's end, the edges (left, step, right, rightStep) as the last run left
+// them, stepped past its rows (i where it reads it: the affine fillers' callers step
+// no i).
+// No initialisers: the walkers set every field before a filler reads it (the next
+// edge only when end > until).
 struct SpanRows {
     int64_t y;
     int64_t until;
@@ -82,4 +88,22 @@ struct SpanRows {
     // Set when every rounded x of both edges is known to be on the screen: then the
     // row test is the left x below the right x alone.
     bool inside;
+    bool leftTurns;
+    int64_t end;
+    SpanEdge nextLeft;
+    SpanEdge nextStep;
+    int64_t nextRight;
+    int64_t nextRightStep;
+
+    // The next run's edge in place of the one it replaces, until moved to end.
+    void turn() {
+        if (leftTurns) {
+            left = nextLeft;
+            step = nextStep;
+        } else {
+            right = nextRight;
+            rightStep = nextRightStep;
+        }
+        until = end;
+    }
 };

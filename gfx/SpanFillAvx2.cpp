@@ -218,49 +218,69 @@ KORVANE_AVX2_INLINE void affineRowsOf(Rasterizer& r, SpanRows& s) {
     const RunSteps k = runSteps(du << (16 - LU), dv << (16 - LV));
     const int64_t width = r.width();
     const uint16_t* tex = r.texels.texels;
-    const int64_t rows = s.until - s.y;
+    int64_t y = s.y, until = s.until;
+    // The row s.left is at: u and v are stepped in 32 bits, the record's in full at the end.
+    int64_t from = y;
     int64_t x = s.left.x, right = s.right;
     uint32_t u = static_cast<uint32_t>(s.left.u) << (16 - LU);
     uint32_t v = static_cast<uint32_t>(s.left.v) << (16 - LV);
-    const int64_t stepX = s.step.x, rightStep = s.rightStep;
-    const uint32_t stepU = static_cast<uint32_t>(s.step.u) << (16 - LU);
-    const uint32_t stepV = static_cast<uint32_t>(s.step.v) << (16 - LV);
-    uint16_t* row = r.target + s.y * width;
-    for (int64_t left = rows; left > 0; --left, row += width) {
-        const int64_t leftX = addw(x, 0x7fff) >> 16;
-        const int64_t rightX = addw(right, 0x7fff) >> 16;
-        if (Inside ? leftX < rightX : leftX < width && rightX >= 1 && leftX < rightX) {
-            // affinePlain's start and end; the run is never empty here (the start is
-            // at most the rounded left x or 0, both below the end).
-            uint32_t pu = u, pv = v;
-            int64_t start = x >> 16;
-            if (start < 0) {
-                const uint32_t skipped = static_cast<uint32_t>(-start);
-                pu += skipped * k.du;
-                pv += skipped * k.dv;
-                start = 0;
+    int64_t stepX = s.step.x, rightStep = s.rightStep;
+    uint32_t stepU = static_cast<uint32_t>(s.step.u) << (16 - LU);
+    uint32_t stepV = static_cast<uint32_t>(s.step.v) << (16 - LV);
+    uint16_t* row = r.target + y * width;
+    for (;;) {
+        for (; y < until; ++y, row += width) {
+            const int64_t leftX = addw(x, 0x7fff) >> 16;
+            const int64_t rightX = addw(right, 0x7fff) >> 16;
+            if (Inside ? leftX < rightX : leftX < width && rightX >= 1 && leftX < rightX) {
+                // affinePlain's start and end; the run is never empty here (the start is
+                // at most the rounded left x or 0, both below the end).
+                uint32_t pu = u, pv = v;
+                int64_t start = x >> 16;
+                if (start < 0) {
+                    const uint32_t skipped = static_cast<uint32_t>(-start);
+                    pu += skipped * k.du;
+                    pv += skipped * k.dv;
+                    start = 0;
+                }
+                const int64_t n = (rightX < width ? rightX : width) - start;
+                if (n <= 3) {
+                    keyedFew<LU, LV>(row + start, n, tex, pu, k.du, pv, k.dv);
+                } else {
+                    keyedBlocks<LU, LV>(row + start, n, tex, pu, pv, k);
+                }
             }
-            const int64_t n = (rightX < width ? rightX : width) - start;
-            if (n <= 3) {
-                keyedFew<LU, LV>(row + start, n, tex, pu, k.du, pv, k.dv);
-            } else {
-                keyedBlocks<LU, LV>(row + start, n, tex, pu, pv, k);
-            }
+            x = addw(x, stepX);
+            u += stepU;
+            v += stepV;
+            right = addw(right, rightStep);
         }
-        x = addw(x, stepX);
-        u += stepU;
-        v += stepV;
-        right = addw(right, rightStep);
+        if (s.end <= until) break;
+        until = s.end;
+        if (s.leftTurns) {
+            s.left = s.nextLeft;
+            s.step = s.nextStep;
+            from = y;
+            x = s.left.x;
+            u = static_cast<uint32_t>(s.left.u) << (16 - LU);
+            v = static_cast<uint32_t>(s.left.v) << (16 - LV);
+            stepX = s.step.x;
+            stepU = static_cast<uint32_t>(s.step.u) << (16 - LU);
+            stepV = static_cast<uint32_t>(s.step.v) << (16 - LV);
+        } else {
+            s.rightStep = rightStep = s.nextRightStep;
+            right = s.nextRight;
+        }
     }
+    const int64_t rows = y - from;
     s.left.x = x;
     s.left.u = addw(s.left.u, mulw(rows, s.step.u));
     s.left.v = addw(s.left.v, mulw(rows, s.step.v));
     s.right = right;
-    s.y = s.until;
+    s.y = s.until = y;
 }
 template <int LU, int LV>
 KORVANE_AVX2 void affineRows(Rasterizer& r, SpanRows& s) {
-    if (s.y >= s.until) return;
     if (s.inside) {
         affineRowsOf<LU, LV, true>(r, s);
     } else {
@@ -380,12 +400,18 @@ KORVANE_AVX2_INLINE void perspectiveRowsOf(Rasterizer& r, SpanRows& s) {
     s.right = right;
     s.y = y;
 }
+// The part below the middle corner as a second run of the same loop (one call a
+// triangle, the loop's registers as for one run).
 template <int LU, int LV>
 KORVANE_AVX2 void perspectiveRows(Rasterizer& r, SpanRows& s) {
-    if (s.inside) {
-        perspectiveRowsOf<LU, LV, true>(r, s);
-    } else {
-        perspectiveRowsOf<LU, LV, false>(r, s);
+    for (;;) {
+        if (s.inside) {
+            perspectiveRowsOf<LU, LV, true>(r, s);
+        } else {
+            perspectiveRowsOf<LU, LV, false>(r, s);
+        }
+        if (s.end <= s.until) return;
+        s.turn();
     }
 }
 
@@ -516,11 +542,16 @@ KORVANE_AVX2_INLINE void reflectionRowsOf(Rasterizer& r, SpanRows& s) {
     s.right = right;
     s.y = y;
 }
+// Both parts of a triangle as perspectiveRows draws them.
 KORVANE_AVX2 void reflectionRows(Rasterizer& r, SpanRows& s) {
-    if (s.inside) {
-        reflectionRowsOf<true>(r, s);
-    } else {
-        reflectionRowsOf<false>(r, s);
+    for (;;) {
+        if (s.inside) {
+            reflectionRowsOf<true>(r, s);
+        } else {
+            reflectionRowsOf<false>(r, s);
+        }
+        if (s.end <= s.until) return;
+        s.turn();
     }
 }
 

@@ -371,7 +371,7 @@ TEST_P(SpanFillForms, FastFormsMatchTheReferenceForms) {
 // The row-batched fillers draw each row of a run as the one-row filler of the same
 // choice does when the walker tests and steps the rows itself; they leave the edges
 // stepped past the run. Runs inside the screen's width (the short row test) and
-// runs off either side.
+// runs off either side; runs with a second part below, where one edge turns.
 TEST_P(SpanFillForms, RowsFormsMatchTheRowFormRowByRow) {
     std::mt19937 rng(91);
     std::vector<std::unique_ptr<Texture>> textures;
@@ -431,6 +431,24 @@ TEST_P(SpanFillForms, RowsFormsMatchTheRowFormRowByRow) {
                 s.right = r0;
                 s.rightStep = (r1 - r0) / rows;
                 s.inside = inside;
+                // Half the runs go on below a middle corner, where one edge turns (the
+                // buffer's 320 rows at most).
+                const int64_t below = 1 + static_cast<int64_t>(rng() % 12);
+                s.end = n / 2 % 2 ? std::min<int64_t>(s.until + below, 320) : 0;
+                s.leftTurns = n / 4 % 2 == 1;
+                const int64_t more = s.end - s.until;
+                const int64_t x2 = xs(rng), x3 = xs(rng), r2 = xs(rng), r3 = xs(rng);
+                s.nextLeft = {x2, static_cast<int32_t>(rng()), static_cast<int32_t>(rng()),
+                              withI ? static_cast<int64_t>(rng() % 0x1000000) : 0};
+                s.nextStep = {(x3 - x2) / (more > 0 ? more : 1),
+                              static_cast<int32_t>(rng() % 2000000) - 1000000,
+                              static_cast<int32_t>(rng() % 2000000) - 1000000,
+                              withI ? static_cast<int64_t>(rng() % 40000) - 20000 : 0};
+                s.nextRight = r2;
+                s.nextRightStep = (r3 - r2) / (more > 0 ? more : 1);
+                // The edge that goes on stays between its two x over both parts.
+                if (more > 0 && s.leftTurns) s.rightStep = (r1 - r0) / (rows + more);
+                if (more > 0 && !s.leftTurns) s.step.x = (x1 - x0) / (rows + more);
                 for (Rasterizer* r : {&fast, &reference}) {
                     r->gradientU = static_cast<int32_t>(n * 7919 % 400000) - 200000;
                     r->gradientV = static_cast<int32_t>(n * 104729 % 400000) - 200000;
@@ -439,7 +457,16 @@ TEST_P(SpanFillForms, RowsFormsMatchTheRowFormRowByRow) {
                 SpanRows expected = s;
                 rowsOf(fast, kind)(fast, s);
                 const Rasterizer::RowSpan row = rowOf(reference, kind);
-                for (; expected.y < expected.until; ++expected.y) {
+                for (; expected.y < std::max(expected.until, expected.end); ++expected.y) {
+                    if (expected.y == expected.until) {
+                        if (expected.leftTurns) {
+                            expected.left = expected.nextLeft;
+                            expected.step = expected.nextStep;
+                        } else {
+                            expected.right = expected.nextRight;
+                            expected.rightStep = expected.nextRightStep;
+                        }
+                    }
                     const int64_t leftX = (expected.left.x + 0x7fff) >> 16;
                     const int64_t rightX = (expected.right + 0x7fff) >> 16;
                     if (leftX < 240 && rightX >= 1 && leftX < rightX)
@@ -454,7 +481,10 @@ TEST_P(SpanFillForms, RowsFormsMatchTheRowFormRowByRow) {
                                          std::to_string(tex->width) + " mode " +
                                          std::to_string(mode);
                 ASSERT_EQ(frameHash(fast), frameHash(reference)) << what;
-                EXPECT_EQ(s.y, expected.until) << what;
+                EXPECT_EQ(s.y, expected.y) << what;
+                EXPECT_EQ(s.until, expected.y) << what;
+                EXPECT_EQ(s.step.x, expected.step.x) << what;
+                EXPECT_EQ(s.rightStep, expected.rightStep) << what;
                 EXPECT_EQ(s.left.x, expected.left.x) << what;
                 EXPECT_EQ(s.left.u, expected.left.u) << what;
                 EXPECT_EQ(s.left.v, expected.left.v) << what;
