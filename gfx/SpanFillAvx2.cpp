@@ -211,25 +211,27 @@ KORVANE_AVX2 void affinePlain(Rasterizer& r, int row, const SpanEdge& left, int6
 
 // affinePlain over a run of rows: the steps' lanes made once, u and v kept shifted
 // as the lanes use them, each row drawn in line. Inside: every rounded x is on the
-// screen (SpanRows::inside), so a row is drawn when its left x is below its right x.
+// screen (SpanRows::inside), so a row is drawn when its left x is below its right x
+// and ends at the right x, below the width.
 template <int LU, int LV, bool Inside>
 KORVANE_AVX2_INLINE void affineRowsOf(Rasterizer& r, SpanRows& s) {
     const uint32_t du = static_cast<uint32_t>(r.gradientU), dv = static_cast<uint32_t>(r.gradientV);
     const RunSteps k = runSteps(du << (16 - LU), dv << (16 - LV));
     const int64_t width = r.width();
     const uint16_t* tex = r.texels.texels;
-    int64_t y = s.y, until = s.until;
-    // The row s.left is at: u and v are stepped in 32 bits, the record's in full at the end.
-    int64_t from = y;
+    // The rows are counted by their pointers. The row s.left is at: u and v are stepped
+    // in 32 bits, the record's in full at the end.
+    int64_t from = s.y, until = s.until;
     int64_t x = s.left.x, right = s.right;
     uint32_t u = static_cast<uint32_t>(s.left.u) << (16 - LU);
     uint32_t v = static_cast<uint32_t>(s.left.v) << (16 - LV);
     int64_t stepX = s.step.x, rightStep = s.rightStep;
     uint32_t stepU = static_cast<uint32_t>(s.step.u) << (16 - LU);
     uint32_t stepV = static_cast<uint32_t>(s.step.v) << (16 - LV);
-    uint16_t* row = r.target + y * width;
+    uint16_t* row = r.target + s.y * width;
+    uint16_t* rowEnd = r.target + until * width;
     for (;;) {
-        for (; y < until; ++y, row += width) {
+        for (; row < rowEnd; row += width) {
             const int64_t leftX = addw(x, 0x7fff) >> 16;
             const int64_t rightX = addw(right, 0x7fff) >> 16;
             if (Inside ? leftX < rightX : leftX < width && rightX >= 1 && leftX < rightX) {
@@ -243,7 +245,7 @@ KORVANE_AVX2_INLINE void affineRowsOf(Rasterizer& r, SpanRows& s) {
                     pv += skipped * k.dv;
                     start = 0;
                 }
-                const int64_t n = (rightX < width ? rightX : width) - start;
+                const int64_t n = (Inside || rightX < width ? rightX : width) - start;
                 if (n <= 3) {
                     keyedFew<LU, LV>(row + start, n, tex, pu, k.du, pv, k.dv);
                 } else {
@@ -256,11 +258,10 @@ KORVANE_AVX2_INLINE void affineRowsOf(Rasterizer& r, SpanRows& s) {
             right = addw(right, rightStep);
         }
         if (s.end <= until) break;
-        until = s.end;
         if (s.leftTurns) {
             s.left = s.nextLeft;
             s.step = s.nextStep;
-            from = y;
+            from = until;
             x = s.left.x;
             u = static_cast<uint32_t>(s.left.u) << (16 - LU);
             v = static_cast<uint32_t>(s.left.v) << (16 - LV);
@@ -271,13 +272,15 @@ KORVANE_AVX2_INLINE void affineRowsOf(Rasterizer& r, SpanRows& s) {
             s.rightStep = rightStep = s.nextRightStep;
             right = s.nextRight;
         }
+        until = s.end;
+        rowEnd = r.target + until * width;
     }
-    const int64_t rows = y - from;
+    const int64_t rows = until - from;
     s.left.x = x;
     s.left.u = addw(s.left.u, mulw(rows, s.step.u));
     s.left.v = addw(s.left.v, mulw(rows, s.step.v));
     s.right = right;
-    s.y = s.until = y;
+    s.y = s.until = until;
 }
 template <int LU, int LV>
 KORVANE_AVX2 void affineRows(Rasterizer& r, SpanRows& s) {
@@ -355,7 +358,7 @@ KORVANE_AVX2 void perspectiveSpan(Rasterizer& r, int row, const SpanEdge& left, 
                                  U, V, I, dU, dV, dI);
 }
 
-// perspectiveSpan over a run of rows, each row drawn in line.
+// perspectiveSpan over a run of rows, each row drawn in line (Inside as affineRowsOf).
 template <int LU, int LV, bool Inside>
 KORVANE_AVX2_INLINE void perspectiveRowsOf(Rasterizer& r, SpanRows& s) {
     const int64_t dU = r.gradientU, dV = r.gradientV, dI = r.gradientI;
@@ -378,7 +381,7 @@ KORVANE_AVX2_INLINE void perspectiveRowsOf(Rasterizer& r, SpanRows& s) {
                 I = subw(I, mulw(start, dI));
                 start = 0;
             }
-            const int64_t count = (rightX < width ? rightX : width) - start;
+            const int64_t count = (Inside || rightX < width ? rightX : width) - start;
             int64_t rowDI = dI;
             if (I < 0 || I > 0x801FFFF) I = rowDI = 0;
             // The look-ups are at inverse depths from I to the run's end, along a line:
@@ -516,7 +519,7 @@ KORVANE_AVX2 void reflection(Rasterizer& r, int row, const SpanEdge& left, int64
                   static_cast<uint32_t>(left.u), static_cast<uint32_t>(left.v), end);
 }
 
-// reflection over a run of rows, each row drawn in line.
+// reflection over a run of rows, each row drawn in line (Inside as affineRowsOf).
 template <bool Inside>
 KORVANE_AVX2_INLINE void reflectionRowsOf(Rasterizer& r, SpanRows& s) {
     const ReflectionSource src = reflectionSource(r);
@@ -530,7 +533,7 @@ KORVANE_AVX2_INLINE void reflectionRowsOf(Rasterizer& r, SpanRows& s) {
         // The run is never empty here (its start is at most the rounded left x or 0).
         if (Inside ? leftX < rightX : leftX < width && rightX >= 1 && leftX < rightX)
             reflectionRow(src, row, x, static_cast<uint32_t>(u), static_cast<uint32_t>(v),
-                          rightX < width ? rightX : width);
+                          Inside || rightX < width ? rightX : width);
         x = addw(x, stepX);
         u = addw(u, stepU);
         v = addw(v, stepV);
