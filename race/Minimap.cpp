@@ -4,7 +4,14 @@
 #include <cstring>
 
 #include "gfx/FixedMath.h"
+#include "gfx/LeadingLanes.h"
+#include "gfx/SpanFillCommon.h"
 #include "gfx/SurfaceBlend.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define KORVANE_MINIMAP_AVX2 1
+#endif
 
 namespace {
 
@@ -25,6 +32,39 @@ int32_t mapX(int64_t x) {
 int32_t mapY(int64_t z) {
     return saturate32(z / kMapUnit + kCentreY);
 }
+
+#ifdef KORVANE_MINIMAP_AVX2
+int32_t roundUp16(int32_t n) {
+    return (n + 15) & ~15;
+}
+
+inline __attribute__((always_inline, target("avx2"))) __m256i tint16(__m256i v, __m256i keepBits,
+                                                                      __m256i add) {
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_and_si256(v, keepBits), add), 1);
+}
+
+// The tint sixteen pixels a step where the span forms in use are the AVX2 ones: the
+// last block of a row reaches past it (the caller leaves room) and keeps the pixels
+// there as they were.
+__attribute__((target("avx2"))) void tintRows16(uint16_t* p, int32_t stride, int32_t n,
+                                                int32_t rows) {
+    const __m256i keepBits = _mm256_set1_epi16(static_cast<short>(~0x0820u));
+    const __m256i add = _mm256_set1_epi16(0x03CF);
+    const int32_t whole = n & ~15;
+    const __m256i last = _mm256_loadu_si256(
+        reinterpret_cast<const __m256i*>(lanemask::kLeading16 + 16 - (n - whole)));
+    for (int32_t y = 0; y < rows; ++y, p += stride) {
+        for (int32_t x = 0; x < whole; x += 16) {
+            __m256i* q = reinterpret_cast<__m256i*>(p + x);
+            _mm256_storeu_si256(q, tint16(_mm256_loadu_si256(q), keepBits, add));
+        }
+        if (whole == n) continue;
+        __m256i* q = reinterpret_cast<__m256i*>(p + whole);
+        const __m256i v = _mm256_loadu_si256(q);
+        _mm256_storeu_si256(q, _mm256_blendv_epi8(v, tint16(v, keepBits, add), last));
+    }
+}
+#endif
 
 int32_t wrapSegment(int64_t s, int32_t count) {
     const int64_t r = s % count;
@@ -127,6 +167,14 @@ void Minimap::tintBox(RawImage& screen) {
     if (screen.empty()) return;
     const int32_t x0 = std::max(kLeft, 0), x1 = std::min(kRight, screen.width - 1);
     const int32_t y0 = std::max(kTop, 0), y1 = std::min(kBottom, screen.height - 1);
+#ifdef KORVANE_MINIMAP_AVX2
+    if (x0 <= x1 && y0 <= y1 && spanIsaInUse() == SpanIsa::Avx2 &&
+        x0 + roundUp16(x1 - x0 + 1) <= screen.width) {
+        tintRows16(screen.pixels + static_cast<int64_t>(y0) * screen.width + x0, screen.width,
+                   x1 - x0 + 1, y1 - y0 + 1);
+        return;
+    }
+#endif
     // Eight pixels at a time: the tint stays inside 16 bits, so the lanes never mix.
     using Lanes = uint16_t __attribute__((vector_size(16)));
     for (int32_t y = y0; y <= y1; ++y) {

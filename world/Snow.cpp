@@ -162,8 +162,15 @@ __attribute__((always_inline)) inline void Snow::drawFlake(Surface& surface, con
         static_cast<uint32_t>(alpha) <= 15) {
         if (window.setClip)
             surface.spriteClip = {0, 0, static_cast<int16_t>(W), static_cast<int16_t>(H)};
-        spriteblit::blitStamp(
-            d.stamp, surface.pixels + static_cast<ptrdiff_t>(sy + d.dy) * W + sx + d.dx, alpha);
+        // spriteblit::blitStamp's pixels: a weight of 16 leaves nothing of the pixel under it.
+        WeightedStamp& stamp = d.cache->byAlpha[alpha];
+        if (stamp.count < 0) makeWeighted(d.cache->stamp, alpha, stamp);
+        uint16_t* const out = surface.pixels + static_cast<ptrdiff_t>(sy + d.dy) * W + sx + d.dx;
+        for (const WeightedPixel *p = stamp.pixels, *end = p + stamp.count; p < end; ++p) {
+            uint16_t& px = out[p->offset];
+            const uint32_t r = p->scaled + blend565::spread(px) * p->keep;
+            px = static_cast<uint16_t>(((r >> 4) & 0xF81Fu) | ((r >> 20) & 0x07E0u));
+        }
     } else if (sx > -kMargin && sx < W + kMargin && sy > -kMargin && sy < H + kMargin) {
         // A flake's sprite is at most 7 pixels: one off the surface draws nothing.
         SpriteBank* bank = sprites.get();
@@ -241,7 +248,17 @@ void Snow::updateAndDraw(Surface& surface, const Car* player) {
     if (bank) bank->alpha = 15;
 }
 
-void Snow::prepareDirect(const Surface& surface, Direct* direct, Window& window) const {
+void Snow::makeWeighted(const spriteblit::Stamp& stamp, int alpha, WeightedStamp& out) {
+    const spriteblit::detail::WeightRow& w = spriteblit::detail::kWeights[alpha & 15];
+    out.count = 0;
+    for (int i = 0; i < stamp.count; ++i) {
+        const spriteblit::StampPixel& p = stamp.pixels[i];
+        const uint32_t weight = w[p.alpha];
+        if (weight) out.pixels[out.count++] = {p.offset, p.spread * weight, 16 - weight};
+    }
+}
+
+void Snow::prepareDirect(const Surface& surface, Direct* direct, Window& window) {
     const SpriteBank& bank = *sprites;
     if (!surface.pixels || bank.referenceBlit || bank.colourEffect != kEffectNone) return;
     // drawFrame's window: the sprite clip (the whole surface while it is not set, which
@@ -265,14 +282,24 @@ void Snow::prepareDirect(const Surface& surface, Direct* direct, Window& window)
         const SpriteFrame* f = bank.frameOf(part);
         if (!f || part.flags != 0) continue;
         Direct& d = direct[k];
-        if (!spriteblit::makeStamp(*f, lut, surface.width, d.stamp) || d.stamp.count == 0) continue;
+        StampCache& c = stamps_[k];
+        if (!c.made || c.frame != f || c.lut != lut || c.stride != surface.width) {
+            c.made = true;
+            c.frame = f;
+            c.lut = lut;
+            c.stride = surface.width;
+            spriteblit::makeStamp(*f, lut, surface.width, c.stamp);
+            for (WeightedStamp& ws : c.byAlpha) ws.count = -1;
+        }
+        if (c.stamp.count == 0) continue;
+        d.cache = &c;
         // The flake positions whose stamp lies inside the window and that are on the
         // surface as the general path sees it.
         d.dx = part.x;
         d.dy = part.y;
         d.x0 = std::max(window.x0 - d.dx, -kMargin + 1);
-        d.x1 = std::min(window.x1 - d.stamp.width - d.dx, surface.width + kMargin - 1);
+        d.x1 = std::min(window.x1 - c.stamp.width - d.dx, surface.width + kMargin - 1);
         d.y0 = std::max(window.y0 - d.dy, -kMargin + 1);
-        d.y1 = std::min(window.y1 - d.stamp.height - d.dy, surface.height + kMargin - 1);
+        d.y1 = std::min(window.y1 - c.stamp.height - d.dy, surface.height + kMargin - 1);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Snow over the finished frame in the snowy city: flakes in a plane ahead of the
 // viewer, drawn as 2D sprites by distance and rushing nearer with the car's speed.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -12,6 +13,7 @@ constexpr int32_t kSnowCity = 4;
 
 class Car;
 class SpriteBank;
+struct SpriteFrame;
 class Surface;
 
 struct SnowFlake {
@@ -47,9 +49,30 @@ class Snow {
     bool referenceLoop = false;
 
   private:
+    // A stamp's pixels that show under one flake alpha: each one's colour spread and
+    // scaled by its weight, and the weight left to the pixel under it (0 for a copy).
+    struct WeightedPixel {
+        int32_t offset;
+        uint32_t scaled;
+        uint32_t keep;
+    };
+    struct WeightedStamp {
+        int count = -1;  // not made yet
+        WeightedPixel pixels[spriteblit::kSmallFrameSide * spriteblit::kSmallFrameSide];
+    };
+    // A flake sprite's stamp and its weighted forms, made once and kept while its frame,
+    // palette and the surface width stay (the bank's frames and palettes stay as loaded).
+    struct StampCache {
+        const SpriteFrame* frame = nullptr;
+        const uint16_t* lut = nullptr;
+        ptrdiff_t stride = 0;
+        bool made = false;
+        spriteblit::Stamp stamp;
+        WeightedStamp byAlpha[16];
+    };
     // A flake sprite that can be blitted straight: one small frame in source order.
     struct Direct {
-        spriteblit::Stamp stamp;
+        StampCache* cache = nullptr;
         int dx = 0, dy = 0;
         // The flake positions that draw the stamp; none while x0 > x1: through drawFrame.
         int x0 = 0, x1 = -1, y0 = 0, y1 = -1;
@@ -59,10 +82,13 @@ class Snow {
         bool setClip = false;                // the sprite clip is not set: the first draw sets it
     };
     void renew(SnowFlake& f);
-    void prepareDirect(const Surface& surface, Direct* direct, Window& window) const;
+    void prepareDirect(const Surface& surface, Direct* direct, Window& window);
+    static void makeWeighted(const spriteblit::Stamp& stamp, int alpha, WeightedStamp& out);
     // One flake at screen position (sx, sy) with its alpha and sprite.
     void drawFlake(Surface& surface, const Direct* direct, const Window& window, int32_t sx,
                    int32_t sy, int32_t alpha, int k);
     // One flake's drift and rush, renewed once it leaves the plane.
     void moveFlake(SnowFlake& f, int32_t rush);
+
+    StampCache stamps_[kSpriteCount];
 };

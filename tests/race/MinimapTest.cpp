@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gfx/FixedMath.h"
+#include "gfx/SpanFillCommon.h"
 #include "gfx/SurfaceBlend.h"
 #include "race/Minimap.h"
 
@@ -111,6 +112,29 @@ TEST(Minimap, TurnsWithTheHeading) {
         right += (px[75 * kW + x] != kTinted) + (px[79 * kW + x] != kTinted);
     EXPECT_EQ(ahead, 0);
     EXPECT_EQ(right, 32);
+}
+
+// The box is tinted sixteen pixels a step with the AVX2 forms: the whole map over a
+// background that differs at every pixel is the same with either form.
+TEST(Minimap, BothFormsDrawTheSameMap) {
+    std::vector<uint16_t> mask;
+    Minimap map(dotMask(mask));
+    map.setRoad(ring());
+    std::vector<uint16_t> want;
+    const SpanIsa before = spanIsaInUse();
+    for (SpanIsa isa : {SpanIsa::Sse2, SpanIsa::Avx2}) {
+        if (!useSpanIsa(isa)) continue;
+        std::vector<uint16_t> px(kW * kH);
+        for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint16_t>(i * 2654435761u >> 7);
+        RawImage screen(px.data(), kW, kH);
+        map.draw(screen, Vec3(300, 0, -900), 200, 0);
+        if (want.empty()) {
+            want = px;
+        } else {
+            EXPECT_EQ(px, want);
+        }
+    }
+    useSpanIsa(before);
 }
 
 }  // namespace
