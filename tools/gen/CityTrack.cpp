@@ -69,12 +69,38 @@ void setRoadside(trackfile::LookRecord& l, int slot, const Side& side, int j, St
     }
 }
 
-trackfile::LookRecord lookOf(const Profile& p, int j, StripList& strips) {
+// Fronts at least this high hide the ground behind them from every camera but the
+// police helicopter's (the crash shots' crane rises 520 above the car).
+constexpr int32_t kHidingFront = 576;
+// Segments kept drawn at each end of a run of such fronts: past the end of a run the
+// ground behind its first panels shows at a slant.
+constexpr int kRunMargin = 4;
+
+// Whether the outer strip of segment j's side (0 left, 1 right) lies behind a run of
+// unbroken high fronts reaching kRunMargin segments either way.
+bool outerHidden(const Description& d, const Road& road, int j, int side) {
+    const int n = road.segmentCount();
+    for (int k = j - kRunMargin; k <= j + kRunMargin; ++k) {
+        const int s = ((k % n) + n) % n;
+        const Profile& p = d.profiles[road.profile[s]];
+        const Wall* w = side == 0 ? pick(p.left.walls, s, 0) : pick(p.right.walls, s, 1);
+        if (!w || !w->texture || w->height < kHidingFront) return false;
+    }
+    return true;
+}
+
+trackfile::LookRecord lookOf(const Profile& p, int j, StripList& strips, bool leftHidden,
+                             bool rightHidden) {
     trackfile::LookRecord l;
     const uint8_t road = strips.index(p.roadTexture);
-    const char* order[8] = {
-        p.left.outerTexture, p.left.pavementTexture,  p.left.bandTexture,  nullptr, nullptr,
-        p.right.bandTexture, p.right.pavementTexture, p.right.outerTexture};
+    const char* order[8] = {leftHidden ? nullptr : p.left.outerTexture,
+                            p.left.pavementTexture,
+                            p.left.bandTexture,
+                            nullptr,
+                            nullptr,
+                            p.right.bandTexture,
+                            p.right.pavementTexture,
+                            rightHidden ? nullptr : p.right.outerTexture};
     for (int k = 0; k < 8; ++k) l.strip[k] = k == 3 || k == 4 ? road : strips.index(order[k]);
     for (int k = 0; k < 4; ++k) l.wallTexture[k] = StripList::kNone;
     auto wall = [&](int slot, const Wall* w) {
@@ -264,7 +290,9 @@ TrackFiles buildTrackFiles(const Description& d, const Road& road, const Props& 
     std::map<std::vector<uint8_t>, uint16_t> known;
     std::vector<uint16_t> lookOfSegment(n);
     for (int j = 0; j < n; ++j) {
-        const trackfile::LookRecord l = lookOf(d.profiles[road.profile[j]], j, strips);
+        const trackfile::LookRecord l =
+            lookOf(d.profiles[road.profile[j]], j, strips, outerHidden(d, road, j, 0),
+                   outerHidden(d, road, j, 1));
         const std::vector<uint8_t> key = lookBytes(l);
         auto it = known.find(key);
         if (it == known.end()) {
