@@ -52,11 +52,17 @@ void Face::draw(Scene& scene) {
     if (!corners[0].vertex || !corners[1].vertex || !corners[2].vertex) return;
     const uint32_t f = flags;
     // Most faces are culled, unclipped and without a shade flag: the shade mode
-    // stays as it is, so there is nothing to restore. Both calls are the last thing
-    // done (jumps, without saving registers here).
-    if ((f & (kShadeFlags | FaceFlag::kPerspective | FaceFlag::kNearClip | FaceFlag::kCullBack)) ==
-        FaceFlag::kCullBack) {
+    // stays as it is, so there is nothing to restore. So are the road's strips and
+    // walls, unclipped and not culled (RenderQueue::drawNoCull). The calls are the last
+    // thing done (jumps, without saving registers here).
+    const uint32_t path =
+        f & (kShadeFlags | FaceFlag::kPerspective | FaceFlag::kNearClip | FaceFlag::kCullBack);
+    if (path == FaceFlag::kCullBack) {
         scene.rasterizer->drawCulled(*this, f, scene.queue->focal);
+        return;
+    }
+    if (path == 0) {
+        scene.rasterizer->drawProjected(*this, f, scene.queue->focal);
         return;
     }
     drawOther(*this, *scene.rasterizer, *scene.queue, f);
