@@ -15,6 +15,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -339,34 +342,166 @@ struct StripPass {
             }
             return;
         }
-        const int64_t(&r)[3][3] = view.r;
+#if defined(__x86_64__)
+        if (queue.avx2MeshForms) {
+            transformSectionsAvx2(v, sections, first);
+            return;
+        }
+#endif
         for (int i = 0, at = first; i < sections; ++i, at = at + 1 == n ? 0 : at + 1) {
             const Vec3* points = track.segments[at].points;
             Vertex* out = &v[i * kSectionPoints];
             int32_t all = ~0, any = 0;
 #pragma GCC unroll 9
-            for (int p = 0; p < kSectionPoints; ++p) {
-                const int64_t x = points[p].x, y = points[p].y, z = points[p].z;
-                Vertex& o = out[p];
-                const int64_t sx = x * r[0][0] + y * r[1][0] + z * r[2][0];
-                const int64_t sy = x * r[0][1] + y * r[1][1] + z * r[2][1];
-                const int64_t sz = x * r[0][2] + y * r[1][2] + z * r[2][2];
-                const int32_t code = view.finish(o, sx, sy, sz);
-                sectionZ[i][p] = o.cameraZ;
-                sectionCode[i][p] = code;
-                all &= code;
-                any |= code;
-                const int w = p == 8 ? 0 : p == 7 ? 1 : p == 1 ? 2 : p == 0 ? 3 : -1;
-                if (w >= 0) {
-                    wallSums[i][w][0] = sx;
-                    wallSums[i][w][1] = sy;
-                    wallSums[i][w][2] = sz;
-                }
-            }
+            for (int p = 0; p < kSectionPoints; ++p) point(points, out, i, p, all, any);
             sectionAll[i] = all;
             sectionAny[i] = any;
         }
     }
+
+    // Point p of section i (the mirrored planes' form): its vertex, its camera z and
+    // outcode in the section's rows, its sums for a wall slot standing on it.
+    __attribute__((always_inline)) void point(const Vec3* points, Vertex* out, int i, int p,
+                                              int32_t& all, int32_t& any) {
+        const int64_t(&r)[3][3] = view.r;
+        const int64_t x = points[p].x, y = points[p].y, z = points[p].z;
+        Vertex& o = out[p];
+        const int64_t sx = x * r[0][0] + y * r[1][0] + z * r[2][0];
+        const int64_t sy = x * r[0][1] + y * r[1][1] + z * r[2][1];
+        const int64_t sz = x * r[0][2] + y * r[1][2] + z * r[2][2];
+        const int32_t code = view.finish(o, sx, sy, sz);
+        sectionZ[i][p] = o.cameraZ;
+        sectionCode[i][p] = code;
+        all &= code;
+        any |= code;
+        const int w = p == 8 ? 0 : p == 7 ? 1 : p == 1 ? 2 : p == 0 ? 3 : -1;
+        if (w >= 0) {
+            wallSums[i][w][0] = sx;
+            wallSums[i][w][1] = sy;
+            wallSums[i][w][2] = sz;
+        }
+    }
+
+#if defined(__x86_64__)
+    // The mirrored form with points 0..3 and 4..7 of a section four at a time in 64-bit
+    // lanes (each coordinate in a lane's low half, as the signed 32-bit products read
+    // it): the same 64-bit sums, camera coordinates, plane sums and signs, so the same
+    // stores. Point 8, and four points of which one is out of depth (its camera x and y
+    // stay as they were), go one at a time.
+    __attribute__((target("avx2"))) void transformSectionsAvx2(Vertex* v, int sections,
+                                                               int32_t first) {
+        using RQ = RenderQueue;
+        const int32_t n = track.segmentCount;
+        const int64_t(&r)[3][3] = view.r;
+        const __m256i r00 = _mm256_set1_epi64x(r[0][0]), r10 = _mm256_set1_epi64x(r[1][0]),
+                      r20 = _mm256_set1_epi64x(r[2][0]), r01 = _mm256_set1_epi64x(r[0][1]),
+                      r11 = _mm256_set1_epi64x(r[1][1]), r21 = _mm256_set1_epi64x(r[2][1]),
+                      r02 = _mm256_set1_epi64x(r[0][2]), r12 = _mm256_set1_epi64x(r[1][2]),
+                      r22 = _mm256_set1_epi64x(r[2][2]);
+        const __m256i tx = _mm256_set1_epi64x(view.tx), ty = _mm256_set1_epi64x(view.ty),
+                      tz = _mm256_set1_epi64x(view.tz);
+        const __m256i ny = _mm256_set1_epi64x(view.ny), nyz = _mm256_set1_epi64x(view.nyz);
+        const __m256i nx = _mm256_set1_epi64x(view.nx), nxz = _mm256_set1_epi64x(view.nxz);
+        const __m256i slack = _mm256_set1_epi64x(RQ::kPlaneSlack);
+        const __m256i lows = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+        const __m128i behind = _mm_set1_epi32(RQ::kBehindLimit);
+        const __m128i far = _mm_set1_epi32(RQ::kFarLimit);
+        const __m128i nearEdge = _mm_set1_epi32(RQ::kNearLimit - 1);
+        const __m128i nearBit = _mm_set1_epi32(VertexOutcode::kNear);
+        // Byte offsets of four points' coordinates: 8 bytes read from each, the
+        // coordinate in the low half (a z with the next point's x: within the section).
+        const __m128i step = _mm_setr_epi32(0, 12, 24, 36);
+        static_assert(sizeof(Vec3) == 12, "points 12 bytes apart");
+        for (int i = 0, at = first; i < sections; ++i, at = at + 1 == n ? 0 : at + 1) {
+            const Vec3* points = track.segments[at].points;
+            Vertex* out = &v[i * kSectionPoints];
+            int32_t all = ~0, any = 0;
+            __m128i all4 = _mm_set1_epi32(-1), any4 = _mm_setzero_si128();
+#pragma GCC unroll 2
+            for (int g = 0; g < 8; g += 4) {
+                auto coordinate = [&](const int32_t* c) {
+                    return reinterpret_cast<const long long*>(c);
+                };
+                const __m256i X = _mm256_i32gather_epi64(coordinate(&points[g].x), step, 1);
+                const __m256i Y = _mm256_i32gather_epi64(coordinate(&points[g].y), step, 1);
+                const __m256i Z = _mm256_i32gather_epi64(coordinate(&points[g].z), step, 1);
+                const __m256i sx = _mm256_add_epi64(
+                    _mm256_add_epi64(_mm256_mul_epi32(X, r00), _mm256_mul_epi32(Y, r10)),
+                    _mm256_mul_epi32(Z, r20));
+                const __m256i sy = _mm256_add_epi64(
+                    _mm256_add_epi64(_mm256_mul_epi32(X, r01), _mm256_mul_epi32(Y, r11)),
+                    _mm256_mul_epi32(Z, r21));
+                const __m256i sz = _mm256_add_epi64(
+                    _mm256_add_epi64(_mm256_mul_epi32(X, r02), _mm256_mul_epi32(Y, r12)),
+                    _mm256_mul_epi32(Z, r22));
+                // The low halves of (sum >> 14) + t, as narrow and wrapAdd give them.
+                const __m256i cz = _mm256_add_epi32(_mm256_srli_epi64(sz, kUnitShift), tz);
+                const __m128i z4 = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(cz, lows));
+                const __m128i out4 =
+                    _mm_or_si128(_mm_cmpgt_epi32(z4, behind), _mm_cmpgt_epi32(far, z4));
+                if (_mm_movemask_epi8(out4)) {
+                    for (int p = g; p < g + 4; ++p) point(points, out, i, p, all, any);
+                    continue;
+                }
+                const __m256i cx = _mm256_add_epi32(_mm256_srli_epi64(sx, kUnitShift), tx);
+                const __m256i cy = _mm256_add_epi32(_mm256_srli_epi64(sy, kUnitShift), ty);
+                // finish's side tests: the signs of slack - z n -/+ (x or y) n.
+                const __m256i yn = _mm256_mul_epi32(cy, ny), xn = _mm256_mul_epi32(cx, nx);
+                const __m256i ay = _mm256_sub_epi64(slack, _mm256_mul_epi32(cz, nyz));
+                const __m256i ax = _mm256_sub_epi64(slack, _mm256_mul_epi32(cz, nxz));
+                const __m256i sides = _mm256_or_si256(
+                    _mm256_or_si256(
+                        _mm256_srli_epi64(_mm256_add_epi64(ay, yn), 63),
+                        _mm256_slli_epi64(_mm256_srli_epi64(_mm256_sub_epi64(ay, yn), 63), 1)),
+                    _mm256_or_si256(
+                        _mm256_slli_epi64(_mm256_srli_epi64(_mm256_add_epi64(ax, xn), 63), 2),
+                        _mm256_slli_epi64(_mm256_srli_epi64(_mm256_sub_epi64(ax, xn), 63), 3)));
+                const __m128i code4 =
+                    _mm_or_si128(_mm256_castsi256_si128(_mm256_permutevar8x32_epi32(sides, lows)),
+                                 _mm_and_si128(_mm_cmpgt_epi32(z4, nearEdge), nearBit));
+                _mm_store_si128(reinterpret_cast<__m128i*>(&sectionZ[i][g]), z4);
+                _mm_store_si128(reinterpret_cast<__m128i*>(&sectionCode[i][g]), code4);
+                all4 = _mm_and_si128(all4, code4);
+                any4 = _mm_or_si128(any4, code4);
+                // Depth 0 and camera x, y, z of each point in one store.
+                const __m128i x4 = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(cx, lows));
+                const __m128i y4 = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(cy, lows));
+                const __m128i zero = _mm_setzero_si128();
+                const __m128i x01 = _mm_unpacklo_epi32(zero, x4),
+                              x23 = _mm_unpackhi_epi32(zero, x4);
+                const __m128i yz01 = _mm_unpacklo_epi32(y4, z4), yz23 = _mm_unpackhi_epi32(y4, z4);
+                Vertex* o = &out[g];
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(&o[0].depth),
+                                 _mm_unpacklo_epi64(x01, yz01));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(&o[1].depth),
+                                 _mm_unpackhi_epi64(x01, yz01));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(&o[2].depth),
+                                 _mm_unpacklo_epi64(x23, yz23));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(&o[3].depth),
+                                 _mm_unpackhi_epi64(x23, yz23));
+#pragma GCC unroll 4
+                for (int k = 0; k < 4; ++k) o[k].outcode = sectionCode[i][g + k];
+                // The wall slots on points 0, 1 (slots 3, 2: lanes 0 and 1) and 7 (slot 1:
+                // lane 3).
+                const __m256i lanes[3] = {sx, sy, sz};
+                for (int c = 0; c < 3; ++c) {
+                    if (g == 0) {
+                        const __m128i low = _mm256_castsi256_si128(lanes[c]);
+                        wallSums[i][3][c] = _mm_cvtsi128_si64(low);
+                        wallSums[i][2][c] = _mm_extract_epi64(low, 1);
+                    } else {
+                        wallSums[i][1][c] = _mm256_extract_epi64(lanes[c], 3);
+                    }
+                }
+            }
+            point(points, out, i, 8, all, any);
+            const __m128i a2 = _mm_and_si128(all4, _mm_shuffle_epi32(all4, 0x4E));
+            const __m128i o2 = _mm_or_si128(any4, _mm_shuffle_epi32(any4, 0x4E));
+            sectionAll[i] = all & _mm_cvtsi128_si32(_mm_and_si128(a2, _mm_shuffle_epi32(a2, 0xB1)));
+            sectionAny[i] = any | _mm_cvtsi128_si32(_mm_or_si128(o2, _mm_shuffle_epi32(o2, 0xB1)));
+        }
+    }
+#endif
 
     // Whether two looks have the same strip textures and indices: within a pass their
     // strips' parts are then the same.

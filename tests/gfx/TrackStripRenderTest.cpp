@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "gfx/Rasterizer.h"
@@ -393,6 +394,78 @@ TEST(TrackStripRender, VerticesAreTransformedAsTheQueueDoes) {
             expectSame(top, Vec3(top.objectX, top.objectY, top.objectZ));
         }
     }
+}
+
+// The lane transform of the sections (where the machine has AVX2) gives every strip
+// vertex, wall top and filed face the plain form gives: roads with sections out of
+// depth beyond the far limit and behind the camera (their camera x and y kept as they
+// were), near ones, and points across the side planes, from random poses.
+TEST(TrackStripRender, LaneTransformFilesAsThePlainForm) {
+    if (!RenderQueue().avx2MeshForms) GTEST_SKIP() << "no AVX2 on this machine";
+    std::mt19937 rng(13);
+    auto pick = [&rng](int32_t lo, int32_t hi) {
+        return std::uniform_int_distribution<int32_t>(lo, hi)(rng);
+    };
+    int outOfDepth = 0, nearPoints = 0, filed = 0;
+    for (int round = 0; round < 60; ++round) {
+        Road lanes, plain;
+        plain.scene.queue->avx2MeshForms = false;
+        const int32_t z0 = round % 3 == 0 ? pick(-400, 8000) : pick(-400, 100);
+        const int32_t step = round % 4 == 1 ? pick(1500, 2600) : pick(150, 400);
+        const int32_t spread = round % 5 == 2 ? 4000 : 120;
+        for (int i = 0; i < kRing; ++i) {
+            for (int p = 0; p < 9; ++p) {
+                const Vec3 at(pick(-spread, spread) + (p - 4) * kSide, kGround + pick(-60, 60),
+                              z0 - i * step + pick(-50, 50));
+                lanes.segments[i].points[p] = plain.segments[i].points[p] = at;
+            }
+        }
+        for (int k = 0; k < kStripVertexCount; ++k) {
+            lanes.vertices[k].cameraX = plain.vertices[k].cameraX = 1000 + k;
+            lanes.vertices[k].cameraY = plain.vertices[k].cameraY = -1000 - k;
+        }
+        const Vec3 eye(pick(-100, 100), pick(0, 80), pick(-100, 100));
+        const int32_t pitch = pick(-60, 60), heading = pick(-300, 300);
+        const bool backward = round % 7 == 3;
+        Road* roads[2] = {&lanes, &plain};
+        for (Road* r : roads) {
+            r->scene.beginFrame(eye, pitch, wrapAdd(heading, backward ? 1024 : 0), 0);
+            r->scene.queue->submitTrack(r->view, 1, 19, Vec3(), r->scene.rasterizer.get(),
+                                        &r->scene, backward);
+        }
+        auto same = [&](const Vertex& a, const Vertex& b, int k) {
+            ASSERT_EQ(a.cameraX, b.cameraX) << "round " << round << " vertex " << k;
+            ASSERT_EQ(a.cameraY, b.cameraY) << "round " << round << " vertex " << k;
+            ASSERT_EQ(a.cameraZ, b.cameraZ) << "round " << round << " vertex " << k;
+            ASSERT_EQ(a.depth, b.depth) << "round " << round << " vertex " << k;
+            ASSERT_EQ(a.outcode, b.outcode) << "round " << round << " vertex " << k;
+        };
+        for (int k = 0; k < 19 * 9; ++k) {
+            same(lanes.vertices[k], plain.vertices[k], k);
+            outOfDepth += (lanes.vertices[k].outcode & VertexOutcode::kOutOfDepth) != 0;
+            nearPoints += (lanes.vertices[k].outcode & VertexOutcode::kNear) != 0;
+        }
+        const Collected a = collect(lanes), b = collect(plain);
+        ASSERT_EQ(a.tops, b.tops) << "round " << round;
+        for (int t = 0; t < a.tops; ++t)
+            same(lanes.scene.queue->vertexBlock[t], plain.scene.queue->vertexBlock[t], -t);
+        ASSERT_EQ(a.faces.size(), b.faces.size()) << "round " << round;
+        for (size_t f = 0; f < a.faces.size(); ++f) {
+            ASSERT_EQ(a.faces[f].face - lanes.scene.queue->facePool.get(),
+                      b.faces[f].face - plain.scene.queue->facePool.get())
+                << "round " << round << " face " << f;
+            ASSERT_EQ(a.faces[f].face->flags, b.faces[f].face->flags) << "round " << round;
+        }
+        ASSERT_EQ(a.sprites.size(), b.sprites.size()) << "round " << round;
+        for (size_t k = 0; k < a.sprites.size(); ++k) {
+            ASSERT_EQ(a.sprites[k]->screenX, b.sprites[k]->screenX) << "round " << round;
+            ASSERT_EQ(a.sprites[k]->screenY, b.sprites[k]->screenY) << "round " << round;
+        }
+        filed += static_cast<int>(a.faces.size());
+    }
+    EXPECT_GT(outOfDepth, 100);
+    EXPECT_GT(nearPoints, 100);
+    EXPECT_GT(filed, 1000);
 }
 
 TEST(TrackStripRender, PoolsAndWindowBoundsHold) {
