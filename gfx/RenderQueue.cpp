@@ -339,6 +339,95 @@ inline __attribute__((always_inline, target("avx2"))) void pointPairAvx2(PointLa
     l.extent = _mm256_max_epi16(l.extent, _mm256_xor_si256(_mm256_packs_epi32(c, c), complementHigh));
 }
 
+// Eight 32-bit fields 'step' bytes apart from f, in the lanes of the mask (0 elsewhere:
+// the others are not read).
+inline __attribute__((always_inline, target("avx2"))) __m256i gatherMasked(const int32_t* f,
+                                                                           __m256i step,
+                                                                           __m256i mask) {
+    return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), f, step, mask, 1);
+}
+
+// Lanes 0..3 (h 0) or 4..7 (h 1) of p as doubles.
+inline __attribute__((always_inline, target("avx2"))) __m256d halfLanes(__m256i p, int h) {
+    return _mm256_cvtepi32_pd(h ? _mm256_extracti128_si256(p, 1) : _mm256_castsi256_si128(p));
+}
+
+// The sign of each double as 0 or 1, shifted up by bit, in 64-bit lanes.
+inline __attribute__((always_inline, target("avx2"))) __m256i signBit(__m256d d, int bit) {
+    return _mm256_slli_epi64(_mm256_srli_epi64(_mm256_castpd_si256(d), 63), bit);
+}
+
+// The OR of the eight 32-bit lanes.
+inline __attribute__((always_inline, target("avx2"))) uint32_t orOfLanes(__m256i a) {
+    __m128i b = _mm_or_si128(_mm256_castsi256_si128(a), _mm256_extracti128_si256(a, 1));
+    b = _mm_or_si128(b, _mm_shuffle_epi32(b, 0x4E));
+    b = _mm_or_si128(b, _mm_shuffle_epi32(b, 0xB1));
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(b));
+}
+
+// The second pass of transformMeshLanes eight points a step in AVX2 lanes: the same
+// double products and sums (exact: the same signs), outcodes and small bits; the last
+// step's lanes past the points masked off. Returns the OR of the outcodes.
+__attribute__((target("avx2"))) int32_t pointSidesAvx2(const int64_t (&n)[4], Vertex* vertices,
+                                                       int count, uint32_t& small) {
+    using RQ = RenderQueue;
+    const __m256i step = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                            _mm256_set1_epi32(static_cast<int>(sizeof(Vertex))));
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i behind = _mm256_set1_epi32(RQ::kBehindLimit);
+    const __m256i far = _mm256_set1_epi32(RQ::kFarLimit);
+    const __m256i nearEdge = _mm256_set1_epi32(RQ::kNearLimit - 1);
+    const __m256i smallBias = _mm256_set1_epi32(static_cast<int>(kSmall));
+    const __m256i lows = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+    const __m256d nx = _mm256_set1_pd(static_cast<double>(n[0]));
+    const __m256d ny = _mm256_set1_pd(static_cast<double>(n[1]));
+    const __m256d nxz = _mm256_set1_pd(static_cast<double>(n[2]));
+    const __m256d nyz = _mm256_set1_pd(static_cast<double>(n[3]));
+    const __m256d slack = _mm256_set1_pd(static_cast<double>(RQ::kPlaneSlack));
+    __m256i smallLanes = _mm256_setzero_si256(), any = _mm256_setzero_si256();
+    for (int i = 0; i < count; i += 8) {
+        Vertex* const v = vertices + i;
+        const __m256i valid = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), lane);
+        const __m256i x = gatherMasked(&v->cameraX, step, valid);
+        const __m256i y = gatherMasked(&v->cameraY, step, valid);
+        const __m256i z = gatherMasked(&v->cameraZ, step, valid);
+        const __m256i out =
+            _mm256_or_si256(_mm256_cmpgt_epi32(z, behind), _mm256_cmpgt_epi32(far, z));
+        // Only the points within the depth range add their small bits.
+        const __m256i bits = _mm256_or_si256(
+            _mm256_or_si256(_mm256_add_epi32(x, smallBias), _mm256_add_epi32(y, smallBias)),
+            _mm256_add_epi32(z, smallBias));
+        smallLanes =
+            _mm256_or_si256(smallLanes, _mm256_andnot_si256(out, _mm256_and_si256(bits, valid)));
+        __m128i half[2];
+        for (int h = 0; h < 2; ++h) {
+            const __m256d xs = halfLanes(x, h), ys = halfLanes(y, h), zs = halfLanes(z, h);
+            const __m256d ax = _mm256_sub_pd(slack, _mm256_mul_pd(zs, nxz));
+            const __m256d ay = _mm256_sub_pd(slack, _mm256_mul_pd(zs, nyz));
+            const __m256d dx = _mm256_mul_pd(xs, nx), dy = _mm256_mul_pd(ys, ny);
+            // Below, above, left, right: as kSideBits reads the signs.
+            const __m256i sides =
+                _mm256_or_si256(_mm256_or_si256(signBit(_mm256_add_pd(ay, dy), 0),
+                                                signBit(_mm256_sub_pd(ay, dy), 1)),
+                                _mm256_or_si256(signBit(_mm256_add_pd(ax, dx), 2),
+                                                signBit(_mm256_sub_pd(ax, dx), 3)));
+            half[h] = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(sides, lows));
+        }
+        const __m256i near = _mm256_and_si256(_mm256_cmpgt_epi32(z, nearEdge),
+                                              _mm256_set1_epi32(VertexOutcode::kNear));
+        const __m256i code =
+            _mm256_blendv_epi8(_mm256_or_si256(_mm256_set_m128i(half[1], half[0]), near),
+                               _mm256_set1_epi32(VertexOutcode::kOutOfDepth), out);
+        any = _mm256_or_si256(any, _mm256_and_si256(code, valid));
+        alignas(32) int32_t codes[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(codes), code);
+        const int last = count - i < 8 ? count - i : 8;
+        for (int k = 0; k < last; ++k) v[k].outcode = codes[k];
+    }
+    small |= orOfLanes(smallLanes);
+    return static_cast<int32_t>(orOfLanes(any));
+}
+
 // transformPointLanes two points a step in AVX2 lanes: the same stores, range and extent.
 __attribute__((target("avx2"))) void transformPointLanesAvx2(const MeshLaneSetup& setup,
                                                              Vertex* vertices, int count,
@@ -435,6 +524,13 @@ bool transformMeshLanes(const Matrix34& m, const int32_t (&planes)[4][3], Vertex
         depths[1] = box[1][2];
         return true;
     }
+#ifdef __x86_64__
+    if (avx2) {
+        const int64_t n4[4] = {nx, ny, nxz, nyz};
+        outcodes = pointSidesAvx2(n4, vertices, count, small);
+        return true;
+    }
+#endif
     const __m128i smallBias = _mm_set1_epi32(static_cast<int>(kSmall));
     const __m128d n = _mm_setr_pd(static_cast<double>(nx), static_cast<double>(ny));
     const __m128d nz = _mm_setr_pd(static_cast<double>(nxz), static_cast<double>(nyz));
