@@ -141,18 +141,18 @@ void RenderQueue::drawPieces(const Face& face, Rasterizer& r, uint32_t flags) {
 }
 
 void RenderQueue::clipTriangle(Face& face, const int64_t d[3]) {
-    const ClipPoint c[3] = {pointOf(face, 0), pointOf(face, 1), pointOf(face, 2)};
     bool crosses[3];
-    ClipPoint at[3] = {};
-    for (int k = 0; k < 3; ++k) {
-        const int a = k, b = (k + 1) % 3;
-        crosses[k] = (d[a] <= 0) != (d[b] <= 0);
-        if (crosses[k]) at[k] = crossing(c[a], d[a], c[b], d[b]);
-    }
+    for (int k = 0; k < 3; ++k) crosses[k] = (d[k] <= 0) != (d[(k + 1) % 3] <= 0);
     if (!crosses[0] && !crosses[1] && !crosses[2]) {
         if (d[0] > 0) face.flags |= FaceFlag::kDropped;
         return;
     }
+    const ClipPoint c[3] = {pointOf(face, 0), pointOf(face, 1), pointOf(face, 2)};
+    // The crossing on edge k (corner k to the next), for the edges that are crossed.
+    auto at = [&c, d](int k) {
+        const int b = (k + 1) % 3;
+        return crossing(c[k], d[k], c[b], d[b]);
+    };
     // The second piece, when there is one, goes into the next free clip face.
     auto second = [this, &face](const ClipPoint& a, const ClipPoint& b, const ClipPoint& e) {
         if (clipCount >= kClipFaceCount) return;
@@ -164,25 +164,28 @@ void RenderQueue::clipTriangle(Face& face, const int64_t d[3]) {
     };
     const bool firstOutside = d[0] > 0;
     if (crosses[0] && crosses[2]) {
+        const ClipPoint a0 = at(0), a2 = at(2);
         if (firstOutside) {
-            setFace(face, at[0], c[1], c[2]);
-            second(at[0], c[2], at[2]);
+            setFace(face, a0, c[1], c[2]);
+            second(a0, c[2], a2);
         } else {
-            setFace(face, c[0], at[0], at[2]);
+            setFace(face, c[0], a0, a2);
         }
     } else if (crosses[0] && crosses[1]) {
+        const ClipPoint a0 = at(0), a1 = at(1);
         if (!firstOutside) {
-            setFace(face, c[0], at[0], at[1]);
-            second(c[0], at[1], c[2]);
+            setFace(face, c[0], a0, a1);
+            second(c[0], a1, c[2]);
         } else {
-            setFace(face, at[0], c[1], at[1]);
+            setFace(face, a0, c[1], a1);
         }
     } else {
+        const ClipPoint a1 = at(1), a2 = at(2);
         if (!firstOutside) {
-            setFace(face, c[0], c[1], at[1]);
-            second(c[0], at[1], at[2]);
+            setFace(face, c[0], c[1], a1);
+            second(c[0], a1, a2);
         } else {
-            setFace(face, at[1], c[2], at[2]);
+            setFace(face, a1, c[2], a2);
         }
     }
 }
