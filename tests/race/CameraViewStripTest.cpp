@@ -108,18 +108,18 @@ TEST_F(CameraViewStrip, PlayerViewsTracksideOverheadAndTheHelicopterChase) {
         p.flags &= ~kCarReversing;
     }
     expectLookedAt({
-        {"cockpit", 0x12129589d6f1310dull},
-        {"chase-near", 0x7abf229f75a17868ull},
+        {"cockpit", 0x41e96bf5bed1b0cfull},
+        {"chase-near", 0x825cf7ed26e0a754ull},
         {"chase-middle", 0x794b36f720d837dbull},
-        {"chase-far", 0x06d2e441a6143491ull},
+        {"chase-far", 0xb25b2d91568b9b93ull},
         {"cockpit-back", 0x60c65fca24a88cfull},
         {"chase-near-back", 0x0335d4335ab116ddull},
         {"chase-middle-back", 0x0335d4335ab116ddull},
         {"chase-far-back", 0x0335d4335ab116ddull},
         {"trackside", 0xd635dc2e1bf96566ull},
-        {"car-side", 0xc748bd0de3f4454aull},
-        {"overhead", 0x847d4832e25d8b9bull},
-        {"helicopter-chase", 0x67a2c823acc68950ull},
+        {"car-side", 0xb2985ebf5326743cull},
+        {"overhead", 0x773894a0482c023bull},
+        {"helicopter-chase", 0x3be92cb524e54727ull},
     });
     EXPECT_TRUE(heliSent_);
 }
@@ -137,12 +137,12 @@ TEST_F(CameraViewStrip, TheStartFlybyAsTheRaceStepPlaysIt) {
     }
     EXPECT_EQ(race().camera.mode, kCameraChaseFar);
     expectLookedAt({
-        {"flyby-40", 0xd23561aa0ed2cf48ull},
+        {"flyby-40", 0x29e81515e4a3d3e1ull},
         {"flyby-100", 0x2f351f62d7c1a6fdull},
         {"flyby-140", 0x5424b2ba373300deull},
         {"flyby-180", 0x89ad197e7231c796ull},
-        {"flyby-216", 0xeead85827b861b1bull},
-        {"flyby-240", 0x4658b50d0ab999caull},
+        {"flyby-216", 0x49a90156c11ac920ull},
+        {"flyby-240", 0x388f33a1d6233227ull},
     });
 }
 
@@ -156,7 +156,7 @@ TEST_F(CameraViewStrip, AKeyInTheFlyOverStartsTheRaceInTheChaseLens) {
     EXPECT_EQ(race().camera.mode, kCameraChaseFar);
     EXPECT_EQ(race().camera.focalLength, Camera::kDefaultFocalLength);
     shoot("flyby-skipped");
-    expectLookedAt({{"flyby-skipped", 0x0e857c1ae96ef0f6ull}});
+    expectLookedAt({{"flyby-skipped", 0xd2faabb2a8567f13ull}});
 }
 
 TEST_F(CameraViewStrip, EachCrashPathPlaysOnTheCrashedCar) {
@@ -189,14 +189,14 @@ TEST_F(CameraViewStrip, EachCrashPathPlaysOnTheCrashedCar) {
     for (int path = 0; path < 5; ++path) crash(path, {1, tumble / 3, 2 * tumble / 3, tumble - 1});
     expectLookedAt({
         {"path0-1", 0x1ffbba598b2434d8ull},  {"path0-16", 0x6d03415cc410bfb6ull},
-        {"path0-32", 0x5f1b614783c7363bull}, {"path0-48", 0x8912014da00e9099ull},
+        {"path0-32", 0x5f1b614783c7363bull}, {"path0-48", 0x99ae3a9a3e6e6c05ull},
         {"path1-1", 0xd53cdfd6ca4cbc62ull},  {"path1-16", 0x872031a2d6aae610ull},
         {"path1-32", 0xd778fc97469eb803ull},  {"path1-48", 0xfd085ac742648d79ull},
         {"path2-1", 0x92bff3657f4fc3e4ull},  {"path2-16", 0xbd9ca8a2dfa7436aull},
         {"path2-32", 0x8932c2a311c280bcull}, {"path2-48", 0x24105a37adb567d7ull},
         {"path3-1", 0xc8d63dbd89470b03ull},  {"path3-16", 0xa5bff4f60040bbedull},
         {"path3-32", 0x47ae3ba0b721583bull}, {"path3-48", 0x2052be017be13cd7ull},
-        {"path4-1", 0xe905cce37529e1e6ull},  {"path4-16", 0xc7f7f9981ef0a672ull},
+        {"path4-1", 0x81b6be6ad014887aull},  {"path4-16", 0xc7f7f9981ef0a672ull},
         {"path4-32", 0xdd7b01a704f88d59ull}, {"path4-48", 0x37d8b61e2cabe449ull},
     });
 }

@@ -77,17 +77,17 @@ void effectsRun(RaceScene& r, Game& g, int32_t mode) {
 TEST(RaceFrameGolden, LookedAtFrames) {
     const Shot shots[] = {
         {"city0-trackside", 0, false, 0, 100, nullptr, 7885898678599341107u},
-        {"city0-rev", 0, true, 3, 100, chase, 5812239871863402950u},
-        {"city1", 1, false, 5, 100, chase, 7254090366045746931u},
-        {"city2", 2, false, 8, 100, chase, 10489550896686760830u},
-        {"city3", 3, false, 2, 100, chase, 11073435814141779857u},
-        {"city3-rev", 3, true, 6, 100, chase, 10645696910825073710u},
+        {"city0-rev", 0, true, 3, 100, chase, 2424523167096412842u},
+        {"city1", 1, false, 5, 100, chase, 14798420680513536553u},
+        {"city2", 2, false, 8, 100, chase, 17285255429894965863u},
+        {"city3", 3, false, 2, 100, chase, 12495511757159704615u},
+        {"city3-rev", 3, true, 6, 100, chase, 4808877321675323224u},
         {"city4", 4, false, 10, 100, chase, 8578099739741552824u},
         {"city5", 5, false, 12, 100, chase, 1372630245448668516u},
-        {"flyby-early", 1, false, 4, 12, nullptr, 5604993111748542876u},
-        {"flyby-late", 1, false, 4, 44, nullptr, 15516290319859521593u},
+        {"flyby-early", 1, false, 4, 12, nullptr, 18174442770516233461u},
+        {"flyby-late", 1, false, 4, 44, nullptr, 13234194228412766716u},
         {"cockpit", 1, false, 7, 100, [](RaceScene& r, Game&) { view(r, kCameraCockpit); },
-         13153674467068583141u},
+         5688793771501024694u},
         {"night-lights", 2, false, 1, 100,
          [](RaceScene& r, Game&) {
              r.playerLightsOn = 1;
@@ -107,7 +107,7 @@ TEST(RaceFrameGolden, LookedAtFrames) {
          },
          1834457957562947254u},
         {"car-effects", 2, false, 0, 100,
-         [](RaceScene& r, Game& g) { effectsRun(r, g, kCameraChaseNear); }, 3430241154874073288u},
+         [](RaceScene& r, Game& g) { effectsRun(r, g, kCameraChaseNear); }, 16078525655783787393u},
         {"car-effects-side", 3, false, 4, 100,
          [](RaceScene& r, Game& g) { effectsRun(r, g, kCameraTrackside); }, 18338633072040511556u},
         {"bike-crash", 4, false, 10, 100,
@@ -122,7 +122,7 @@ TEST(RaceFrameGolden, LookedAtFrames) {
              view(r, kCameraChaseMiddle);
          },
          17999011218875311652u},
-        {"city2-racing", 2, false, 8, 560, nullptr, 16400963626979213213u, true},
+        {"city2-racing", 2, false, 8, 560, nullptr, 7560632908776601137u, true},
         {"city5-racing-bike", 5, true, 11, 480, nullptr, 13850625857476153538u, true},
     };
     TestDataFolder data;

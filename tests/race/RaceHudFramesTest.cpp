@@ -68,9 +68,9 @@ TEST(RaceHudFrames, StartMidLapAndFinishOfARaceWithThePlayersKeys) {
     shots.push_back({"finish", shot("finish")});
 
     const std::pair<const char*, uint64_t> looked[] = {
-        {"start", 0xdcf821c8d9f24d90ull},
-        {"mid-lap", 0x6d4f6e7e5644cf27ull},
-        {"finish", 0xc7a07be1ee0bab61ull},
+        {"start", 0x86e7a847ed9d13d3ull},
+        {"mid-lap", 0x968a1da4005f279full},
+        {"finish", 0x4fff26f130263298ull},
     };
     ASSERT_EQ(shots.size(), std::size(looked));
     for (size_t i = 0; i < shots.size(); ++i)

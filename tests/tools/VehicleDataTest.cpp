@@ -162,9 +162,9 @@ TEST_F(VehicleData, RaceMeshesStayWithinTheirFaceBudgets) {
     // wide in the chase; opponents, pursuers and traffic are low detail and far smaller
     // (15..40 pixels wide). Opponents race the stock body; the kits' low details are
     // built but never raced.
-    constexpr int kCarHigh = 840, kCarLow = 270, kKitLow = 330, kBikeHigh = 840, kBikeLow = 610;
-    constexpr int kPolice = 300, kPoliceBike = 700, kHelicopter = 240;
-    constexpr int kTraffic = 320, kTrafficBig = 460, kCarrier = 940;
+    constexpr int kCarHigh = 840, kCarLow = 260, kKitLow = 320, kBikeHigh = 840, kBikeLow = 610;
+    constexpr int kPolice = 270, kPoliceBike = 700, kHelicopter = 240;
+    constexpr int kTraffic = 310, kTrafficBig = 450, kCarrier = 930;
     for (int m = 0; m < vehicle::kCatalogueVehicles; ++m) {
         const CarFile f = carFile(defaultCarLooks()[m].model);
         const bool bike = m >= 9;

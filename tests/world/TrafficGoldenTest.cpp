@@ -96,8 +96,8 @@ TEST(TrafficGolden, EveryVehicleByDayAndAtNight) {
         bool night;
         const char* file;
         uint64_t hash;
-    } sheets[] = {{false, "traffic-day.png", 10383109380902612049u},
-                  {true, "traffic-night.png", 2479801960946733700u}};
+    } sheets[] = {{false, "traffic-day.png", 1021524918337486395u},
+                  {true, "traffic-night.png", 13956067955063707586u}};
     Steps race;
     for (const auto& s : sheets) {
         TestDataFolder data;
@@ -146,7 +146,7 @@ TEST(TrafficGolden, ATumbleOnTheRoadPlainAndMirrored) {
     }
     testpng::write565(buildPath("traffic-crash.png"), sheet.data(), kColumns * kCropW, 2 * kCropH,
                       2);
-    EXPECT_EQ(pixelHash565(sheet), 11510299061631489455u);
+    EXPECT_EQ(pixelHash565(sheet), 10238998820654731688u);
 }
 
 }  // namespace

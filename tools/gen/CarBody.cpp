@@ -1,6 +1,7 @@
 #include "tools/gen/CarBody.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace vehicle {
@@ -236,6 +237,100 @@ std::vector<char> upperStations(const std::vector<Station>& st, int edge,
     }
 }
 
+// Low detail's flank, from the underside edge (point 9) to the deck edge (point 5),
+// where the underside edge runs straight along several stations (the doors, between
+// the arches) zips from its few points there to the deck edge's at every station: each
+// face joins two neighbouring points of one line to a point of the other, the shorter
+// diagonal first (where both lines step to one station, the quad's two faces in the
+// quad's order), so no T-junction.
+struct ZipCorner {
+    size_t station;
+    bool upper;
+};
+using ZipFace = std::array<ZipCorner, 3>;  // counter-clockwise from outside
+
+std::vector<ZipFace> zipFlank(const std::vector<Station>& st, const std::vector<char>& lowerKeep) {
+    std::vector<size_t> lo;
+    for (size_t i = 0; i < st.size(); ++i)
+        if (lowerKeep[i]) lo.push_back(i);
+    std::vector<ZipFace> out;
+    size_t i = 0, j = 0;
+    while (i + 1 < lo.size() || j + 1 < st.size()) {
+        bool lower = j + 1 >= st.size();
+        if (i + 1 < lo.size() && j + 1 < st.size())
+            lower = std::fabs(st[lo[i + 1]].z - st[j].z) < std::fabs(st[j + 1].z - st[lo[i]].z);
+        if (lower) {
+            out.push_back({{{lo[i], false}, {j, true}, {lo[i + 1], false}}});
+            ++i;
+        } else {
+            out.push_back({{{lo[i], false}, {j, true}, {j + 1, true}}});
+            ++j;
+        }
+    }
+    return out;
+}
+
+// A zipped face over stations i0..i1 must lie within a degree or two of the flank's
+// own faces there and take their chart, so the flank keeps its shape and its light.
+constexpr float kFlankBend = 0.999f;  // the cosine of the bend allowed (2.6 degrees)
+
+bool flankFits(const std::vector<Station>& st, const std::vector<char>& lowerKeep) {
+    for (const ZipFace& f : zipFlank(st, lowerKeep)) {
+        size_t i0 = f[0].station, i1 = f[0].station;
+        V3 p[3];
+        for (int k = 0; k < 3; ++k) {
+            i0 = std::min(i0, f[k].station), i1 = std::max(i1, f[k].station);
+            p[k] = st[f[k].station].p[f[k].upper ? 5 : 9];
+        }
+        const V3 n = cross(p[1] - p[0], p[2] - p[0]);
+        if (dot(n, n) < 1e-8f || i1 == i0 + 1) continue;  // dropped, or the strip's own
+        const V3 u = normalized(n);
+        for (size_t i = i0; i < i1; ++i) {
+            const V3 a = st[i].p[9], b = st[i].p[5], c = st[i + 1].p[5], d = st[i + 1].p[9];
+            for (const V3& o : {cross(b - a, c - a), cross(c - a, d - a)})
+                if (dot(o, o) > 1e-8f && dot(normalized(o), u) < kFlankBend) return false;
+        }
+    }
+    return true;
+}
+
+// The stations low detail's underside edge needs: those where it bends (the arches,
+// the nose and tail), the ends, and the last one holding the widest point; the others
+// are dropped while the flank still fits.
+std::vector<char> flankLowerStations(const std::vector<Station>& st) {
+    std::vector<char> keep(st.size(), 1);
+    float wide = -1e9f;
+    for (const Station& s : st) wide = std::max(wide, s.p[9].x);
+    for (;;) {
+        size_t best = 0;
+        float bestError = kFanEdgeTolerance;
+        for (size_t i = 1; i + 1 < st.size(); ++i) {
+            if (!keep[i]) continue;
+            int holders = 0;
+            for (size_t k = 0; k < st.size(); ++k) holders += keep[k] && st[k].p[9].x == wide;
+            if (st[i].p[9].x == wide && holders == 1) continue;
+            size_t a = i - 1, c = i + 1;
+            while (!keep[a]) --a;
+            while (!keep[c]) ++c;
+            float e = 0;
+            for (size_t b = a + 1; b < c; ++b) {
+                const float t = (st[b].z - st[a].z) / std::max(1e-3f, st[c].z - st[a].z);
+                for (int j : {0, 9}) {
+                    const V3 d = st[b].p[j] - lerp(st[a].p[j], st[c].p[j], t);
+                    e = std::max(e, std::sqrt(dot(d, d)));
+                }
+            }
+            if (e >= bestError) continue;
+            std::vector<char> trial = keep;
+            trial[i] = 0;
+            if (!flankFits(st, trial)) continue;
+            bestError = e, best = i;
+        }
+        if (best == 0) return keep;
+        keep[best] = 0;
+    }
+}
+
 }  // namespace
 
 BodyKey bodyAt(const BodyShape& s, float z) {
@@ -304,13 +399,15 @@ BuiltBody buildBody(const BodyShape& s, bool low) {
     for (int j = fan + 1; j < count; ++j) upperPoints.push_back(use[j]);
     const std::vector<char> whole = upperStations(stations, use[fan], upperPoints,
                                                   low ? kLowUpperTolerance : kHighUpperTolerance);
+    const std::vector<char> lower =
+        low ? flankLowerStations(stations) : std::vector<char>(stations.size(), 1);
 
     HalfMesh& m = b.mesh;
     for (size_t si = 0; si < stations.size(); ++si) {
         const Station& st = stations[si];
         std::vector<int> idx;
         for (int j = 0; j < count; ++j) {
-            if (j > fan && !whole[si]) {
+            if (j > fan ? !whole[si] : (j < 2 && !lower[si])) {
                 idx.push_back(-1);
                 continue;
             }
@@ -331,21 +428,33 @@ BuiltBody buildBody(const BodyShape& s, bool low) {
     // The underside, flat between the arches: fans from the first middle point of each
     // run of stations at one height, so the middle line adds no faces. (It shows when
     // a car tumbles; the arches stay open over the wheels.)
-    auto height = [&](size_t i) { return m.points[b.section[i][0]].y; };
+    std::vector<size_t> under;  // the underside edge's stations
+    for (size_t i = 0; i < n; ++i)
+        if (lower[i]) under.push_back(i);
+    auto height = [&](size_t k) { return m.points[b.section[under[k]][0]].y; };
     size_t run = 0;
-    for (size_t i = 0; i + 1 < n; ++i) {
-        m.tri(b.section[run][0], b.section[i][1], b.section[i + 1][1], kTagUnder);
-        if (i + 2 < n && std::fabs(height(i + 1) - height(run)) < 0.05f &&
-            std::fabs(height(i + 2) - height(run)) < 0.05f)
+    for (size_t k = 0; k + 1 < under.size(); ++k) {
+        const std::vector<int>& r = b.section[under[run]];
+        const std::vector<int>& p = b.section[under[k]];
+        const std::vector<int>& q = b.section[under[k + 1]];
+        m.tri(r[0], p[1], q[1], kTagUnder);
+        if (k + 2 < under.size() && std::fabs(height(k + 1) - height(run)) < 0.05f &&
+            std::fabs(height(k + 2) - height(run)) < 0.05f)
             continue;
-        m.tri(b.section[run][0], b.section[i + 1][1], b.section[i + 1][0], kTagUnder);
-        run = i + 1;
+        m.tri(r[0], q[1], q[0], kTagUnder);
+        run = k + 1;
     }
     auto tagOf = [&](int j, size_t i0, size_t i1) {
         return stripTag((use[j] == 1 && use[j + 1] != 2) || use[j] == 9 ? 2 : use[j], b.cabin[i0],
                         b.cabin[i1]);
     };
-    for (size_t i = 0; i + 1 < n; ++i)
+    if (low)
+        for (const ZipFace& z : zipFlank(stations, lower)) {
+            int v[3];
+            for (int k = 0; k < 3; ++k) v[k] = b.section[z[k].station][z[k].upper ? 2 : 1];
+            m.tri(v[0], v[1], v[2], tagOf(1, z[0].station, z[2].station));
+        }
+    for (size_t i = 0; i + 1 < n && !low; ++i)
         for (int j = 1; j < fan; ++j) {
             const int a = b.section[i][j], bb = b.section[i][j + 1];
             const int c = b.section[i + 1][j + 1], d = b.section[i + 1][j];
@@ -438,8 +547,10 @@ void addWheels(HalfMesh& m, const BodyShape& s, bool low, int lowWheelChart) {
             if (low) {
                 // Only the tread's front and back show at low detail: the two sides
                 // toward the road show from below alone, the two upper ones stand
-                // inside the arch.
-                if (k == 1 || k == 4)
+                // inside the arch. Under a car's body only the front wheel's front and the
+                // rear wheel's back: the other two face each other under it, hidden behind
+                // the other wheel (the arch's dark underside behind them looks the same).
+                if ((k == 4 && (wi == 0 || !s.wells)) || (k == 1 && (wi == 1 || !s.wells)))
                     m.quad(outer[k], inner[k], inner[k2], outer[k2], kTagTyre, lowWheelChart);
                 continue;
             }
