@@ -19,9 +19,23 @@ using namespace rastermath;
 #define KORVANE_AVX2 __attribute__((target("avx2")))
 #define KORVANE_AVX2_INLINE inline __attribute__((always_inline, target("avx2")))
 
+namespace spanavx2 {
+// Lane constants kept in memory, never written: where the registers run short (a
+// run's last partial block) an instruction reads one as its operand, where a
+// constant the compiler knows is built anew from an immediate in three.
+template <uint32_t V>
+alignas(32) uint32_t gLanes[8] = {V, V, V, V, V, V, V, V};
+}  // namespace spanavx2
+
 namespace {
 
 using lanemask::kLeading16;
+
+// Eight 32-bit lanes of V (sixteen 16-bit lanes of its halves), read from memory.
+template <uint32_t V>
+KORVANE_AVX2_INLINE __m256i heldLanes() {
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(spanavx2::gLanes<V>));
+}
 
 // Sixteen pixels as two sets of eight 32-bit lanes: a holds the even pixels, b
 // the odd ones, so that their two 16-bit results interleave into pixel order
@@ -50,22 +64,27 @@ KORVANE_AVX2_INLINE void advance(Lanes16& l, __m256i du, __m256i dv) {
 }
 
 // Texels are gathered as 32-bit pairs (texels 2k and 2k + 1), so no gather reads
-// past a texture's last texel; a lane's own texel is picked by a shift.
-template <int LU, int LV>
+// past a texture's last texel; a lane's own texel is picked by a shift. Held: the
+// masks read from memory (heldLanes), else built as constants.
+template <uint32_t V, bool Held>
+KORVANE_AVX2_INLINE __m256i maskLanes() {
+    return Held ? heldLanes<V>() : _mm256_set1_epi32(static_cast<int>(V));
+}
+template <int LU, int LV, bool Held>
 struct Pairs {
     static constexpr uint32_t kRowMask = (((1u << LV) - 1) << LU) >> 1;
     static KORVANE_AVX2_INLINE __m256i index(__m256i u, __m256i v) {
-        return _mm256_or_si256(_mm256_srli_epi32(u, 33 - LU),
-                               _mm256_and_si256(_mm256_srli_epi32(v, 33 - LU - LV),
-                                                _mm256_set1_epi32(static_cast<int>(kRowMask))));
+        return _mm256_or_si256(
+            _mm256_srli_epi32(u, 33 - LU),
+            _mm256_and_si256(_mm256_srli_epi32(v, 33 - LU - LV), maskLanes<kRowMask, Held>()));
     }
     // 16 where the lane's texel is the pair's upper half, else 0 ...
     static KORVANE_AVX2_INLINE __m256i upper(__m256i u) {
-        return _mm256_and_si256(_mm256_srli_epi32(u, 28 - LU), _mm256_set1_epi32(16));
+        return _mm256_and_si256(_mm256_srli_epi32(u, 28 - LU), maskLanes<16, Held>());
     }
     // ... and the other way round.
     static KORVANE_AVX2_INLINE __m256i lower(__m256i u) {
-        return _mm256_andnot_si256(_mm256_srli_epi32(u, 28 - LU), _mm256_set1_epi32(16));
+        return _mm256_andnot_si256(_mm256_srli_epi32(u, 28 - LU), maskLanes<16, Held>());
     }
 };
 
@@ -74,9 +93,9 @@ struct Pairs {
 struct PairIndex {
     __m256i ia, ib, shiftA, shiftB;
 };
-template <int LU, int LV>
+template <int LU, int LV, bool Held = true>
 KORVANE_AVX2_INLINE PairIndex pairIndex(const Lanes16& l) {
-    using P = Pairs<LU, LV>;
+    using P = Pairs<LU, LV, Held>;
     return {P::index(l.ua, l.va), P::index(l.ub, l.vb), P::upper(l.ua), P::lower(l.ub)};
 }
 KORVANE_AVX2_INLINE __m256i gather16(const uint16_t* table, const PairIndex& i) {
@@ -101,11 +120,10 @@ KORVANE_AVX2_INLINE __m256i leading16(int64_t n) {
 KORVANE_AVX2_INLINE __m256i looseAdd16(__m256i a, __m256i b) {
     const __m256i s = _mm256_add_epi16(a, b);
     const __m256i c =
-        _mm256_and_si256(_mm256_xor_si256(_mm256_xor_si256(a, b), s), _mm256_set1_epi16(0x0820));
+        _mm256_and_si256(_mm256_xor_si256(_mm256_xor_si256(a, b), s), heldLanes<0x08200820u>());
     const __m256i out =
         _mm256_or_si256(_mm256_and_si256(a, b), _mm256_andnot_si256(s, _mm256_or_si256(a, b)));
-    const __m256i top =
-        _mm256_and_si256(_mm256_srai_epi16(out, 15), _mm256_set1_epi16(static_cast<short>(0xF000)));
+    const __m256i top = _mm256_and_si256(_mm256_srai_epi16(out, 15), heldLanes<0xF000F000u>());
     return _mm256_or_si256(_mm256_or_si256(s, _mm256_sub_epi16(c, _mm256_srli_epi16(c, 4))), top);
 }
 
@@ -319,7 +337,8 @@ KORVANE_AVX2_INLINE void perspectiveRun(const Rasterizer& r, const uint16_t* tex
         const uint32_t dv = static_cast<uint32_t>(subw(ve, vs) >> 4) << (16 - LV);
         const Lanes16 l = lanes16(static_cast<uint32_t>(us) << (16 - LU), du,
                                   static_cast<uint32_t>(vs) << (16 - LV), dv);
-        keyed16(p, gather16(tex, pairIndex<LU, LV>(l)));
+        // This loop keeps its masks in registers: built as constants.
+        keyed16(p, gather16(tex, pairIndex<LU, LV, false>(l)));
         z0 = z1;
     }
     if (count >= 2) {
@@ -462,7 +481,7 @@ KORVANE_AVX2_INLINE void reflectionRow(const ReflectionSource& src, uint16_t* ro
     if (n >= 4) {
         Lanes16 l = lanesAt(u, v, k);
         const __m256i zero = _mm256_setzero_si256();
-        const __m256i low16 = _mm256_set1_epi32(0xFFFF);
+        const __m256i low16 = heldLanes<0xFFFFu>();
         const int* colourPairs = reinterpret_cast<const int*>(colours);
         // The pixel offset from the reflection colours: a colour read from a pixel
         // this block writes must see it as the per-pixel order leaves it.
@@ -480,8 +499,8 @@ KORVANE_AVX2_INLINE void reflectionRow(const ReflectionSource& src, uint16_t* ro
             if (offset <= 0xFFFF) {
                 const __m256i from =
                     _mm256_sub_epi16(m, _mm256_set1_epi16(static_cast<short>(offset)));
-                const __m256i hit = _mm256_cmpeq_epi16(
-                    _mm256_and_si256(from, _mm256_set1_epi16(static_cast<short>(0xFFF0))), zero);
+                const __m256i hit =
+                    _mm256_cmpeq_epi16(_mm256_and_si256(from, heldLanes<0xFFF0FFF0u>()), zero);
                 if (_mm256_movemask_epi8(hit) != 0) break;
             } else if (offset + 16 < 16) {
                 break;
@@ -491,7 +510,7 @@ KORVANE_AVX2_INLINE void reflectionRow(const ReflectionSource& src, uint16_t* ro
             const __m256i ca = _mm256_i32gather_epi32(colourPairs, _mm256_and_si256(m, low16), 2);
             const __m256i cb = _mm256_i32gather_epi32(colourPairs, _mm256_srli_epi32(m, 16), 2);
             const __m256i c = _mm256_blend_epi16(ca, _mm256_slli_epi32(cb, 16), 0xAA);
-            const __m256i q = _mm256_and_si256(_mm256_srli_epi16(c, 2), _mm256_set1_epi16(0x39E7));
+            const __m256i q = _mm256_and_si256(_mm256_srli_epi16(c, 2), heldLanes<0x39E739E7u>());
             const __m256i shaded =
                 _mm256_blendv_epi8(looseAdd16(t, q), t, _mm256_cmpeq_epi16(m, zero));
             const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
