@@ -213,16 +213,35 @@ KORVANE_BLIT_AVX2_INLINE __m256i blendLanes16(__m256i s, __m256i d, __m256i w) {
     return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(r, 11), _mm256_slli_epi16(g, 5)), b);
 }
 
+// The sixteen source colours: the frame's own, or its palette's through the spread
+// look-up (which has an entry for every index), spread back.
+KORVANE_BLIT_AVX2_INLINE __m256i unspread8(__m256i s) {
+    return _mm256_or_si256(_mm256_and_si256(s, _mm256_set1_epi32(0xF81F)),
+                           _mm256_and_si256(_mm256_srli_epi32(s, 16), _mm256_set1_epi32(0x07E0)));
+}
+template <bool Lut>
+KORVANE_BLIT_AVX2_INLINE __m256i colours16(const uint16_t* rgb, const uint8_t* idx,
+                                           const uint32_t* spreadLut) {
+    if (!Lut) return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rgb));
+    const __m128i i8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(idx));
+    const int* table = reinterpret_cast<const int*>(spreadLut);
+    const __m256i lo = unspread8(_mm256_i32gather_epi32(table, _mm256_cvtepu8_epi32(i8), 4));
+    const __m256i hi = unspread8(
+        _mm256_i32gather_epi32(table, _mm256_cvtepu8_epi32(_mm_srli_si128(i8, 8)), 4));
+    return _mm256_permute4x64_epi64(_mm256_packus_epi32(lo, hi), 0xD8);
+}
+
 // Sixteen pixels whose alpha lanes outside `keep` count as 0.
-template <bool Bank15>
-KORVANE_BLIT_AVX2_INLINE void blend16(uint16_t* out, const uint16_t* rgb, const uint8_t* alpha,
+template <bool Lut, bool Bank15>
+KORVANE_BLIT_AVX2_INLINE void blend16(uint16_t* out, const uint16_t* rgb, const uint8_t* idx,
+                                      const uint32_t* spreadLut, const uint8_t* alpha,
                                       __m256i keep, __m256i bank) {
     __m256i a = _mm256_and_si256(
         _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(alpha))), keep);
     if (_mm256_testz_si256(a, a)) return;
     if (!Bank15) a = _mm256_srli_epi16(_mm256_mullo_epi16(a, bank), 4);
     const __m256i w = _mm256_sub_epi16(a, _mm256_cmpgt_epi16(a, _mm256_set1_epi16(8)));
-    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rgb));
+    const __m256i s = colours16<Lut>(rgb, idx, spreadLut);
     __m256i* p = reinterpret_cast<__m256i*>(out);
     if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(w, _mm256_set1_epi16(16))) == -1) {
         _mm256_storeu_si256(p, s);
@@ -231,16 +250,18 @@ KORVANE_BLIT_AVX2_INLINE void blend16(uint16_t* out, const uint16_t* rgb, const 
     _mm256_storeu_si256(p, blendLanes16(s, _mm256_loadu_si256(p), w));
 }
 
-template <bool Bank15>
+template <bool Lut, bool Bank15>
 __attribute__((target("avx2"))) void blendRows16(const SpriteFrame& f, int firstRow, int rowStep,
                                                  int rows, int skip, int n, uint16_t* out,
                                                  ptrdiff_t outStride, const uint16_t* outEnd,
+                                                 const uint16_t* lut, const uint32_t* spreadLut,
                                                  int bankAlpha) {
     const __m256i bank = _mm256_set1_epi16(static_cast<short>(bankAlpha & 15));
     const __m256i all = _mm256_set1_epi16(-1);
     const WeightRow& weights = kWeights[static_cast<size_t>(bankAlpha & 15)];
     const ptrdiff_t w = f.width, total = w * f.height;
-    const uint16_t* rgbAll = f.pixels.data();
+    const uint16_t* rgbAll = Lut ? nullptr : f.pixels.data();
+    const uint8_t* idxAll = Lut ? (f.fourBit ? f.indexBytes.data() : f.indices.data()) : nullptr;
     const uint8_t* alphaAll = f.alphaBytes.data();
     const uint16_t* span = f.alphaRowSpan.data();
     for (int r = 0, row = firstRow; r < rows; ++r, row += rowStep, out += outStride) {
@@ -249,33 +270,59 @@ __attribute__((target("avx2"))) void blendRows16(const SpriteFrame& f, int first
         const int c1 = std::min<int>(skip + n, span[2 * row + 1]);
         if (c0 >= c1) continue;
         const ptrdiff_t at = row * w + c0;
-        const uint16_t* rgb = rgbAll + at;
+        const uint16_t* rgb = Lut ? nullptr : rgbAll + at;
+        const uint8_t* idx = Lut ? idxAll + at : nullptr;
         const uint8_t* alpha = alphaAll + at;
         uint16_t* o = out + (c0 - skip);
         const int m = c1 - c0;
         int i = 0;
-        for (; i + 16 <= m; i += 16) blend16<Bank15>(o + i, rgb + i, alpha + i, all, bank);
+        for (; i + 16 <= m; i += 16)
+            blend16<Lut, Bank15>(o + i, Lut ? nullptr : rgb + i, Lut ? idx + i : nullptr,
+                                 spreadLut, alpha + i, all, bank);
         if (i == m) continue;
         if (at + i + 16 <= total && outEnd - (o + i) >= 16) {
             const __m256i keep = _mm256_loadu_si256(
                 reinterpret_cast<const __m256i*>(lanemask::kLeading16 + 16 - (m - i)));
-            blend16<Bank15>(o + i, rgb + i, alpha + i, keep, bank);
+            blend16<Lut, Bank15>(o + i, Lut ? nullptr : rgb + i, Lut ? idx + i : nullptr,
+                                 spreadLut, alpha + i, keep, bank);
             continue;
         }
         for (; i < m; ++i) {
             const int weight = weights[alpha[i]];
-            if (weight) o[i] = weight == 16 ? rgb[i] : blend565::blend(rgb[i], o[i], weight);
+            if (!weight) continue;
+            if (Lut) {
+                o[i] = weight == 16 ? lut[idx[i]] : blendSpread(spreadLut[idx[i]], o[i], weight);
+            } else {
+                o[i] = weight == 16 ? rgb[i] : blend565::blend(rgb[i], o[i], weight);
+            }
         }
     }
 }
 
-// Whether blitFrame's rows of this frame go sixteen pixels a step.
-bool wideRows(const SpriteFrame& f, const uint16_t* lut, const uint16_t* outEnd) {
+// Whether blitFrame's rows of this frame go sixteen pixels a step: frames with alpha,
+// their own colours or a palette with its spread look-up.
+bool wideRows(const SpriteFrame& f, const uint16_t* lut, const uint32_t* spreadLut,
+              const uint16_t* outEnd) {
     const size_t total = static_cast<size_t>(f.width) * static_cast<size_t>(f.height);
-    return !lut && f.hasAlpha && outEnd && f.pixels.size() >= total &&
+    const size_t sourceSize =
+        !lut ? f.pixels.size() : f.fourBit ? f.indexBytes.size() : f.indices.size();
+    return f.hasAlpha && outEnd && (!lut || spreadLut) && sourceSize >= total &&
            f.alphaBytes.size() >= total &&
            f.alphaRowSpan.size() == 2 * static_cast<size_t>(f.height) &&
            spanIsaInUse() == SpanIsa::Avx2;
+}
+
+template <bool Lut>
+void blendRows16(const SpriteFrame& f, int firstRow, int rowStep, int rows, int skip, int n,
+                 uint16_t* out, ptrdiff_t outStride, const uint16_t* outEnd, const uint16_t* lut,
+                 const uint32_t* spreadLut, int bankAlpha) {
+    if ((bankAlpha & 15) == 15) {
+        blendRows16<Lut, true>(f, firstRow, rowStep, rows, skip, n, out, outStride, outEnd, lut,
+                               spreadLut, bankAlpha);
+    } else {
+        blendRows16<Lut, false>(f, firstRow, rowStep, rows, skip, n, out, outStride, outEnd, lut,
+                                spreadLut, bankAlpha);
+    }
 }
 #endif
 
@@ -328,14 +375,15 @@ void blitFrame(const SpriteFrame& f, int firstRow, int rowStep, int rows, int sk
                uint16_t* out, ptrdiff_t outStride, const uint16_t* lut, const uint32_t* spreadLut,
                int bankAlpha, const uint16_t* outEnd) {
 #ifdef KORVANE_BLIT_AVX2
-    if (wideRows(f, f.indexed ? lut : nullptr, outEnd)) {
-        if ((bankAlpha & 15) == 15) {
-            blendRows16<true>(f, firstRow, rowStep, rows, skip, n, out, outStride, outEnd,
-                              bankAlpha);
-        } else {
+    if (!f.indexed) {
+        if (wideRows(f, nullptr, nullptr, outEnd)) {
             blendRows16<false>(f, firstRow, rowStep, rows, skip, n, out, outStride, outEnd,
-                               bankAlpha);
+                               nullptr, nullptr, bankAlpha);
+            return;
         }
+    } else if (lut && wideRows(f, lut, spreadLut, outEnd)) {
+        blendRows16<true>(f, firstRow, rowStep, rows, skip, n, out, outStride, outEnd, lut,
+                          spreadLut, bankAlpha);
         return;
     }
 #else
@@ -418,6 +466,31 @@ void blitSmall(const SpriteFrame& f, int firstRow, int rowStep, int rows, int sk
             const int weight = alpha ? w[alpha[i]] : solid;
             if (!weight) continue;
             const uint16_t c = lut ? lut[idx[i]] : rgb[i];
+            out[i] = weight == 16 ? c : blend565::blend(c, out[i], weight);
+        }
+        if (alpha) alpha += srcStep;
+        if (lut)
+            idx += srcStep;
+        else
+            rgb += srcStep;
+    }
+}
+
+void blitMirrored(const SpriteFrame& f, int firstRow, int rowStep, int rows, int lastCol, int n,
+                  uint16_t* out, ptrdiff_t outStride, const uint16_t* lut, int bankAlpha) {
+    const WeightRow& w = kWeights[static_cast<size_t>(bankAlpha & 15)];
+    const ptrdiff_t srcStep = rowStep * ptrdiff_t{f.width};
+    if (!f.indexed) lut = nullptr;
+    const FrameSource src = frameSource(f, firstRow, lastCol, lut);
+    const uint16_t* rgb = src.rgb;
+    const uint8_t* idx = src.idx;
+    const uint8_t* alpha = src.alpha;
+    const int solid = w[15];
+    for (int r = 0; r < rows; ++r, out += outStride) {
+        for (int i = 0; i < n; ++i) {
+            const int weight = alpha ? w[alpha[-i]] : solid;
+            if (!weight) continue;
+            const uint16_t c = lut ? lut[idx[-i]] : rgb[-i];
             out[i] = weight == 16 ? c : blend565::blend(c, out[i], weight);
         }
         if (alpha) alpha += srcStep;

@@ -58,6 +58,11 @@ constexpr bool small(int width, int height) {
 void blitSmall(const SpriteFrame& f, int firstRow, int rowStep, int rows, int skip, int n,
                uint16_t* out, ptrdiff_t outStride, const uint16_t* lut, int bankAlpha);
 
+// blitSmall's pixels for a frame mirrored left to right: source columns lastCol,
+// lastCol - 1, ... of each row, n of them.
+void blitMirrored(const SpriteFrame& f, int firstRow, int rowStep, int rows, int lastCol, int n,
+                  uint16_t* out, ptrdiff_t outStride, const uint16_t* lut, int bankAlpha);
+
 // A small frame laid out for one surface width, to be drawn whole many times (the snow's
 // flakes): the pixels that can show (alpha not 0), each with its offset from the frame's
 // top left, its colour (through the palette of an indexed frame) and its alpha nibble
