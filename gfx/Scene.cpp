@@ -43,19 +43,22 @@ void Scene::flush() {
     if (!drawingEnabled) return;
     // Runs of eight buckets are passed over with one test when all are empty (most of
     // a marked group's are); each bucket is read when its turn comes, as one by one.
+    // The queue's arrays stay where they are while its drawables draw.
     constexpr int kRun = 8;
     static_assert((1 << RenderQueue::kGroupShift) % kRun == 0, "whole runs in a group");
+    Drawable* const* const buckets = queue->buckets;
+    const uint8_t* const groups = queue->groups;
     for (int g = RenderQueue::kGroupCount - 1; g >= 0; --g) {
-        if (!queue->groups[g]) continue;
+        if (!groups[g]) continue;
         const int first = g << RenderQueue::kGroupShift;
         for (int run = first + (1 << RenderQueue::kGroupShift) - kRun; run >= first; run -= kRun) {
-            const Drawable* const* r = &queue->buckets[run];
+            Drawable* const* r = &buckets[run];
             uintptr_t any = 0;
 #pragma GCC unroll 8
             for (int k = 0; k < kRun; ++k) any |= reinterpret_cast<uintptr_t>(r[k]);
             if (!any) continue;
-            for (int b = run + kRun - 1; b >= run; --b) {
-                for (Drawable* d = queue->buckets[b]; d; d = d->next) d->draw(*this);
+            for (Drawable* const* b = r + kRun; b-- != r;) {
+                for (Drawable* d = *b; d; d = d->next) d->draw(*this);
             }
         }
     }
