@@ -746,7 +746,8 @@ struct Lanes16 {
 };
 
 // One step of fileMeshFaces16: faces f[0..7], or with kMasked those of the mask's lanes.
-template <bool kInside, bool kMasked>
+// Double-sided faces take no winding.
+template <bool kDoubleSided, bool kInside, bool kMasked>
 inline __attribute__((always_inline, target("avx2"))) void fileEightFaces(const MeshFaces& m,
                                                                           const Lanes16& l, Face* f,
                                                                           __m256i mask) {
@@ -757,26 +758,29 @@ inline __attribute__((always_inline, target("avx2"))) void fileEightFaces(const 
             gatherLanes<kMasked>(reinterpret_cast<const int*>(&f->corners[k].vertex), l.step, mask);
         off[k] = _mm256_sub_epi32(p, l.first);
     }
-    const __m256i ax = gatherLanes<kMasked>(l.xs, off[0], mask),
-                  ay = gatherLanes<kMasked>(l.ys, off[0], mask),
-                  az = gatherLanes<kMasked>(l.zs, off[0], mask);
-    const __m256i bx = gatherLanes<kMasked>(l.xs, off[1], mask),
-                  by = gatherLanes<kMasked>(l.ys, off[1], mask),
-                  bz = gatherLanes<kMasked>(l.zs, off[1], mask);
-    const __m256i cx = gatherLanes<kMasked>(l.xs, off[2], mask),
-                  cy = gatherLanes<kMasked>(l.ys, off[2], mask),
-                  cz = gatherLanes<kMasked>(l.zs, off[2], mask);
-    // b x c in 32 bits, then a . (b x c) in 64, as windingOf.
-    const __m256i wx = _mm256_sub_epi32(_mm256_mullo_epi32(by, cz), _mm256_mullo_epi32(bz, cy));
-    const __m256i wy = _mm256_sub_epi32(_mm256_mullo_epi32(bz, cx), _mm256_mullo_epi32(bx, cz));
-    const __m256i wz = _mm256_sub_epi32(_mm256_mullo_epi32(bx, cy), _mm256_mullo_epi32(by, cx));
-    const __m256i even = _mm256_add_epi64(
-        _mm256_add_epi64(evenProducts(ax, wx), evenProducts(ay, wy)), evenProducts(az, wz));
-    const __m256i odd = _mm256_add_epi64(_mm256_add_epi64(oddProducts(ax, wx), oddProducts(ay, wy)),
-                                         oddProducts(az, wz));
-    // Each sum's sign (its top bit) into the dword of its face, then one bit a face.
-    const __m256i signs = _mm256_blend_epi32(_mm256_srli_epi64(even, 32), odd, 0xAA);
-    unsigned pass = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(signs)));
+    const __m256i az = gatherLanes<kMasked>(l.zs, off[0], mask);
+    const __m256i bz = gatherLanes<kMasked>(l.zs, off[1], mask);
+    const __m256i cz = gatherLanes<kMasked>(l.zs, off[2], mask);
+    unsigned pass = 0xFF;
+    if (!kDoubleSided) {
+        const __m256i ax = gatherLanes<kMasked>(l.xs, off[0], mask),
+                      ay = gatherLanes<kMasked>(l.ys, off[0], mask);
+        const __m256i bx = gatherLanes<kMasked>(l.xs, off[1], mask),
+                      by = gatherLanes<kMasked>(l.ys, off[1], mask);
+        const __m256i cx = gatherLanes<kMasked>(l.xs, off[2], mask),
+                      cy = gatherLanes<kMasked>(l.ys, off[2], mask);
+        // b x c in 32 bits, then a . (b x c) in 64, as windingOf.
+        const __m256i wx = _mm256_sub_epi32(_mm256_mullo_epi32(by, cz), _mm256_mullo_epi32(bz, cy));
+        const __m256i wy = _mm256_sub_epi32(_mm256_mullo_epi32(bz, cx), _mm256_mullo_epi32(bx, cz));
+        const __m256i wz = _mm256_sub_epi32(_mm256_mullo_epi32(bx, cy), _mm256_mullo_epi32(by, cx));
+        const __m256i even = _mm256_add_epi64(
+            _mm256_add_epi64(evenProducts(ax, wx), evenProducts(ay, wy)), evenProducts(az, wz));
+        const __m256i odd = _mm256_add_epi64(
+            _mm256_add_epi64(oddProducts(ax, wx), oddProducts(ay, wy)), oddProducts(az, wz));
+        // Each sum's sign (its top bit) into the dword of its face, then one bit a face.
+        const __m256i signs = _mm256_blend_epi32(_mm256_srli_epi64(even, 32), odd, 0xAA);
+        pass = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(signs)));
+    }
     alignas(32) int32_t any[8];
     if (!kInside) {
         const __m256i o0 = gatherLanes<kMasked>(l.os, off[0], mask),
@@ -821,14 +825,15 @@ inline __attribute__((always_inline, target("avx2"))) void fileEightFaces(const 
 }
 
 // fileMeshFaces<false, kAllSmall, kInside, true> for a mesh whose camera coordinates all
-// lie within 16 bits (transformMeshLanes' box: each below 2^15 in size), eight faces a
+// lie within 16 bits (transformMeshLanes' box: each below 2^15 in size), or with
+// kDoubleSided fileMeshFaces<true, kAllSmall, kInside, true> for any mesh, eight faces a
 // step: their corners and the corners' fields gathered one lane per face, the windings
 // and smallest camera z of all eight at once, then the faces that pass filed in their
 // order, as one at a time. The winding is windingOf's 64-bit sum, exact: each product
 // of two coordinates is below 2^30 and their difference below 2^31 (32-bit lanes), each
 // term below 2^47 (64-bit lanes). The last step's lanes past the faces are masked off
 // (their fields read as 0: a winding of 0, not filed).
-template <bool kInside>
+template <bool kDoubleSided, bool kInside>
 __attribute__((target("avx2"))) void fileMeshFaces16(const MeshFaces m) {
     Lanes16 l;
     // The corners' low 32 bits less the first vertex's: the offsets of own corners (the
@@ -845,11 +850,11 @@ __attribute__((target("avx2"))) void fileMeshFaces16(const MeshFaces m) {
     l.plainLess = m.plainFlags & ~kKeptShadeBits;
     int i = 0;
     for (; i + 8 <= m.count; i += 8)
-        fileEightFaces<kInside, false>(m, l, m.faces + i, _mm256_setzero_si256());
+        fileEightFaces<kDoubleSided, kInside, false>(m, l, m.faces + i, _mm256_setzero_si256());
     if (i < m.count) {
         const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(m.count - i),
                                                 _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-        fileEightFaces<kInside, true>(m, l, m.faces + i, mask);
+        fileEightFaces<kDoubleSided, kInside, true>(m, l, m.faces + i, mask);
     }
 }
 #endif
@@ -926,9 +931,18 @@ void RenderQueue::submitMesh(Vertex* vertices, int count, Face* faces, int faceC
 #ifdef __x86_64__
     if (within16 && own && !doubleSided && avx2MeshForms) {
         if (inside) {
-            fileMeshFaces16<true>(m);
+            fileMeshFaces16<false, true>(m);
         } else {
-            fileMeshFaces16<false>(m);
+            fileMeshFaces16<false, false>(m);
+        }
+        return;
+    }
+    // Double-sided faces need no winding, so no bound on the coordinates.
+    if (own && doubleSided && avx2MeshForms) {
+        if (inside) {
+            fileMeshFaces16<true, true>(m);
+        } else {
+            fileMeshFaces16<true, false>(m);
         }
         return;
     }

@@ -522,9 +522,10 @@ TEST(RenderQueue, LaneWindingFilesAsTheScalarWinding) {
     EXPECT_GE(edgeOn, 300 * 60 / 6);
 }
 
-// The lane winding takes faces four at a time and the last few one at a time: whatever
-// the face count, the faces that pass are filed in their order (each bucket's list the
-// same as the scalar filer's), with the same flags, inside the view and across a side.
+// The lane filer takes faces eight at a time, the last step masked: whatever the face
+// count, the faces that pass are filed in their order (each bucket's list the same as
+// the scalar filer's), with the same flags, inside the view and across a side, culled
+// by their winding or double-sided.
 TEST(RenderQueue, LaneWindingKeepsTheFilingOrderForAnyFaceCount) {
     if (!RenderQueue().avx2MeshForms) GTEST_SKIP() << "no AVX2 on this machine";
     std::mt19937 rng(5);
@@ -545,6 +546,7 @@ TEST(RenderQueue, LaneWindingKeepsTheFilingOrderForAnyFaceCount) {
     for (int round = 0; round < 200; ++round) {
         const int faceCount = 1 + round % 27;
         const bool acrossSide = round % 3 == 2;
+        const bool doubleSided = round % 4 == 3;  // no winding: every face in view files
         // Few depths, so that buckets hold several faces.
         const int32_t cz = -pick(800, 4000), r = acrossSide ? 300 : 60;
         const int32_t cx = acrossSide ? -cz / 2 : pick(cz / 8, -cz / 8);
@@ -565,7 +567,7 @@ TEST(RenderQueue, LaneWindingKeepsTheFilingOrderForAnyFaceCount) {
         for (int k = 0; k < 2; ++k) {
             scenes[k]->beginFrame(Vec3(), 0, 0, 0);
             scenes[k]->queue->submitMesh(v[k].data(), 12, f[k].data(), faceCount, nullptr,
-                                         2 + round % 2, false, true);
+                                         2 + round % 2, doubleSided, true);
         }
         int32_t all = 0;
         for (const Vertex& p : v[0]) all |= p.outcode;
