@@ -283,12 +283,14 @@ inline __attribute__((always_inline)) void Rasterizer::drawProjectedFace(const F
         drawTriangle(face, flags);
         return;
     }
-    current = face.texture;
-    currentColour = face.colour;
     const TexturedSpan span = (flags & FaceFlag::kAdditive) ? TexturedSpan::Additive
                               : (flags & FaceFlag::kShadow) ? TexturedSpan::Shadow
                                                             : TexturedSpan::Affine;
+    // The lean walk reads neither current nor currentColour: they are set for the
+    // walkers alone.
     if (drawTexturedLean(face, span, x0, y0, x1, y1, x2, y2)) return;
+    current = face.texture;
+    currentColour = face.colour;
     if (!bindUnlessBound(face.texture, texels)) return;
     drawSorted(face, flags);
 }

@@ -119,8 +119,9 @@ class Rasterizer {
     int32_t div256[16] = {};
     uint16_t* colourBuffer = nullptr;  // first visible pixel
     uint16_t* target = nullptr;        // what the spans write: the colour buffer
-    const Texture* current = nullptr;  // texture of the triangle being drawn
-    uint16_t currentColour = 0;        // colour of the flat triangle being drawn
+    // The texture and colour of the triangle the walkers draw (the lean walks read neither).
+    const Texture* current = nullptr;
+    uint16_t currentColour = 0;  // of a flat triangle
     const Texture* envTexture = nullptr;
     const uint16_t* reflectionMap = nullptr;  // shade mode 1, one entry per texel index
     size_t reflectionMapSize = 0;

@@ -162,8 +162,8 @@ KORVANE_AVX2_INLINE Lanes16 lanesAt(uint32_t u, uint32_t v, const RunSteps& k) {
 }
 
 // Keyed copy of n texels along a line of a texture 2^LU wide and 2^LV high, u, v
-// and their steps shifted. Up to three pixels one by one (keyedFew); from four on
-// one masked step is cheaper (keyedBlocks).
+// and their steps shifted. Up to two pixels one by one (keyedFew, which takes up to
+// three); from three on one masked step is cheaper (keyedBlocks).
 template <int LU, int LV>
 KORVANE_AVX2_INLINE void keyedFew(uint16_t* p, int64_t n, const uint16_t* tex, uint32_t u,
                                   uint32_t du, uint32_t v, uint32_t dv) {
@@ -202,7 +202,7 @@ KORVANE_AVX2_INLINE void keyedRun(uint16_t* p, int64_t n, const uint16_t* tex, u
     du <<= 16 - LU;
     v <<= 16 - LV;
     dv <<= 16 - LV;
-    if (n <= 3) {
+    if (n <= 2) {
         keyedFew<LU, LV>(p, n, tex, u, du, v, dv);
         return;
     }
@@ -264,7 +264,7 @@ KORVANE_AVX2_INLINE void affineRowsOf(Rasterizer& r, SpanRows& s) {
                     start = 0;
                 }
                 const int64_t n = (Inside || rightX < width ? rightX : width) - start;
-                if (n <= 3) {
+                if (n <= 2) {
                     keyedFew<LU, LV>(row + start, n, tex, pu, k.du, pv, k.dv);
                 } else {
                     keyedBlocks<LU, LV>(row + start, n, tex, pu, pv, k);
