@@ -118,8 +118,8 @@ TEST_F(CameraViewStrip, PlayerViewsTracksideOverheadAndTheHelicopterChase) {
         {"chase-far-back", 0x0335d4335ab116ddull},
         {"trackside", 0xd635dc2e1bf96566ull},
         {"car-side", 0xb2985ebf5326743cull},
-        {"overhead", 0x773894a0482c023bull},
-        {"helicopter-chase", 0x3be92cb524e54727ull},
+        {"overhead", 0xa51ea9d9e95f41eaull},
+        {"helicopter-chase", 0xe734bdf3e007dfa9ull},
     });
     EXPECT_TRUE(heliSent_);
 }

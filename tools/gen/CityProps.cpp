@@ -56,7 +56,8 @@ void Mesh::twoSidedQuad(int a, int b, int c, int d, double u0, double v0, double
     quad(b, a, d, c, u1, v0, u0, v1);
 }
 
-void Mesh::box(const Local& at, double ha, double hl, double h, double u1, double v1, bool top) {
+void Mesh::box(const Local& at, double ha, double hl, double h, double u1, double v1, bool top,
+               bool ends) {
     const double a0 = at.along - ha, a1 = at.along + ha, l0 = at.left - hl, l1 = at.left + hl;
     const double y0 = at.up, y1 = at.up + h;
     // Footprint first: a corner, its two neighbours, the opposite corner.
@@ -65,9 +66,9 @@ void Mesh::box(const Local& at, double ha, double hl, double h, double u1, doubl
     const int t00 = vertex({a0, l0, y1}), t10 = vertex({a1, l0, y1}), t01 = vertex({a0, l1, y1});
     const int t11 = vertex({a1, l1, y1});
     // Row 0 of a side texture is at the ground.
-    quad(b00, b10, t10, t00, 0, 0, u1, v1);
+    if (ends) quad(b00, b10, t10, t00, 0, 0, u1, v1);
     quad(b10, b11, t11, t10, 0, 0, u1, v1);
-    quad(b11, b01, t01, t11, 0, 0, u1, v1);
+    if (ends) quad(b11, b01, t01, t11, 0, 0, u1, v1);
     quad(b01, b00, t00, t01, 0, 0, u1, v1);
     if (top) quad(t00, t10, t11, t01, 0, 0, u1, v1);
 }
@@ -165,9 +166,10 @@ void addLamp(Props& props, const Road& road, int s, double f, double across, dou
     trackfile::ObjectRecord& o = props.add(road, s, f, across, 'A');
     Mesh m(o, Props::headingAt(road, s));
     m.use(texture, textureWidth);
-    m.box({0, 0, 0}, 6, 6, height, 8, 60, false);                                   // the pole
-    m.box({0, reach / 2, height - 6}, 4, std::fabs(reach) / 2 + 2, 6, 8, 4, true);  // the arm
-    m.box({0, reach, height - 14}, 10, 8, 10, 16, 8, true);                         // the head
+    m.box({0, 0, 0}, 6, 6, height, 8, 60, false);  // the pole
+    // The arm, its ends inside the pole and the head.
+    m.box({0, reach / 2, height - 6}, 4, std::fabs(reach) / 2 + 2, 6, 8, 4, true, false);
+    m.box({0, reach, height - 14}, 10, 8, 10, 16, 8, true);  // the head
     // Padding up to the glow vertices: 31 and 34 are the lamp, just under the head.
     const Local head{0, reach, height - 16};
     while (m.vertexCount() < 31) m.vertex(head);

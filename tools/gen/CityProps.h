@@ -42,8 +42,10 @@ class Mesh {
     // left, and its height. Footprint corners are vertices 0..3 when it is the
     // first thing built (a corner, its two neighbours, the opposite corner).
     // Sides take the texture's columns u0..u1 and rows 0..v1, the top the same.
+    // Without `ends` the two sides facing along `left` are left out (a bar whose
+    // ends lie inside other boxes).
     void box(const Local& at, double halfAlong, double halfLeft, double height, double u1,
-             double v1, bool top = true);
+             double v1, bool top = true, bool ends = true);
     // A prism of `sides` faces around a vertical axis standing on `base`; the sides
     // share the texture's columns 0..u1 round the prism, rows 0..v1 up it.
     void prism(const Local& base, double radius, double height, int sides, double u1, double v1,
