@@ -48,8 +48,21 @@ struct ProjectedBlock {
     alignas(32) int32_t sy[kBlock];
     alignas(32) int32_t alpha[kBlock];
     alignas(32) int32_t sprite[kBlock];
+    alignas(32) int32_t at[kBlock];  // where a stamp blitted straight starts on the surface
     uint32_t near;
+    uint32_t direct;  // the flakes whose stamp is blitted straight (Snow::drawFlake's test)
 };
+
+// Each sprite's flake positions that blit its stamp straight and the stamp's offset
+// from the flake (Snow::Direct), lane k for sprite k.
+struct DirectLanes {
+    alignas(32) int32_t x0[kBlock], x1[kBlock], y0[kBlock], y1[kBlock], dx[kBlock], dy[kBlock];
+};
+
+KORVANE_SNOW_AVX2 inline __m256i bySprite(const int32_t* table, __m256i sprite) {
+    return _mm256_permutevar8x32_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(table)),
+                                       sprite);
+}
 
 KORVANE_SNOW_AVX2 inline __m256i fieldOf(const SnowFlake* f, int field) {
     const __m256i index = _mm256_setr_epi32(0, 5, 10, 15, 20, 25, 30, 35);
@@ -68,7 +81,7 @@ KORVANE_SNOW_AVX2 inline __m256i screenAt(__m256i a, int32_t m, __m256d dLow, __
 }
 
 KORVANE_SNOW_AVX2 void projectBlock(const SnowFlake* f, int32_t w, int32_t h, int32_t margin,
-                                    ProjectedBlock& out) {
+                                    const DirectLanes& d, ProjectedBlock& out) {
     const __m256i x = fieldOf(f, 0), y = fieldOf(f, 1), depth = fieldOf(f, 2);
     const __m256d dLow = _mm256_cvtepi32_pd(_mm256_castsi256_si128(depth));
     const __m256d dHigh = _mm256_cvtepi32_pd(_mm256_extracti128_si256(depth, 1));
@@ -90,6 +103,17 @@ KORVANE_SNOW_AVX2 void projectBlock(const SnowFlake* f, int32_t w, int32_t h, in
                                           _mm256_cmpgt_epi32(_mm256_set1_epi32(w + margin), sx)),
                          _mm256_and_si256(_mm256_cmpgt_epi32(sy, lo),
                                           _mm256_cmpgt_epi32(_mm256_set1_epi32(h + margin), sy)));
+    __m256i direct = _mm256_and_si256(_mm256_cmpgt_epi32(alpha, _mm256_set1_epi32(-1)),
+                                      _mm256_cmpgt_epi32(_mm256_set1_epi32(16), alpha));
+    direct = _mm256_andnot_si256(_mm256_cmpgt_epi32(bySprite(d.x0, sprite), sx), direct);
+    direct = _mm256_andnot_si256(_mm256_cmpgt_epi32(sx, bySprite(d.x1, sprite)), direct);
+    direct = _mm256_andnot_si256(_mm256_cmpgt_epi32(bySprite(d.y0, sprite), sy), direct);
+    direct = _mm256_andnot_si256(_mm256_cmpgt_epi32(sy, bySprite(d.y1, sprite)), direct);
+    const __m256i at = _mm256_add_epi32(
+        _mm256_mullo_epi32(_mm256_add_epi32(sy, bySprite(d.dy, sprite)), _mm256_set1_epi32(w)),
+        _mm256_add_epi32(sx, bySprite(d.dx, sprite)));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out.at), at);
+    out.direct = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(direct)));
     _mm256_store_si256(reinterpret_cast<__m256i*>(out.sx), sx);
     _mm256_store_si256(reinterpret_cast<__m256i*>(out.sy), sy);
     _mm256_store_si256(reinterpret_cast<__m256i*>(out.alpha), alpha);
@@ -153,6 +177,23 @@ void Snow::renew(SnowFlake& f) {
     f.driftAngle = (static_cast<int32_t>(random.nextBelow(60)) + 60) * 2048 / 360;
 }
 
+__attribute__((always_inline)) inline void Snow::stampFlake(Surface& surface, const Direct& d,
+                                                            const Window& window, ptrdiff_t at,
+                                                            int32_t alpha) {
+    if (window.setClip)
+        surface.spriteClip = {0, 0, static_cast<int16_t>(surface.width),
+                              static_cast<int16_t>(surface.height)};
+    // spriteblit::blitStamp's pixels: a weight of 16 leaves nothing of the pixel under it.
+    WeightedStamp& stamp = d.cache->byAlpha[alpha];
+    if (stamp.count < 0) makeWeighted(d.cache->stamp, alpha, stamp);
+    uint16_t* const out = surface.pixels + at;
+    for (const WeightedPixel *p = stamp.pixels, *end = p + stamp.count; p < end; ++p) {
+        uint16_t& px = out[p->offset];
+        const uint32_t r = p->scaled + blend565::spread(px) * p->keep;
+        px = static_cast<uint16_t>(((r >> 4) & 0xF81Fu) | ((r >> 20) & 0x07E0u));
+    }
+}
+
 __attribute__((always_inline)) inline void Snow::drawFlake(Surface& surface, const Direct* direct,
                                                            const Window& window, int32_t sx,
                                                            int32_t sy, int32_t alpha, int k) {
@@ -160,17 +201,7 @@ __attribute__((always_inline)) inline void Snow::drawFlake(Surface& surface, con
     const Direct& d = direct[k];
     if (sx >= d.x0 && sx <= d.x1 && sy >= d.y0 && sy <= d.y1 &&
         static_cast<uint32_t>(alpha) <= 15) {
-        if (window.setClip)
-            surface.spriteClip = {0, 0, static_cast<int16_t>(W), static_cast<int16_t>(H)};
-        // spriteblit::blitStamp's pixels: a weight of 16 leaves nothing of the pixel under it.
-        WeightedStamp& stamp = d.cache->byAlpha[alpha];
-        if (stamp.count < 0) makeWeighted(d.cache->stamp, alpha, stamp);
-        uint16_t* const out = surface.pixels + static_cast<ptrdiff_t>(sy + d.dy) * W + sx + d.dx;
-        for (const WeightedPixel *p = stamp.pixels, *end = p + stamp.count; p < end; ++p) {
-            uint16_t& px = out[p->offset];
-            const uint32_t r = p->scaled + blend565::spread(px) * p->keep;
-            px = static_cast<uint16_t>(((r >> 4) & 0xF81Fu) | ((r >> 20) & 0x07E0u));
-        }
+        stampFlake(surface, d, window, static_cast<ptrdiff_t>(sy + d.dy) * W + sx + d.dx, alpha);
     } else if (sx > -kMargin && sx < W + kMargin && sy > -kMargin && sy < H + kMargin) {
         // A flake's sprite is at most 7 pixels: one off the surface draws nothing.
         SpriteBank* bank = sprites.get();
@@ -218,12 +249,27 @@ void Snow::updateAndDraw(Surface& surface, const Car* player) {
     if (!referenceLoop && machineHasAvx2()) {
         const DriftSteps& drift = driftSteps();
         ProjectedBlock b;
+        DirectLanes lanes{};
+        for (int k = 0; k < kBlock; ++k) {
+            const bool has = k < kSpriteCount;
+            lanes.x0[k] = has ? direct[k].x0 : 0;
+            lanes.x1[k] = has ? direct[k].x1 : -1;
+            lanes.y0[k] = has ? direct[k].y0 : 0;
+            lanes.y1[k] = has ? direct[k].y1 : -1;
+            lanes.dx[k] = has ? direct[k].dx : 0;
+            lanes.dy[k] = has ? direct[k].dy : 0;
+        }
         for (; i + kBlock <= kFlakeCount; i += kBlock) {
             if (canDraw) {
-                projectBlock(flakes + i, W, H, kMargin, b);
+                projectBlock(flakes + i, W, H, kMargin, lanes, b);
                 for (uint32_t m = b.near; m != 0; m &= m - 1) {
                     const int j = __builtin_ctz(m);
-                    drawFlake(surface, direct, window, b.sx[j], b.sy[j], b.alpha[j], b.sprite[j]);
+                    if (b.direct >> j & 1) {
+                        stampFlake(surface, direct[b.sprite[j]], window, b.at[j], b.alpha[j]);
+                    } else {
+                        drawFlake(surface, direct, window, b.sx[j], b.sy[j], b.alpha[j],
+                                  b.sprite[j]);
+                    }
                 }
             }
             const uint32_t renewed = moveBlock(flakes + i, drift, rushNow);

@@ -87,6 +87,9 @@ class Snow {
     // One flake at screen position (sx, sy) with its alpha and sprite.
     void drawFlake(Surface& surface, const Direct* direct, const Window& window, int32_t sx,
                    int32_t sy, int32_t alpha, int k);
+    // A flake whose stamp is blitted straight, its top left at pixel `at` of the surface.
+    static void stampFlake(Surface& surface, const Direct& d, const Window& window, ptrdiff_t at,
+                           int32_t alpha);
     // One flake's drift and rush, renewed once it leaves the plane.
     void moveFlake(SnowFlake& f, int32_t rush);
 
