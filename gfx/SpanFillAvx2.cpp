@@ -64,27 +64,22 @@ KORVANE_AVX2_INLINE void advance(Lanes16& l, __m256i du, __m256i dv) {
 }
 
 // Texels are gathered as 32-bit pairs (texels 2k and 2k + 1), so no gather reads
-// past a texture's last texel; a lane's own texel is picked by a shift. Held: the
-// masks read from memory (heldLanes), else built as constants.
-template <uint32_t V, bool Held>
-KORVANE_AVX2_INLINE __m256i maskLanes() {
-    return Held ? heldLanes<V>() : _mm256_set1_epi32(static_cast<int>(V));
-}
-template <int LU, int LV, bool Held>
+// past a texture's last texel; a lane's own texel is picked by a shift.
+template <int LU, int LV>
 struct Pairs {
     static constexpr uint32_t kRowMask = (((1u << LV) - 1) << LU) >> 1;
     static KORVANE_AVX2_INLINE __m256i index(__m256i u, __m256i v) {
         return _mm256_or_si256(
             _mm256_srli_epi32(u, 33 - LU),
-            _mm256_and_si256(_mm256_srli_epi32(v, 33 - LU - LV), maskLanes<kRowMask, Held>()));
+            _mm256_and_si256(_mm256_srli_epi32(v, 33 - LU - LV), heldLanes<kRowMask>()));
     }
     // 16 where the lane's texel is the pair's upper half, else 0 ...
     static KORVANE_AVX2_INLINE __m256i upper(__m256i u) {
-        return _mm256_and_si256(_mm256_srli_epi32(u, 28 - LU), maskLanes<16, Held>());
+        return _mm256_and_si256(_mm256_srli_epi32(u, 28 - LU), heldLanes<16>());
     }
     // ... and the other way round.
     static KORVANE_AVX2_INLINE __m256i lower(__m256i u) {
-        return _mm256_andnot_si256(_mm256_srli_epi32(u, 28 - LU), maskLanes<16, Held>());
+        return _mm256_andnot_si256(_mm256_srli_epi32(u, 28 - LU), heldLanes<16>());
     }
 };
 
@@ -93,10 +88,27 @@ struct Pairs {
 struct PairIndex {
     __m256i ia, ib, shiftA, shiftB;
 };
-template <int LU, int LV, bool Held = true>
+template <int LU, int LV>
 KORVANE_AVX2_INLINE PairIndex pairIndex(const Lanes16& l) {
-    using P = Pairs<LU, LV, Held>;
+    using P = Pairs<LU, LV>;
     return {P::index(l.ua, l.va), P::index(l.ub, l.vb), P::upper(l.ua), P::lower(l.ub)};
+}
+// pairIndex for lanes of 16.16 coordinates as they are (not shifted): the texel's
+// column and row masked out of them, the same pairs and halves. The perspective
+// blocks' loop keeps these masks in registers: built as constants.
+template <int LU, int LV>
+KORVANE_AVX2_INLINE __m256i unshiftedPair(__m256i u, __m256i v) {
+    const __m256i columns = _mm256_set1_epi32(static_cast<int>(((1u << LU) - 1) >> 1));
+    const __m256i rows = _mm256_set1_epi32(static_cast<int>(((1u << LV) - 1) << (LU - 1)));
+    return _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(u, 17), columns),
+                           _mm256_and_si256(_mm256_srli_epi32(v, 17 - LU), rows));
+}
+template <int LU, int LV>
+KORVANE_AVX2_INLINE PairIndex pairIndexUnshifted(const Lanes16& l) {
+    const __m256i sixteen = _mm256_set1_epi32(16);
+    return {unshiftedPair<LU, LV>(l.ua, l.va), unshiftedPair<LU, LV>(l.ub, l.vb),
+            _mm256_and_si256(_mm256_srli_epi32(l.ua, 12), sixteen),
+            _mm256_andnot_si256(_mm256_srli_epi32(l.ub, 12), sixteen)};
 }
 KORVANE_AVX2_INLINE __m256i gather16(const uint16_t* table, const PairIndex& i) {
     const int* base = reinterpret_cast<const int*>(table);
@@ -333,12 +345,11 @@ KORVANE_AVX2_INLINE void perspectiveRun(const Rasterizer& r, const uint16_t* tex
         U = addw(U, dU16);
         V = addw(V, dV16);
         const int64_t ue = mulw(z1, U >> 10), ve = mulw(z1, V >> 10);
-        const uint32_t du = static_cast<uint32_t>(subw(ue, us) >> 4) << (16 - LU);
-        const uint32_t dv = static_cast<uint32_t>(subw(ve, vs) >> 4) << (16 - LV);
-        const Lanes16 l = lanes16(static_cast<uint32_t>(us) << (16 - LU), du,
-                                  static_cast<uint32_t>(vs) << (16 - LV), dv);
-        // This loop keeps its masks in registers: built as constants.
-        keyed16(p, gather16(tex, pairIndex<LU, LV, false>(l)));
+        // The lanes unshifted: four shifts a block less for two masks.
+        const uint32_t du = static_cast<uint32_t>(subw(ue, us) >> 4);
+        const uint32_t dv = static_cast<uint32_t>(subw(ve, vs) >> 4);
+        const Lanes16 l = lanes16(static_cast<uint32_t>(us), du, static_cast<uint32_t>(vs), dv);
+        keyed16(p, gather16(tex, pairIndexUnshifted<LU, LV>(l)));
         z0 = z1;
     }
     if (count >= 2) {
