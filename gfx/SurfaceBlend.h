@@ -10,7 +10,8 @@ namespace blend565 {
 constexpr uint32_t kSpreadMask = 0x07E0F81Fu;
 
 constexpr uint32_t spread(uint16_t p) {
-    return (p & 0xF81Fu) | (static_cast<uint32_t>(p & 0x07E0u) << 16);
+    // p | p << 16 (the halves do not overlap), the fields each half keeps.
+    return (static_cast<uint32_t>(p) * 0x10001u) & kSpreadMask;
 }
 constexpr uint16_t unspread(uint32_t s) {
     return static_cast<uint16_t>((s & 0xF81Fu) | ((s >> 16) & 0x07E0u));
