@@ -451,21 +451,27 @@ void blitFrame(const SpriteFrame& f, int firstRow, int rowStep, int rows, int sk
     }
 }
 
-void blitSmall(const SpriteFrame& f, int firstRow, int rowStep, int rows, int skip, int n,
+namespace {
+
+// Pixel by pixel from source column `col` on, stepping Dir columns per pixel
+// (-1: the frame mirrored left to right).
+template <int Dir>
+void blitPlain(const SpriteFrame& f, int firstRow, int rowStep, int rows, int col, int n,
                uint16_t* out, ptrdiff_t outStride, const uint16_t* lut, int bankAlpha) {
     const WeightRow& w = kWeights[static_cast<size_t>(bankAlpha & 15)];
     const ptrdiff_t srcStep = rowStep * ptrdiff_t{f.width};
     if (!f.indexed) lut = nullptr;
-    const FrameSource src = frameSource(f, firstRow, skip, lut);
+    const FrameSource src = frameSource(f, firstRow, col, lut);
     const uint16_t* rgb = src.rgb;
     const uint8_t* idx = src.idx;
     const uint8_t* alpha = src.alpha;
     const int solid = w[15];
     for (int r = 0; r < rows; ++r, out += outStride) {
         for (int i = 0; i < n; ++i) {
-            const int weight = alpha ? w[alpha[i]] : solid;
+            const ptrdiff_t at = Dir * i;
+            const int weight = alpha ? w[alpha[at]] : solid;
             if (!weight) continue;
-            const uint16_t c = lut ? lut[idx[i]] : rgb[i];
+            const uint16_t c = lut ? lut[idx[at]] : rgb[at];
             out[i] = weight == 16 ? c : blend565::blend(c, out[i], weight);
         }
         if (alpha) alpha += srcStep;
@@ -476,29 +482,16 @@ void blitSmall(const SpriteFrame& f, int firstRow, int rowStep, int rows, int sk
     }
 }
 
+}  // namespace
+
+void blitSmall(const SpriteFrame& f, int firstRow, int rowStep, int rows, int skip, int n,
+               uint16_t* out, ptrdiff_t outStride, const uint16_t* lut, int bankAlpha) {
+    blitPlain<1>(f, firstRow, rowStep, rows, skip, n, out, outStride, lut, bankAlpha);
+}
+
 void blitMirrored(const SpriteFrame& f, int firstRow, int rowStep, int rows, int lastCol, int n,
                   uint16_t* out, ptrdiff_t outStride, const uint16_t* lut, int bankAlpha) {
-    const WeightRow& w = kWeights[static_cast<size_t>(bankAlpha & 15)];
-    const ptrdiff_t srcStep = rowStep * ptrdiff_t{f.width};
-    if (!f.indexed) lut = nullptr;
-    const FrameSource src = frameSource(f, firstRow, lastCol, lut);
-    const uint16_t* rgb = src.rgb;
-    const uint8_t* idx = src.idx;
-    const uint8_t* alpha = src.alpha;
-    const int solid = w[15];
-    for (int r = 0; r < rows; ++r, out += outStride) {
-        for (int i = 0; i < n; ++i) {
-            const int weight = alpha ? w[alpha[-i]] : solid;
-            if (!weight) continue;
-            const uint16_t c = lut ? lut[idx[-i]] : rgb[-i];
-            out[i] = weight == 16 ? c : blend565::blend(c, out[i], weight);
-        }
-        if (alpha) alpha += srcStep;
-        if (lut)
-            idx += srcStep;
-        else
-            rgb += srcStep;
-    }
+    blitPlain<-1>(f, firstRow, rowStep, rows, lastCol, n, out, outStride, lut, bankAlpha);
 }
 
 bool makeStamp(const SpriteFrame& f, const uint16_t* lut, ptrdiff_t outStride, Stamp& stamp) {
