@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "platform/PixelWiden.h"
+
 namespace host {
 namespace {
 
@@ -47,11 +49,10 @@ bool writePng565(const std::string& path, const uint16_t* pixels, int width, int
     std::vector<uint8_t> rgb;
     rgb.reserve(static_cast<size_t>(width) * height * 3);
     for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) {
-        const uint16_t p = pixels[i];
-        const int r = p >> 11, g = (p >> 5) & 63, b = p & 31;
-        rgb.push_back(static_cast<uint8_t>(r << 3 | r >> 2));
-        rgb.push_back(static_cast<uint8_t>(g << 2 | g >> 4));
-        rgb.push_back(static_cast<uint8_t>(b << 3 | b >> 2));
+        const uint32_t c = widenRgb565(pixels[i]);
+        rgb.push_back(static_cast<uint8_t>(c >> 16));
+        rgb.push_back(static_cast<uint8_t>(c >> 8));
+        rgb.push_back(static_cast<uint8_t>(c));
     }
     return writeFile(path, encode(width, height, rgb.data(), PNG_FORMAT_RGB));
 }

@@ -1,5 +1,6 @@
 #include "tools/PngWriter.h"
 
+#include "platform/PixelWiden.h"
 #include "platform/PngWriter.h"
 
 std::vector<uint8_t> encodePng(int width, int height, const std::vector<uint8_t>& rgba) {
@@ -15,10 +16,10 @@ std::vector<uint8_t> texelsToRgba8(const uint16_t* texels, size_t count) {
     out.reserve(count * 4);
     for (size_t i = 0; i < count; ++i) {
         const uint16_t t = texels[i];
-        const int r = t >> 11, g = (t >> 5) & 63, b = t & 31;
-        out.push_back(static_cast<uint8_t>(r << 3 | r >> 2));
-        out.push_back(static_cast<uint8_t>(g << 2 | g >> 4));
-        out.push_back(static_cast<uint8_t>(b << 3 | b >> 2));
+        const uint32_t c = host::widenRgb565(t);
+        out.push_back(static_cast<uint8_t>(c >> 16));
+        out.push_back(static_cast<uint8_t>(c >> 8));
+        out.push_back(static_cast<uint8_t>(c));
         out.push_back(t == 0 ? 0 : 255);
     }
     return out;

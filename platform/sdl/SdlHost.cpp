@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "platform/HostFiles.h"
+#include "platform/PixelWiden.h"
 
 namespace {
 
@@ -99,6 +100,8 @@ SdlHost::~SdlHost() {
 bool SdlHost::initVideo() {
     if (videoReady_) return true;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // The window's image straight to the display, not through a GL texture of its own.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         SDL_Log("Korvane: no display: %s", SDL_GetError());
         return false;
@@ -253,8 +256,12 @@ bool SdlHost::createWindow(const char*, const char* title, int, int, int width, 
                                height * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!window_) return false;
     SDL_SetWindowMinimumSize(window_, width, height);
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    // The picture is small and scaled by whole numbers: the software renderer blits it
+    // straight into the window's shared image. A GL renderer costs several times the CPU
+    // wherever GL itself runs in software (virtual displays, no GPU driver), waking a
+    // rasterizer thread per core for every frame. SDL_RENDER_DRIVER still chooses.
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) {
         SDL_DestroyWindow(window_);
         window_ = nullptr;
@@ -293,8 +300,19 @@ uint16_t* SdlHost::createFrameBitmap(int width, int height) {
     bitmapH_ = height;
     bitmap_.assign(static_cast<size_t>(width) * height, 0);
     if (renderer_) {
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565,
-                                     SDL_TEXTUREACCESS_STREAMING, width, height);
+        // The window's own format where we can write it, so the scaled blit only copies
+        // (a blit that also converts goes pixel by pixel).
+        const uint32_t windowFormat = SDL_GetWindowPixelFormat(window_);
+        textureFormat_ = windowFormat == SDL_PIXELFORMAT_RGB565 ||
+                                 windowFormat == SDL_PIXELFORMAT_ARGB8888
+                             ? windowFormat
+                             : static_cast<uint32_t>(SDL_PIXELFORMAT_RGB888);
+        if (textureFormat_ != SDL_PIXELFORMAT_RGB565)
+            wide_.assign(bitmap_.size(), 0);
+        else
+            wide_.clear();
+        texture_ = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STREAMING,
+                                     width, height);
     }
     mustRedraw_ = true;
     return bitmap_.data();
@@ -317,7 +335,14 @@ void SdlHost::draw() {
 void SdlHost::presentFrameBitmap(bool changed) {
     if (!renderer_ || !texture_) return;
     // Upload and present only a changed picture (the shell calls this once a frame).
-    if (changed || mustRedraw_) SDL_UpdateTexture(texture_, nullptr, bitmap_.data(), bitmapW_ * 2);
+    if (changed || mustRedraw_) {
+        if (textureFormat_ == SDL_PIXELFORMAT_RGB565) {
+            SDL_UpdateTexture(texture_, nullptr, bitmap_.data(), bitmapW_ * 2);
+        } else {
+            host::widenRgb565(bitmap_.data(), wide_.data(), bitmap_.size());
+            SDL_UpdateTexture(texture_, nullptr, wide_.data(), bitmapW_ * 4);
+        }
+    }
     if (!changed && !mustRedraw_ && !warningShown_) return;
     warningShown_ = false;
     mustRedraw_ = false;

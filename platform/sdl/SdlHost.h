@@ -58,6 +58,8 @@ private:
     SDL_Texture* texture_ = nullptr;
     int bitmapW_ = 0, bitmapH_ = 0;
     std::vector<uint16_t> bitmap_;  // what the texture holds, once uploaded
+    std::vector<uint32_t> wide_;    // the bitmap widened, for a 32-bit texture
+    uint32_t textureFormat_ = 0;    // an SDL pixel format
     bool mustRedraw_ = true;
     uint32_t frameIntervalMs_ = 16;  // the display's refresh, 60 Hz when it tells none
     bool eventsWake_ = true;         // the video driver can wait for events (not the dummy one)
