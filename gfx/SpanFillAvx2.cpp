@@ -110,6 +110,21 @@ KORVANE_AVX2_INLINE PairIndex pairIndexUnshifted(const Lanes16& l) {
             _mm256_and_si256(_mm256_srli_epi32(l.ua, 12), sixteen),
             _mm256_andnot_si256(_mm256_srli_epi32(l.ub, 12), sixteen)};
 }
+// pairIndexUnshifted with its masks read from memory, for a run's last block (where
+// the registers run short).
+template <int LU, int LV>
+KORVANE_AVX2_INLINE __m256i unshiftedPairHeld(__m256i u, __m256i v) {
+    return _mm256_or_si256(
+        _mm256_and_si256(_mm256_srli_epi32(u, 17), heldLanes<(((1u << LU) - 1) >> 1)>()),
+        _mm256_and_si256(_mm256_srli_epi32(v, 17 - LU),
+                         heldLanes<(((1u << LV) - 1) << (LU - 1))>()));
+}
+template <int LU, int LV>
+KORVANE_AVX2_INLINE PairIndex pairIndexUnshiftedHeld(const Lanes16& l) {
+    return {unshiftedPairHeld<LU, LV>(l.ua, l.va), unshiftedPairHeld<LU, LV>(l.ub, l.vb),
+            _mm256_and_si256(_mm256_srli_epi32(l.ua, 12), heldLanes<16>()),
+            _mm256_andnot_si256(_mm256_srli_epi32(l.ub, 12), heldLanes<16>())};
+}
 KORVANE_AVX2_INLINE __m256i gather16(const uint16_t* table, const PairIndex& i) {
     const int* base = reinterpret_cast<const int*>(table);
     const __m256i a = _mm256_srlv_epi32(_mm256_i32gather_epi32(base, i.ia, 4), i.shiftA);
@@ -337,11 +352,13 @@ KORVANE_AVX2_INLINE void perspectiveRun(const Rasterizer& r, const uint16_t* tex
         constexpr int64_t kLast = Rasterizer::kRecip22Size - 1;
         return table[Clamped ? (i <= 0 ? 0 : (i >= kLast ? kLast : i)) : i];
     };
-    int64_t z0 = recip(I >> 12);
+    // A block's texel position at its start is the last one's at its end: each block
+    // multiplies only its end.
+    const int64_t z0 = recip(I >> 12);
+    int64_t us = mulw(z0, U >> 10), vs = mulw(z0, V >> 10);
     for (; count >= 16; count -= 16, p += 16) {
         I = addw(I, dI16);
         const int64_t z1 = recip(I >> 12);
-        const int64_t us = mulw(z0, U >> 10), vs = mulw(z0, V >> 10);
         U = addw(U, dU16);
         V = addw(V, dV16);
         const int64_t ue = mulw(z1, U >> 10), ve = mulw(z1, V >> 10);
@@ -350,21 +367,26 @@ KORVANE_AVX2_INLINE void perspectiveRun(const Rasterizer& r, const uint16_t* tex
         const uint32_t dv = static_cast<uint32_t>(subw(ve, vs) >> 4);
         const Lanes16 l = lanes16(static_cast<uint32_t>(us), du, static_cast<uint32_t>(vs), dv);
         keyed16(p, gather16(tex, pairIndexUnshifted<LU, LV>(l)));
-        z0 = z1;
+        us = ue;
+        vs = ve;
+        // Kept stepping in registers: else the compiler counts the blocks and
+        // multiplies U, V and I out again after the loop.
+        asm("" : "+r"(U), "+r"(V), "+r"(I), "+r"(count));
     }
     if (count >= 2) {
         const int64_t k = r.div256[count];
         const int64_t z1 = recip(addw(I, mulw(count, dI)) >> 12);
-        const int64_t us = mulw(U >> 10, z0), vs = mulw(V >> 10, z0);
         const int64_t ue = mulw(z1, addw(U, mulw(count, dU)) >> 10);
         const int64_t ve = mulw(z1, addw(V, mulw(count, dV)) >> 10);
-        keyedRun<LU, LV>(p, count, tex, static_cast<uint32_t>(us),
-                         static_cast<uint32_t>(mulw(subw(ue, us), k) >> 8),
-                         static_cast<uint32_t>(vs),
-                         static_cast<uint32_t>(mulw(subw(ve, vs), k) >> 8));
+        // As a block whose lanes past the run keep their pixels (the colour buffer's
+        // guard holds the few past the last row).
+        const Lanes16 l =
+            lanes16(static_cast<uint32_t>(us), static_cast<uint32_t>(mulw(subw(ue, us), k) >> 8),
+                    static_cast<uint32_t>(vs), static_cast<uint32_t>(mulw(subw(ve, vs), k) >> 8));
+        keyed16(p, _mm256_and_si256(gather16(tex, pairIndexUnshiftedHeld<LU, LV>(l)),
+                                    leading16(count)));
     } else if (count == 1 && LU >= 5) {
-        keyedRun<LU, LV>(p, 1, tex, static_cast<uint32_t>(mulw(U >> 10, z0)), 0,
-                         static_cast<uint32_t>(mulw(V >> 10, z0)), 0);
+        keyedRun<LU, LV>(p, 1, tex, static_cast<uint32_t>(us), 0, static_cast<uint32_t>(vs), 0);
     }
 }
 
