@@ -79,7 +79,7 @@ TEST(RaceFrameGolden, LookedAtFrames) {
         {"city0-trackside", 0, false, 0, 100, nullptr, 7885898678599341107u},
         {"city0-rev", 0, true, 3, 100, chase, 2424523167096412842u},
         {"city1", 1, false, 5, 100, chase, 14798420680513536553u},
-        {"city2", 2, false, 8, 100, chase, 17285255429894965863u},
+        {"city2", 2, false, 8, 100, chase, 6025648248985887213u},
         {"city3", 3, false, 2, 100, chase, 12495511757159704615u},
         {"city3-rev", 3, true, 6, 100, chase, 4808877321675323224u},
         {"city4", 4, false, 10, 100, chase, 8578099739741552824u},
@@ -94,7 +94,7 @@ TEST(RaceFrameGolden, LookedAtFrames) {
              for (int i = 0; i < 8; ++i)
                  if (Car* c = r.cars.at(i)) c->flags |= kCarBrakeLights;
          },
-         6759560154263349005u},
+         16035463678200621501u},
         {"nitro-blur", 0, false, 9, 100,
          [](RaceScene& r, Game&) {
              Car& p = *r.playerCar();
@@ -107,7 +107,7 @@ TEST(RaceFrameGolden, LookedAtFrames) {
          },
          1834457957562947254u},
         {"car-effects", 2, false, 0, 100,
-         [](RaceScene& r, Game& g) { effectsRun(r, g, kCameraChaseNear); }, 16078525655783787393u},
+         [](RaceScene& r, Game& g) { effectsRun(r, g, kCameraChaseNear); }, 7845550813198326912u},
         {"car-effects-side", 3, false, 4, 100,
          [](RaceScene& r, Game& g) { effectsRun(r, g, kCameraTrackside); }, 18338633072040511556u},
         {"bike-crash", 4, false, 10, 100,

@@ -1,7 +1,11 @@
 // The looks the track generator writes for the cities: the ground behind the fronts
 // is left out only where unbroken high fronts hide it, away from the ends of their
-// runs (past an end it shows at a slant).
+// runs (past an end it shows at a slant); the outer edge behind them is raised only
+// there, the back walls on it keeping their tops.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include "tools/gen/CityTrack.h"
 
@@ -38,16 +42,85 @@ TEST(CityTrackLooks, GroundBehindTheFrontsLeftOutOnlyWhereUnbrokenHighFrontsHide
                 ++leftOut;
                 SCOPED_TRACE(testing::Message()
                              << "city " << c << " segment " << j << " side " << side);
+                const int32_t raised = side == 0 ? p.left.raisedEdge : p.right.raisedEdge;
+                const int32_t hiding = raised > 0 ? std::min(raised, kHiding) : kHiding;
                 for (int k = j - kMargin; k <= j + kMargin; ++k) {
                     const city::Wall* w = frontOf(d, road, ((k % n) + n) % n, side);
                     ASSERT_TRUE(w && w->texture);
-                    EXPECT_GE(w->height, kHiding);
+                    EXPECT_GE(w->height, hiding);
                 }
             }
         }
     }
     // The avenues and lanes of high fronts do leave it out.
     EXPECT_GT(leftOut, 100);
+}
+
+// The height byte of a wall `units` high, as the generator writes it.
+uint8_t heightByte(int32_t units) {
+    return static_cast<uint8_t>(std::max(0, std::min(255, (units + 16) / 32)));
+}
+
+TEST(CityTrackLooks, OuterEdgesRaisedOnlyBehindHidingFrontsWithTheBackWallsTopsKept) {
+    int raisedSections = 0, leftOutWalls = 0;
+    for (int c = 0; c < city::kCities; ++c) {
+        const city::Description& d = *city::cityDescription(c);
+        const city::Road road = city::buildRoad(d);
+        city::Props props;
+        const city::TrackFiles files = city::buildTrackFiles(d, road, props, nullptr);
+        const int n = road.segmentCount();
+        const auto& segments = files.road[0].segments;
+        const auto& looks = files.config[0].looks;
+        // The raise of section j's edge on a side (point 8 left, 0 right), -1 if none.
+        auto raiseOf = [&](int j, int side) {
+            const int point = side == 0 ? 8 : 0;
+            const int16_t built = segments[j].points[point][1];
+            const double y = road.sections[j].y[point];
+            if (built == static_cast<int16_t>(std::round(y / trackfile::kUnitScale))) return -1;
+            return static_cast<int>(
+                std::lround(built * trackfile::kUnitScale - road.sections[j].y[4]));
+        };
+        for (int j = 0; j < n; ++j) {
+            for (int side = 0; side < 2; ++side) {
+                SCOPED_TRACE(testing::Message()
+                             << "city " << c << " section " << j << " side " << side);
+                const int from = raiseOf(j, side), to = raiseOf((j + 1) % n, side);
+                const city::Profile& p = d.profiles[road.profile[j]];
+                const city::Side& s = side == 0 ? p.left : p.right;
+                if (from >= 0) {
+                    ++raisedSections;
+                    // Both pairs the section belongs to leave the outer strip out.
+                    for (int k : {(j + n - 1) % n, j}) {
+                        const trackfile::LookRecord& l = looks[segments[k].look];
+                        EXPECT_EQ(l.strip[side == 0 ? 0 : 7], 255);
+                    }
+                    EXPECT_GT(s.raisedEdge, 0);
+                    EXPECT_LE(from, s.raisedEdge);
+                }
+                // The back wall of pair j: its top where it was, or none where the
+                // edges under it are raised unevenly.
+                const trackfile::LookRecord& l = looks[segments[j].look];
+                const int slot = side == 0 ? 0 : 3;
+                const std::vector<city::Wall>& backs = s.backWalls;
+                const city::Wall* w =
+                    backs.empty() ? nullptr : &backs[static_cast<size_t>(j + side) % backs.size()];
+                if (!w || !w->texture) continue;
+                if (from < 0 && to < 0) {
+                    EXPECT_EQ(l.wallHeight[slot], heightByte(w->height));
+                } else if (from == to) {
+                    EXPECT_NE(l.wallTexture[slot], 255);
+                    EXPECT_EQ(l.wallHeight[slot], heightByte(w->height - from));
+                } else {
+                    ++leftOutWalls;
+                    EXPECT_EQ(l.wallTexture[slot], 255);
+                }
+            }
+        }
+    }
+    // The night strip's towers stand raised behind its casinos, and some over the
+    // ends of its raised run are left out.
+    EXPECT_GT(raisedSections, 50);
+    EXPECT_GT(leftOutWalls, 0);
 }
 
 }  // namespace

@@ -50,6 +50,11 @@ struct Side {
     const char* outerTexture = nullptr;
     std::vector<Wall> walls;      // on the wall line, one per segment in turn
     std::vector<Wall> backWalls;  // on the outer edge, one per segment in turn
+    // Above 0: where the fronts on this side stand unbroken and at least this high
+    // from a few segments before to a few after, the outer edge is raised to this
+    // height above the centre line (the back walls' feet, hidden behind the fronts,
+    // are not drawn; their tops stay) and the outer strip is not drawn.
+    int32_t raisedEdge = 0;
     Roadside billboard;
     Roadside stretched;
 };

@@ -76,31 +76,76 @@ constexpr int32_t kHidingFront = 576;
 // ground behind its first panels shows at a slant.
 constexpr int kRunMargin = 4;
 
-// Whether the outer strip of segment j's side (0 left, 1 right) lies behind a run of
-// unbroken high fronts reaching kRunMargin segments either way.
-bool outerHidden(const Description& d, const Road& road, int j, int side) {
+const Side& sideOf(const Profile& p, int side) {
+    return side == 0 ? p.left : p.right;
+}
+
+// Whether every front on segment j's side (0 left, 1 right) from kRunMargin segments
+// before to kRunMargin after is there and at least `height` high.
+bool frontsUnbroken(const Description& d, const Road& road, int j, int side, int32_t height) {
     const int n = road.segmentCount();
     for (int k = j - kRunMargin; k <= j + kRunMargin; ++k) {
         const int s = ((k % n) + n) % n;
-        const Profile& p = d.profiles[road.profile[s]];
-        const Wall* w = side == 0 ? pick(p.left.walls, s, 0) : pick(p.right.walls, s, 1);
-        if (!w || !w->texture || w->height < kHidingFront) return false;
+        const Wall* w = pick(sideOf(d.profiles[road.profile[s]], side).walls, s, side);
+        if (!w || !w->texture || w->height < height) return false;
     }
     return true;
 }
 
-trackfile::LookRecord lookOf(const Profile& p, int j, StripList& strips, bool leftHidden,
-                             bool rightHidden) {
+// What the fronts hide on one side of segment j (the pair of sections j and j + 1):
+// the outer strip, and how high its edge may be raised (0: not at all).
+struct Behind {
+    bool stripHidden = false;
+    int32_t raise = 0;
+};
+Behind behindFronts(const Description& d, const Road& road, int j, int side) {
+    const int32_t raise = sideOf(d.profiles[road.profile[j]], side).raisedEdge;
+    Behind b;
+    if (raise > 0 && frontsUnbroken(d, road, j, side, raise)) b.stripHidden = true, b.raise = raise;
+    if (!b.stripHidden) b.stripHidden = frontsUnbroken(d, road, j, side, kHidingFront);
+    return b;
+}
+
+// The outer edges of each section (points 8 and 0) above the centre line where they
+// are raised, else -1: a section is raised when both pairs it belongs to may be.
+struct Raised {
+    std::vector<int32_t> edge[2];
+};
+Raised raisedEdges(const std::vector<Behind> (&behind)[2], int n) {
+    Raised r;
+    for (int side = 0; side < 2; ++side) {
+        r.edge[side].assign(n, -1);
+        for (int j = 0; j < n; ++j) {
+            const int32_t a = behind[side][(j + n - 1) % n].raise, b = behind[side][j].raise;
+            if (a > 0 && b > 0) r.edge[side][j] = std::min(a, b);
+        }
+    }
+    return r;
+}
+
+// A back wall standing on outer edges raised by `from` and `to` (-1: not raised): as
+// high as before at its top, or left out over a pair whose edges are raised unevenly
+// (its top would slant).
+const Wall* backWallOver(const Wall* w, int32_t from, int32_t to, Wall& lowered) {
+    if (!w || !w->texture || (from < 0 && to < 0)) return w;
+    if (from != to) return nullptr;
+    lowered = *w;
+    lowered.height = w->height - from;
+    return &lowered;
+}
+
+trackfile::LookRecord lookOf(const Profile& p, int j, StripList& strips, const Behind (&behind)[2],
+                             const int32_t (&from)[2], const int32_t (&to)[2]) {
     trackfile::LookRecord l;
     const uint8_t road = strips.index(p.roadTexture);
-    const char* order[8] = {leftHidden ? nullptr : p.left.outerTexture,
+    const char* order[8] = {behind[0].stripHidden ? nullptr : p.left.outerTexture,
                             p.left.pavementTexture,
                             p.left.bandTexture,
                             nullptr,
                             nullptr,
                             p.right.bandTexture,
                             p.right.pavementTexture,
-                            rightHidden ? nullptr : p.right.outerTexture};
+                            behind[1].stripHidden ? nullptr : p.right.outerTexture};
     for (int k = 0; k < 8; ++k) l.strip[k] = k == 3 || k == 4 ? road : strips.index(order[k]);
     for (int k = 0; k < 4; ++k) l.wallTexture[k] = StripList::kNone;
     auto wall = [&](int slot, const Wall* w) {
@@ -108,10 +153,11 @@ trackfile::LookRecord lookOf(const Profile& p, int j, StripList& strips, bool le
         l.wallTexture[slot] = strips.index(w->texture);
         l.wallHeight[slot] = heightByte(w->height);
     };
-    wall(0, pick(p.left.backWalls, j, 0));
+    Wall lowered[2];
+    wall(0, backWallOver(pick(p.left.backWalls, j, 0), from[0], to[0], lowered[0]));
     wall(1, pick(p.left.walls, j, 0));
     wall(2, pick(p.right.walls, j, 1));
-    wall(3, pick(p.right.backWalls, j, 1));
+    wall(3, backWallOver(pick(p.right.backWalls, j, 1), from[1], to[1], lowered[1]));
     l.billboardTexture[0] = l.billboardTexture[1] = StripList::kNone;
     l.stretchedTexture[0] = l.stretchedTexture[1] = StripList::kNone;
     l.billboardHeight[0] = l.billboardHeight[1] = 128;
@@ -127,12 +173,16 @@ std::vector<uint8_t> lookBytes(const trackfile::LookRecord& l) {
     return b;
 }
 
-trackfile::SegmentRecord segmentRecord(const Section& s, uint16_t look) {
+// Section s's points, its outer edges raised where `left` (point 8) or `right`
+// (point 0) is 0 or more.
+trackfile::SegmentRecord segmentRecord(const Section& s, uint16_t look, int32_t left,
+                                       int32_t right) {
     trackfile::SegmentRecord r;
     r.look = look;
     for (int p = 0; p < 9; ++p) {
+        const int32_t raise = p == 8 ? left : p == 0 ? right : -1;
         r.points[p][0] = quarter(s.x[p]);
-        r.points[p][1] = quarter(s.y[p]);
+        r.points[p][1] = quarter(raise >= 0 ? s.y[4] + raise : s.y[p]);
         r.points[p][2] = quarter(s.z[p]);
     }
     return r;
@@ -289,10 +339,18 @@ TrackFiles buildTrackFiles(const Description& d, const Road& road, const Props& 
     std::vector<trackfile::LookRecord> looks;
     std::map<std::vector<uint8_t>, uint16_t> known;
     std::vector<uint16_t> lookOfSegment(n);
+    std::vector<Behind> behind[2];
+    for (int side = 0; side < 2; ++side) {
+        for (int j = 0; j < n; ++j) behind[side].push_back(behindFronts(d, road, j, side));
+    }
+    const Raised raised = raisedEdges(behind, n);
     for (int j = 0; j < n; ++j) {
+        const int next = (j + 1) % n;
+        const Behind here[2] = {behind[0][j], behind[1][j]};
+        const int32_t from[2] = {raised.edge[0][j], raised.edge[1][j]};
+        const int32_t to[2] = {raised.edge[0][next], raised.edge[1][next]};
         const trackfile::LookRecord l =
-            lookOf(d.profiles[road.profile[j]], j, strips, outerHidden(d, road, j, 0),
-                   outerHidden(d, road, j, 1));
+            lookOf(d.profiles[road.profile[j]], j, strips, here, from, to);
         const std::vector<uint8_t> key = lookBytes(l);
         auto it = known.find(key);
         if (it == known.end()) {
@@ -307,8 +365,10 @@ TrackFiles buildTrackFiles(const Description& d, const Road& road, const Props& 
     trackfile::Road& forward = files.road[0];
     forward.kind = 0;
     forward.pointCount = static_cast<uint16_t>(n * trackfile::kPointsPerSegment);
-    for (int j = 0; j < n; ++j)
-        forward.segments.push_back(segmentRecord(road.sections[j], lookOfSegment[j]));
+    for (int j = 0; j < n; ++j) {
+        forward.segments.push_back(segmentRecord(road.sections[j], lookOfSegment[j],
+                                                 raised.edge[0][j], raised.edge[1][j]));
+    }
     trackfile::Road& reverse = files.road[1];
     reverse.kind = trackfile::kReversedKind;
     reverse.pointCount = forward.pointCount;

@@ -28,8 +28,11 @@ std::vector<Profile> profiles() {
             d->bandTexture = "lv_kerb";
             d->pavementTexture = "lv_sidewalk";
             d->outerTexture = "lv_plaza";
+            // Unbroken fronts: the plaza behind them and the towers' feet are seen
+            // only past the ends of the strip.
             d->walls = {{"lv_casino_a", 512}, {"lv_casino_b", 448}, {"lv_casino_c", 512},
-                        {"lv_casino_b", 448}, {"lv_casino_a", 512}, {nullptr, 0}};
+                        {"lv_casino_b", 448}, {"lv_casino_a", 512}, {"lv_casino_c", 480}};
+            d->raisedEdge = 448;
             d->backWalls = {{"lv_tower_a", 2560},
                             {"lv_tower_b", 2240},
                             {"lv_tower_a", 2880},
