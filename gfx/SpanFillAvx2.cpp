@@ -418,10 +418,12 @@ KORVANE_AVX2_INLINE void perspectiveRowsOf(Rasterizer& r, SpanRows& s) {
     const uint16_t* tex = r.texels.texels;
     SpanEdge left = s.left;
     const SpanEdge step = s.step;
-    int64_t right = s.right, y = s.y;
+    int64_t right = s.right;
     const int64_t rightStep = s.rightStep;
-    uint16_t* row = r.target + y * width;
-    for (; y < s.until; ++y, row += width) {
+    // The rows counted by their pointers, the end held (the stores may alias s).
+    uint16_t* row = r.target + s.y * width;
+    uint16_t* const rowEnd = r.target + s.until * width;
+    for (; row < rowEnd; row += width) {
         int64_t start = addw(left.x, 0x7fff) >> 16;
         const int64_t rightX = addw(right, 0x7fff) >> 16;
         if (Inside ? start < rightX : start < width && rightX >= 1 && start < rightX) {
@@ -453,7 +455,7 @@ KORVANE_AVX2_INLINE void perspectiveRowsOf(Rasterizer& r, SpanRows& s) {
     }
     s.left = left;
     s.right = right;
-    s.y = y;
+    s.y = s.until;
 }
 // The part below the middle corner as a second run of the same loop (one call a
 // triangle, the loop's registers as for one run).
@@ -573,13 +575,14 @@ KORVANE_AVX2 void reflection(Rasterizer& r, int row, const SpanEdge& left, int64
 
 // reflection over a run of rows, each row drawn in line (Inside as affineRowsOf).
 template <bool Inside>
-KORVANE_AVX2_INLINE void reflectionRowsOf(Rasterizer& r, SpanRows& s) {
-    const ReflectionSource src = reflectionSource(r);
+KORVANE_AVX2_INLINE void reflectionRowsOf(Rasterizer& r, const ReflectionSource& src, SpanRows& s) {
     const int64_t width = r.width();
-    int64_t x = s.left.x, u = s.left.u, v = s.left.v, right = s.right, y = s.y;
+    int64_t x = s.left.x, u = s.left.u, v = s.left.v, right = s.right;
     const int64_t stepX = s.step.x, stepU = s.step.u, stepV = s.step.v, rightStep = s.rightStep;
-    uint16_t* row = r.target + y * width;
-    for (; y < s.until; ++y, row += width) {
+    // The rows counted by their pointers, the end held (the stores may alias s).
+    uint16_t* row = r.target + s.y * width;
+    uint16_t* const rowEnd = r.target + s.until * width;
+    for (; row < rowEnd; row += width) {
         const int64_t leftX = addw(x, 0x7fff) >> 16;
         const int64_t rightX = addw(right, 0x7fff) >> 16;
         // The run is never empty here (its start is at most the rounded left x or 0).
@@ -595,15 +598,16 @@ KORVANE_AVX2_INLINE void reflectionRowsOf(Rasterizer& r, SpanRows& s) {
     s.left.u = u;
     s.left.v = v;
     s.right = right;
-    s.y = y;
+    s.y = s.until;
 }
-// Both parts of a triangle as perspectiveRows draws them.
+// Both parts of a triangle as perspectiveRows draws them, the source made once.
 KORVANE_AVX2 void reflectionRows(Rasterizer& r, SpanRows& s) {
+    const ReflectionSource src = reflectionSource(r);
     for (;;) {
         if (s.inside) {
-            reflectionRowsOf<true>(r, s);
+            reflectionRowsOf<true>(r, src, s);
         } else {
-            reflectionRowsOf<false>(r, s);
+            reflectionRowsOf<false>(r, src, s);
         }
         if (s.end <= s.until) return;
         s.turn();
