@@ -205,10 +205,10 @@ KORVANE_AVX2_INLINE void keyedFew(uint16_t* p, int64_t n, const uint16_t* tex, u
     const uint16_t t2 = tex[texelIndex<LU, LV>(u + 2 * du, v + 2 * dv)];
     if (t2 != 0) p[2] = t2;
 }
+// keyedBlocks from the run's first lanes.
 template <int LU, int LV>
-KORVANE_AVX2_INLINE void keyedBlocks(uint16_t* p, int64_t n, const uint16_t* tex, uint32_t u,
-                                     uint32_t v, const RunSteps& k) {
-    Lanes16 l = lanesAt(u, v, k);
+KORVANE_AVX2_INLINE void keyedLanes(uint16_t* p, int64_t n, const uint16_t* tex, Lanes16 l,
+                                    const RunSteps& k) {
     if (n < 16) {
         // The lanes past the run keep their pixels (the colour buffer's guard
         // holds the few past the last row).
@@ -221,6 +221,11 @@ KORVANE_AVX2_INLINE void keyedBlocks(uint16_t* p, int64_t n, const uint16_t* tex
     }
     // The last few pixels as sixteen whose lanes past the run keep their pixels.
     if (n > 0) keyed16(p, _mm256_and_si256(gather16(tex, pairIndex<LU, LV>(l)), leading16(n)));
+}
+template <int LU, int LV>
+KORVANE_AVX2_INLINE void keyedBlocks(uint16_t* p, int64_t n, const uint16_t* tex, uint32_t u,
+                                     uint32_t v, const RunSteps& k) {
+    keyedLanes<LU, LV>(p, n, tex, lanesAt(u, v, k), k);
 }
 template <int LU, int LV>
 KORVANE_AVX2_INLINE void keyedRun(uint16_t* p, int64_t n, const uint16_t* tex, uint32_t u,
@@ -271,10 +276,16 @@ KORVANE_AVX2_INLINE void affineRowsOf(Rasterizer& r, SpanRows& s) {
     uint32_t u = static_cast<uint32_t>(s.left.u) << (16 - LU);
     uint32_t v = static_cast<uint32_t>(s.left.v) << (16 - LV);
     int64_t stepX = s.step.x, rightStep = s.rightStep;
-    uint32_t stepU = static_cast<uint32_t>(s.step.u) << (16 - LU);
-    uint32_t stepV = static_cast<uint32_t>(s.step.v) << (16 - LV);
+    const uint32_t stepU = static_cast<uint32_t>(s.step.u) << (16 - LU);
+    const uint32_t stepV = static_cast<uint32_t>(s.step.v) << (16 - LV);
     uint16_t* row = r.target + s.y * width;
     uint16_t* rowEnd = r.target + until * width;
+    // u and v of the row's even pixels in lanes, stepped a row at a time: a drawn row
+    // starting on the screen takes its lanes as they stand, the others lane 0.
+    __m256i ua = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u)), k.evenU);
+    __m256i va = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(v)), k.evenV);
+    __m256i rowU = _mm256_set1_epi32(static_cast<int>(stepU));
+    __m256i rowV = _mm256_set1_epi32(static_cast<int>(stepV));
     for (;;) {
         for (; row < rowEnd; row += width) {
             const int64_t leftX = addw(x, 0x7fff) >> 16;
@@ -282,24 +293,32 @@ KORVANE_AVX2_INLINE void affineRowsOf(Rasterizer& r, SpanRows& s) {
             if (Inside ? leftX < rightX : leftX < width && rightX >= 1 && leftX < rightX) {
                 // affinePlain's start and end; the run is never empty here (the start is
                 // at most the rounded left x or 0, both below the end).
-                uint32_t pu = u, pv = v;
                 int64_t start = x >> 16;
-                if (start < 0) {
-                    const uint32_t skipped = static_cast<uint32_t>(-start);
-                    pu += skipped * k.du;
-                    pv += skipped * k.dv;
-                    start = 0;
-                }
-                const int64_t n = (Inside || rightX < width ? rightX : width) - start;
-                if (n <= 2) {
-                    keyedFew<LU, LV>(row + start, n, tex, pu, k.du, pv, k.dv);
+                const int64_t end = Inside || rightX < width ? rightX : width;
+                if (start >= 0 && end - start > 2) {
+                    keyedLanes<LU, LV>(
+                        row + start, end - start, tex,
+                        {ua, _mm256_add_epi32(ua, k.du8), va, _mm256_add_epi32(va, k.dv8)}, k);
                 } else {
-                    keyedBlocks<LU, LV>(row + start, n, tex, pu, pv, k);
+                    uint32_t pu = static_cast<uint32_t>(_mm256_cvtsi256_si32(ua));
+                    uint32_t pv = static_cast<uint32_t>(_mm256_cvtsi256_si32(va));
+                    if (start < 0) {
+                        const uint32_t skipped = static_cast<uint32_t>(-start);
+                        pu += skipped * k.du;
+                        pv += skipped * k.dv;
+                        start = 0;
+                    }
+                    const int64_t n = end - start;
+                    if (n <= 2) {
+                        keyedFew<LU, LV>(row + start, n, tex, pu, k.du, pv, k.dv);
+                    } else {
+                        keyedBlocks<LU, LV>(row + start, n, tex, pu, pv, k);
+                    }
                 }
             }
             x = addw(x, stepX);
-            u += stepU;
-            v += stepV;
+            ua = _mm256_add_epi32(ua, rowU);
+            va = _mm256_add_epi32(va, rowV);
             right = addw(right, rightStep);
         }
         if (s.end <= until) break;
@@ -311,8 +330,12 @@ KORVANE_AVX2_INLINE void affineRowsOf(Rasterizer& r, SpanRows& s) {
             u = static_cast<uint32_t>(s.left.u) << (16 - LU);
             v = static_cast<uint32_t>(s.left.v) << (16 - LV);
             stepX = s.step.x;
-            stepU = static_cast<uint32_t>(s.step.u) << (16 - LU);
-            stepV = static_cast<uint32_t>(s.step.v) << (16 - LV);
+            ua = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u)), k.evenU);
+            va = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(v)), k.evenV);
+            rowU =
+                _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(s.step.u) << (16 - LU)));
+            rowV =
+                _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(s.step.v) << (16 - LV)));
         } else {
             s.rightStep = rightStep = s.nextRightStep;
             right = s.nextRight;
