@@ -77,7 +77,7 @@ void effectsRun(RaceScene& r, Game& g, int32_t mode) {
 TEST(RaceFrameGolden, LookedAtFrames) {
     const Shot shots[] = {
         {"city0-trackside", 0, false, 0, 100, nullptr, 7885898678599341107u},
-        {"city0-rev", 0, true, 3, 100, chase, 2424523167096412842u},
+        {"city0-rev", 0, true, 3, 100, chase, 6041757029246712877u},
         {"city1", 1, false, 5, 100, chase, 14798420680513536553u},
         {"city2", 2, false, 8, 100, chase, 6025648248985887213u},
         {"city3", 3, false, 2, 100, chase, 12495511757159704615u},
@@ -105,7 +105,7 @@ TEST(RaceFrameGolden, LookedAtFrames) {
              p.flags |= kCarNitro;
              view(r, kCameraChaseFar);
          },
-         1834457957562947254u},
+         17560533166679751420u},
         {"car-effects", 2, false, 0, 100,
          [](RaceScene& r, Game& g) { effectsRun(r, g, kCameraChaseNear); }, 7845550813198326912u},
         {"car-effects-side", 3, false, 4, 100,

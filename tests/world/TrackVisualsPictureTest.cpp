@@ -101,7 +101,7 @@ TEST(TrackVisualsPicture, LampsPickupsABreakableInFlightAndAnAnimatedTexture) {
                              std::string(KORVANE_BINARY_DIR) + "/track-visuals-animated.png", 1);
         hashes[3] = rastertest::frameHash(*scene.rasterizer);
     }
-    const uint64_t looked[4] = {10545737878061524344u, 2024456360362689132u, 4209229596158047140u,
+    const uint64_t looked[4] = {10545737878061524344u, 4009760057925915136u, 3250168519397094350u,
                                 11371903806739721183u};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(hashes[i], looked[i]) << names[i];
 }

@@ -38,9 +38,10 @@ std::vector<Profile> profiles() {
         b.left.bandTexture = "hw_kerb";
         b.left.pavementTexture = "hw_sidewalk";
         b.left.outerTexture = "hw_garden";
-        b.left.walls = {{"hw_hotel_a", 416}, {"hw_hotel_b", 352}, {nullptr, 0},
+        b.left.walls = {{"hw_hotel_a", 416}, {"hw_hotel_b", 352}, {"hw_hotel_a", 384},
                         {"hw_hotel_c", 416}, {"hw_hotel_a", 416}, {"hw_hotel_b", 352},
                         {"hw_hotel_c", 416}};
+        b.left.raisedEdge = 352;
         b.left.backWalls = {{"hw_tower_a", 1600},
                             {"hw_tower_a", 1600},
                             {"hw_tower_b", 1280},
