@@ -143,19 +143,19 @@ TEST(SelectPictures, CitiesRacesAndTheTuningShop) {
          14},
     };
     const std::map<std::string, uint64_t> golden = {
-        {"city-closed", 0xe1c76a6034f8cadcull},
-        {"city-open", 0x3ad1d65046d7c628ull},
-        {"city-open-rome", 0x98ac43a5781a4081ull},
-        {"city-turning", 0x092f1ac79591c961ull},
-        {"race-bets", 0x9d0403f005721907ull},
-        {"race-locked", 0xe98a2d8672bf55c5ull},
-        {"race-no-bet", 0x47a2a89ec61d37f4ull},
-        {"race-no-bet-fr", 0xa11dafafbc540774ull},
-        {"race-open-medal", 0x5f3635b90bcbed16ull},
-        {"tuning-carousel", 0xa5c91579c822fe29ull},
-        {"tuning-gliding", 0x75d87b8e9f168fbaull},
-        {"tuning-paint-list", 0xfa179d22fc0f6e9cull},
-        {"tuning-part-list-new", 0x403232280bcb9526ull},
+        {"city-closed", 0xdb4577754c3158a6ull},
+        {"city-open", 0xe440e91085ba37f4ull},
+        {"city-open-rome", 0xd7b9e5fd087445cfull},
+        {"city-turning", 0x3b605acfa48c09c6ull},
+        {"race-bets", 0x5472383399e9f827ull},
+        {"race-locked", 0x10266ea0e12a1fe8ull},
+        {"race-no-bet", 0x64e723ca5c8f2a64ull},
+        {"race-no-bet-fr", 0x0af0deecff02e624ull},
+        {"race-open-medal", 0x52eadc9c318bd693ull},
+        {"tuning-carousel", 0xe9f1ff7897deb6e6ull},
+        {"tuning-gliding", 0xab70466cde2166fdull},
+        {"tuning-paint-list", 0xe621603c15616620ull},
+        {"tuning-part-list-new", 0x0e1bc2c0d80c5a86ull},
     };
     for (const Shot& s : shots) {
         GarageGame g(s.language);

@@ -113,11 +113,11 @@ TEST_F(CameraViewStrip, PlayerViewsTracksideOverheadAndTheHelicopterChase) {
         {"chase-middle", 0x794b36f720d837dbull},
         {"chase-far", 0xb25b2d91568b9b93ull},
         {"cockpit-back", 0x60c65fca24a88cfull},
-        {"chase-near-back", 0x0335d4335ab116ddull},
-        {"chase-middle-back", 0x0335d4335ab116ddull},
-        {"chase-far-back", 0x0335d4335ab116ddull},
-        {"trackside", 0xd635dc2e1bf96566ull},
-        {"car-side", 0xb2985ebf5326743cull},
+        {"chase-near-back", 0x2ce6558c258186a9ull},
+        {"chase-middle-back", 0x2ce6558c258186a9ull},
+        {"chase-far-back", 0x2ce6558c258186a9ull},
+        {"trackside", 0xc0b5ff96c63561b7ull},
+        {"car-side", 0xf39f29023bdbec48ull},
         {"overhead", 0xa51ea9d9e95f41eaull},
         {"helicopter-chase", 0xe734bdf3e007dfa9ull},
     });
@@ -137,12 +137,12 @@ TEST_F(CameraViewStrip, TheStartFlybyAsTheRaceStepPlaysIt) {
     }
     EXPECT_EQ(race().camera.mode, kCameraChaseFar);
     expectLookedAt({
-        {"flyby-40", 0x29e81515e4a3d3e1ull},
-        {"flyby-100", 0x2f351f62d7c1a6fdull},
-        {"flyby-140", 0x5424b2ba373300deull},
-        {"flyby-180", 0x89ad197e7231c796ull},
+        {"flyby-40", 0x1b34881a45a96f49ull},
+        {"flyby-100", 0x0c8263d36736a3c4ull},
+        {"flyby-140", 0x5e78c290dfc1aff4ull},
+        {"flyby-180", 0xaacd97aa2cce162aull},
         {"flyby-216", 0x49a90156c11ac920ull},
-        {"flyby-240", 0x388f33a1d6233227ull},
+        {"flyby-240", 0x4582fdce90b390faull},
     });
 }
 
@@ -156,7 +156,7 @@ TEST_F(CameraViewStrip, AKeyInTheFlyOverStartsTheRaceInTheChaseLens) {
     EXPECT_EQ(race().camera.mode, kCameraChaseFar);
     EXPECT_EQ(race().camera.focalLength, Camera::kDefaultFocalLength);
     shoot("flyby-skipped");
-    expectLookedAt({{"flyby-skipped", 0xd2faabb2a8567f13ull}});
+    expectLookedAt({{"flyby-skipped", 0xa0240a0fea987ca6ull}});
 }
 
 TEST_F(CameraViewStrip, EachCrashPathPlaysOnTheCrashedCar) {
@@ -188,16 +188,16 @@ TEST_F(CameraViewStrip, EachCrashPathPlaysOnTheCrashedCar) {
     ASSERT_EQ(race().camera.pathCount, 5);
     for (int path = 0; path < 5; ++path) crash(path, {1, tumble / 3, 2 * tumble / 3, tumble - 1});
     expectLookedAt({
-        {"path0-1", 0x1ffbba598b2434d8ull},  {"path0-16", 0x6d03415cc410bfb6ull},
-        {"path0-32", 0x5f1b614783c7363bull}, {"path0-48", 0x99ae3a9a3e6e6c05ull},
-        {"path1-1", 0xd53cdfd6ca4cbc62ull},  {"path1-16", 0x872031a2d6aae610ull},
-        {"path1-32", 0xd778fc97469eb803ull},  {"path1-48", 0xfd085ac742648d79ull},
-        {"path2-1", 0x92bff3657f4fc3e4ull},  {"path2-16", 0xbd9ca8a2dfa7436aull},
-        {"path2-32", 0x8932c2a311c280bcull}, {"path2-48", 0x24105a37adb567d7ull},
-        {"path3-1", 0xc8d63dbd89470b03ull},  {"path3-16", 0xa5bff4f60040bbedull},
-        {"path3-32", 0x47ae3ba0b721583bull}, {"path3-48", 0x2052be017be13cd7ull},
-        {"path4-1", 0x81b6be6ad014887aull},  {"path4-16", 0xc7f7f9981ef0a672ull},
-        {"path4-32", 0xdd7b01a704f88d59ull}, {"path4-48", 0x37d8b61e2cabe449ull},
+        {"path0-1", 0x1163adeac8c20349ull},  {"path0-16", 0x814a79a683019979ull},
+        {"path0-32", 0x6b0b0add78297b22ull}, {"path0-48", 0x0afce902fb29220aull},
+        {"path1-1", 0x850202ffbaf69b98ull},  {"path1-16", 0x3c60da218a8a2728ull},
+        {"path1-32", 0x5e2d6e8664d2d709ull},  {"path1-48", 0x65083dfc7539181cull},
+        {"path2-1", 0x6eafdf530d97750cull},  {"path2-16", 0x2f8b30ce9064a5fcull},
+        {"path2-32", 0x7718f82d0a643c76ull}, {"path2-48", 0xb99f1fb06cbe619aull},
+        {"path3-1", 0xc885570415b05946ull},  {"path3-16", 0xd37e79cf697f454dull},
+        {"path3-32", 0x98040907830aeb8bull}, {"path3-48", 0xbea581d8a6d677f9ull},
+        {"path4-1", 0x05adf02598f426b1ull},  {"path4-16", 0x98bf1c37c7850f7aull},
+        {"path4-32", 0x84961c734ecb695cull}, {"path4-48", 0x66d31502e5b47f6bull},
     });
 }
 

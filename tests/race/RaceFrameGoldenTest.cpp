@@ -76,16 +76,16 @@ void effectsRun(RaceScene& r, Game& g, int32_t mode) {
 
 TEST(RaceFrameGolden, LookedAtFrames) {
     const Shot shots[] = {
-        {"city0-trackside", 0, false, 0, 100, nullptr, 7885898678599341107u},
-        {"city0-rev", 0, true, 3, 100, chase, 6041757029246712877u},
-        {"city1", 1, false, 5, 100, chase, 14798420680513536553u},
-        {"city2", 2, false, 8, 100, chase, 6025648248985887213u},
+        {"city0-trackside", 0, false, 0, 100, nullptr, 12632530123923308435u},
+        {"city0-rev", 0, true, 3, 100, chase, 10436352097515923747u},
+        {"city1", 1, false, 5, 100, chase, 14073571733947662115u},
+        {"city2", 2, false, 8, 100, chase, 13516457415912270803u},
         {"city3", 3, false, 2, 100, chase, 12495511757159704615u},
-        {"city3-rev", 3, true, 6, 100, chase, 4808877321675323224u},
+        {"city3-rev", 3, true, 6, 100, chase, 4923861856516313256u},
         {"city4", 4, false, 10, 100, chase, 8578099739741552824u},
         {"city5", 5, false, 12, 100, chase, 1372630245448668516u},
-        {"flyby-early", 1, false, 4, 12, nullptr, 10896965489946726791u},
-        {"flyby-late", 1, false, 4, 44, nullptr, 10809320965885507753u},
+        {"flyby-early", 1, false, 4, 12, nullptr, 15742640772683303987u},
+        {"flyby-late", 1, false, 4, 44, nullptr, 954537106918297060u},
         {"cockpit", 1, false, 7, 100, [](RaceScene& r, Game&) { view(r, kCameraCockpit); },
          5688793771501024694u},
         {"night-lights", 2, false, 1, 100,
@@ -94,7 +94,7 @@ TEST(RaceFrameGolden, LookedAtFrames) {
              for (int i = 0; i < 8; ++i)
                  if (Car* c = r.cars.at(i)) c->flags |= kCarBrakeLights;
          },
-         16035463678200621501u},
+         14808575165889038844u},
         {"nitro-blur", 0, false, 9, 100,
          [](RaceScene& r, Game&) {
              Car& p = *r.playerCar();
@@ -107,9 +107,9 @@ TEST(RaceFrameGolden, LookedAtFrames) {
          },
          17560533166679751420u},
         {"car-effects", 2, false, 0, 100,
-         [](RaceScene& r, Game& g) { effectsRun(r, g, kCameraChaseNear); }, 7845550813198326912u},
+         [](RaceScene& r, Game& g) { effectsRun(r, g, kCameraChaseNear); }, 12562872072865217437u},
         {"car-effects-side", 3, false, 4, 100,
-         [](RaceScene& r, Game& g) { effectsRun(r, g, kCameraTrackside); }, 18338633072040511556u},
+         [](RaceScene& r, Game& g) { effectsRun(r, g, kCameraTrackside); }, 9657425929256134237u},
         {"bike-crash", 4, false, 10, 100,
          [](RaceScene& r, Game&) {
              Car& p = *r.playerCar();
@@ -122,7 +122,7 @@ TEST(RaceFrameGolden, LookedAtFrames) {
              view(r, kCameraChaseMiddle);
          },
          17999011218875311652u},
-        {"city2-racing", 2, false, 8, 560, nullptr, 7560632908776601137u, true},
+        {"city2-racing", 2, false, 8, 560, nullptr, 12081759534195704029u, true},
         {"city5-racing-bike", 5, true, 11, 480, nullptr, 13850625857476153538u, true},
     };
     TestDataFolder data;

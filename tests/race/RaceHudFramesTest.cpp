@@ -68,9 +68,9 @@ TEST(RaceHudFrames, StartMidLapAndFinishOfARaceWithThePlayersKeys) {
     shots.push_back({"finish", shot("finish")});
 
     const std::pair<const char*, uint64_t> looked[] = {
-        {"start", 0xea73e7b0ae0e6fcfull},
-        {"mid-lap", 0x968a1da4005f279full},
-        {"finish", 0x02068f725be44133ull},
+        {"start", 0x75fef7ce3375a334ull},
+        {"mid-lap", 0x23e78bed866a8624ull},
+        {"finish", 0xfd6214205c282633ull},
     };
     ASSERT_EQ(shots.size(), std::size(looked));
     for (size_t i = 0; i < shots.size(); ++i)

@@ -431,17 +431,63 @@ BuiltBody buildBody(const BodyShape& s, bool low) {
     std::vector<size_t> under;  // the underside edge's stations
     for (size_t i = 0; i < n; ++i)
         if (lower[i]) under.push_back(i);
-    auto height = [&](size_t k) { return m.points[b.section[under[k]][0]].y; };
+    // With wells (high detail) the underside stays flat between them over the arches
+    // too: the tunnel over the axle there shows from nowhere (the wells close it from
+    // the sides), yet faces the chase camera and was drawn whole under the tail. Each
+    // well rises from the flat part to the arch at the shell's own stations and the
+    // arch's roof spans from its top to the flank, so the edges meet. An arch's
+    // stations: those the arch lifts and their neighbours.
+    std::vector<const WheelSpot*> wheelOf(n, nullptr);
+    std::vector<int> mid(n, -1), foot(n, -1), head(n, -1);
+    if (!low && s.wells) {
+        for (size_t i = 0; i < n; ++i) {
+            if (m.points[b.section[i][0]].y <= bodyAt(s, b.z[i]).bottom + 1e-3f) continue;
+            const WheelSpot* w =
+                std::fabs(b.z[i] - s.front.z) < std::fabs(b.z[i] - s.rear.z) ? &s.front : &s.rear;
+            for (size_t k = i > 0 ? i - 1 : i; k <= i + 1 && k < n; ++k) wheelOf[k] = w;
+        }
+        for (size_t i = 0; i < n; ++i) {
+            if (!wheelOf[i]) continue;
+            const float bottom = bodyAt(s, b.z[i]).bottom;
+            const float x = wheelOf[i]->x - wheelOf[i]->width - 1.5f;
+            const V3 p0 = m.points[b.section[i][0]];
+            const bool lifted = p0.y > bottom + 1e-3f;
+            // An arch's end stations are the flat underside's: the well and the roof
+            // start at its edge there, so no edge of the underside ends on another.
+            mid[i] = lifted ? m.add({0, bottom, b.z[i]}) : b.section[i][0];
+            foot[i] = lifted ? m.add({x, bottom, b.z[i]}) : b.section[i][1];
+            head[i] = lifted ? m.add({x, p0.y, b.z[i]}) : foot[i];
+        }
+    }
+    // The flat part's middle and edge points of a station.
+    auto middle = [&](size_t k) {
+        const size_t i = under[k];
+        return mid[i] >= 0 ? mid[i] : b.section[i][0];
+    };
+    auto edge = [&](size_t k) {
+        const size_t i = under[k];
+        return foot[i] >= 0 ? foot[i] : b.section[i][1];
+    };
+    auto height = [&](size_t k) { return m.points[middle(k)].y; };
+    // A run's fan goes on to the next edge point while its face turns the right way
+    // (not where the edge steps out again at an arch's end).
+    auto turns = [&](size_t run, size_t k) {
+        const V3 a = m.points[middle(run)], p = m.points[edge(k)], q = m.points[edge(k + 1)];
+        return p.x * (q.z - a.z) - q.x * (p.z - a.z) > 1e-3f;
+    };
     size_t run = 0;
     for (size_t k = 0; k + 1 < under.size(); ++k) {
-        const std::vector<int>& r = b.section[under[run]];
-        const std::vector<int>& p = b.section[under[k]];
-        const std::vector<int>& q = b.section[under[k + 1]];
-        m.tri(r[0], p[1], q[1], kTagUnder);
+        const size_t i = under[k], j = under[k + 1];
+        if (wheelOf[i] && wheelOf[i] == wheelOf[j]) {
+            const int p1 = b.section[i][1], q1 = b.section[j][1];
+            m.quad(foot[i], head[i], head[j], foot[j], kTagWell);
+            m.quad(head[i], p1, q1, head[j], kTagUnder);
+        }
+        m.tri(middle(run), edge(k), edge(k + 1), kTagUnder);
         if (k + 2 < under.size() && std::fabs(height(k + 1) - height(run)) < 0.05f &&
-            std::fabs(height(k + 2) - height(run)) < 0.05f)
+            std::fabs(height(k + 2) - height(run)) < 0.05f && turns(run, k + 1))
             continue;
-        m.tri(r[0], q[1], q[0], kTagUnder);
+        m.tri(middle(run), edge(k + 1), middle(k + 1), kTagUnder);
         run = k + 1;
     }
     auto tagOf = [&](int j, size_t i0, size_t i1) {
@@ -563,22 +609,6 @@ void addWheels(HalfMesh& m, const BodyShape& s, bool low, int lowWheelChart) {
             }
         }
         contact[wi++] = m.add({w->x - w->width / 2, 0, w->z});
-        // Wells: the arch closed on the inside of the tyre (texture 1).
-        if (!low && s.wells) {
-            const float x = w->x - w->width - 1.5f;
-            const float r = w->radius + s.archGap;
-            const int steps = 4;
-            std::vector<int> lo, hi;
-            for (int k = 0; k <= steps; ++k) {
-                const float a = kPi * k / steps;
-                const float z = w->z - r * std::cos(a);
-                const float top = w->radius + r * std::sin(a) * 0.999f;
-                const float bottom = std::min(top - 0.5f, bodyAt(s, z).bottom);
-                lo.push_back(m.add({x, bottom, z}));
-                hi.push_back(m.add({x, top, z}));
-            }
-            for (int k = 0; k < steps; ++k) m.quad(lo[k], hi[k], hi[k + 1], lo[k + 1], kTagWell);
-        }
     }
     m.extras[6] = contact[0];
     m.extras[8] = contact[1];

@@ -71,14 +71,15 @@ struct BuiltBody {
     std::vector<std::vector<int>> section;
 };
 
-// The shell with its caps. low: fewer stations, no wells, wheels drawn from the body texture.
+// The shell with its caps; high detail with wells also closes the arches inside the
+// tyres (texture 1). low: fewer stations, no wells, wheels drawn from the body texture.
 BuiltBody buildBody(const BodyShape& shape, bool low);
 // Key values at z (monotone cubic between keys).
 BodyKey bodyAt(const BodyShape& shape, float z);
 
-// Wheels: outer hexagon faces (mode 1, six vertices each), treads (mode 3), and for
-// high detail the arch wells (texture 1). Low detail paints the wheel from the
-// body texture's wheel chart instead. Sets the wheel-contact extras 6..9.
+// Wheels: outer hexagon faces (mode 1, six vertices each) and treads (mode 3). Low
+// detail paints the wheel from the body texture's wheel chart instead. Sets the
+// wheel-contact extras 6..9.
 void addWheels(HalfMesh& m, const BodyShape& shape, bool low, int lowWheelChart);
 
 // Swatch block of texture 0: solid shades for flat-shaded parts.
