@@ -61,8 +61,8 @@ uint8_t heightByte(int32_t units) {
     return static_cast<uint8_t>(std::max(0, std::min(255, (units + 16) / 32)));
 }
 
-TEST(CityTrackLooks, OuterEdgesRaisedOnlyBehindHidingFrontsWithTheBackWallsTopsKept) {
-    int raisedSections = 0, leftOutWalls = 0;
+TEST(CityTrackLooks, OuterEdgesRaisedOnlyBehindHidingFrontsTheirRunsEndingAtGapsInTheBackWalls) {
+    int raisedSections = 0, uneven = 0;
     for (int c = 0; c < city::kCities; ++c) {
         const city::Description& d = *city::cityDescription(c);
         const city::Road road = city::buildRoad(d);
@@ -77,8 +77,8 @@ TEST(CityTrackLooks, OuterEdgesRaisedOnlyBehindHidingFrontsWithTheBackWallsTopsK
             const int16_t built = segments[j].points[point][1];
             const double y = road.sections[j].y[point];
             if (built == static_cast<int16_t>(std::round(y / trackfile::kUnitScale))) return -1;
-            return static_cast<int>(
-                std::lround(built * trackfile::kUnitScale - road.sections[j].y[4]));
+            // Raised by whole quarters: the quarter of the centre point plus the raise's.
+            return (built - segments[j].points[4][1]) * trackfile::kUnitScale;
         };
         for (int j = 0; j < n; ++j) {
             for (int side = 0; side < 2; ++side) {
@@ -97,13 +97,14 @@ TEST(CityTrackLooks, OuterEdgesRaisedOnlyBehindHidingFrontsWithTheBackWallsTopsK
                     EXPECT_GT(s.raisedEdge, 0);
                     EXPECT_LE(from, s.raisedEdge);
                 }
-                // The back wall of pair j: its top where it was, or none where the
-                // edges under it are raised unevenly.
+                // The back wall of pair j: its top where it was; none stands on edges
+                // raised unevenly.
                 const trackfile::LookRecord& l = looks[segments[j].look];
                 const int slot = side == 0 ? 0 : 3;
                 const std::vector<city::Wall>& backs = s.backWalls;
                 const city::Wall* w =
                     backs.empty() ? nullptr : &backs[static_cast<size_t>(j + side) % backs.size()];
+                if (from != to) ++uneven;
                 if (!w || !w->texture) continue;
                 if (from < 0 && to < 0) {
                     EXPECT_EQ(l.wallHeight[slot], heightByte(w->height));
@@ -111,16 +112,15 @@ TEST(CityTrackLooks, OuterEdgesRaisedOnlyBehindHidingFrontsWithTheBackWallsTopsK
                     EXPECT_NE(l.wallTexture[slot], 255);
                     EXPECT_EQ(l.wallHeight[slot], heightByte(w->height - from));
                 } else {
-                    ++leftOutWalls;
-                    EXPECT_EQ(l.wallTexture[slot], 255);
+                    ADD_FAILURE() << "a back wall on edges raised unevenly";
                 }
             }
         }
     }
-    // The night strip's towers stand raised behind its casinos, and some over the
-    // ends of its raised run are left out.
+    // The night strip's towers stand raised behind its casinos; its raised runs end
+    // over gaps in the towers.
     EXPECT_GT(raisedSections, 50);
-    EXPECT_GT(leftOutWalls, 0);
+    EXPECT_GT(uneven, 0);
 }
 
 }  // namespace

@@ -123,9 +123,31 @@ Raised raisedEdges(const std::vector<Behind> (&behind)[2], int n) {
     return r;
 }
 
+// Lowers raised edges until no pair with a back wall on that side stands on edges
+// raised unevenly (its top would slant): a raised run ends over a gap in the back
+// walls, or the run is not raised at all.
+void endRunsAtGaps(const Description& d, const Road& road, Raised& r) {
+    const int n = road.segmentCount();
+    for (int side = 0; side < 2; ++side) {
+        std::vector<int32_t>& e = r.edge[side];
+        for (bool lowered = true; lowered;) {
+            lowered = false;
+            for (int j = 0; j < n; ++j) {
+                const int next = (j + 1) % n;
+                if (e[j] == e[next]) continue;
+                const Wall* w = pick(sideOf(d.profiles[road.profile[j]], side).backWalls, j, side);
+                if (!w || !w->texture) continue;
+                int32_t& higher = e[j] > e[next] ? e[j] : e[next];
+                higher = std::min(e[j], e[next]);
+                lowered = true;
+            }
+        }
+    }
+}
+
 // A back wall standing on outer edges raised by `from` and `to` (-1: not raised): as
-// high as before at its top, or left out over a pair whose edges are raised unevenly
-// (its top would slant).
+// high as before at its top (endRunsAtGaps leaves none on uneven edges; one that
+// stood there would be left out).
 const Wall* backWallOver(const Wall* w, int32_t from, int32_t to, Wall& lowered) {
     if (!w || !w->texture || (from < 0 && to < 0)) return w;
     if (from != to) return nullptr;
@@ -343,7 +365,8 @@ TrackFiles buildTrackFiles(const Description& d, const Road& road, const Props& 
     for (int side = 0; side < 2; ++side) {
         for (int j = 0; j < n; ++j) behind[side].push_back(behindFronts(d, road, j, side));
     }
-    const Raised raised = raisedEdges(behind, n);
+    Raised raised = raisedEdges(behind, n);
+    endRunsAtGaps(d, road, raised);
     for (int j = 0; j < n; ++j) {
         const int next = (j + 1) % n;
         const Behind here[2] = {behind[0][j], behind[1][j]};

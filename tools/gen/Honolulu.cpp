@@ -65,6 +65,7 @@ std::vector<Profile> profiles() {
                         {"hw_shops_a", 320},
                         {"hw_hotel_b", 352}};
             s->backWalls = {{"hw_tower_b", 1280}, {nullptr, 0}, {"hw_tower_a", 1600}};
+            s->raisedEdge = 320;  // the lowest shop: the towers' feet stand hidden
         }
         r.left.stretched = {"hw_palm", 0, 0, 520, 0, 63, 3, 0};
         r.right.stretched = {"hw_palm", 0, 0, 520, 0, 63, 3, 1};

@@ -68,6 +68,9 @@ std::vector<Profile> profiles() {
             s->walls = {{"sf_house_a", 416}, {"sf_house_b", 384}, {"sf_house_c", 416},
                         {"sf_house_d", 448}, {"sf_house_b", 384}, {"sf_house_e", 352}};
             s->backWalls = {{"sf_flats", 800}, {nullptr, 0}, {"sf_flats", 960}};
+            // The lowest house: the flats' feet stand hidden, their four floors
+            // (the texture's) over what shows above the houses.
+            s->raisedEdge = 352;
         }
         h.left.stretched = {"sf_tree", 0, 0, 380, 0, 63, 5, 0};
         h.right.stretched = {"sf_tree", 0, 0, 380, 0, 63, 5, 2};
@@ -292,7 +295,7 @@ std::vector<Art> textures() {
     t.push_back({"sf_flats",
                  [] {
                      FacadeStyle f;
-                     f.width = 128, f.height = 128, f.floors = 6, f.bays = 5;
+                     f.width = 128, f.height = 128, f.floors = 4, f.bays = 5;
                      f.wall = Rgba::rgb(220, 214, 200), f.balconies = true, f.seed = 148;
                      return facade(f);
                  },
