@@ -94,7 +94,7 @@ TEST(GaragePictures, PresetsAndCarScreens) {
         {"showcase", 0x8ce6ab57defd89e3ull},
         {"tuning-front-engine", 0x2f924a9aaeb3598eull},
         {"tuning-mid-engine", 0x77aec15b0fcd7be0ull},
-        {"tuning-exhaust", 0x8282c14a5fcefd4bull},
+        {"tuning-exhaust", 0xd6540c0a67ec6e69ull},
         {"car-select-fr", 0xa32c02a494be2cc0ull},
         {"car-colour-de", 0x8c2d091c22967c8aull},
         {"race-setup-fr", 0xa44a032660649fbfull},

@@ -108,17 +108,17 @@ TEST_F(CameraViewStrip, PlayerViewsTracksideOverheadAndTheHelicopterChase) {
         p.flags &= ~kCarReversing;
     }
     expectLookedAt({
-        {"cockpit", 0x41e96bf5bed1b0cfull},
-        {"chase-near", 0x825cf7ed26e0a754ull},
-        {"chase-middle", 0x794b36f720d837dbull},
-        {"chase-far", 0xb25b2d91568b9b93ull},
+        {"cockpit", 0x3dc3774d3cdfdaf8ull},
+        {"chase-near", 0x193180b5c480103full},
+        {"chase-middle", 0xa1d5c37e13e12feaull},
+        {"chase-far", 0x3b3ab7ef49b1df3dull},
         {"cockpit-back", 0x60c65fca24a88cfull},
         {"chase-near-back", 0x2ce6558c258186a9ull},
         {"chase-middle-back", 0x2ce6558c258186a9ull},
         {"chase-far-back", 0x2ce6558c258186a9ull},
         {"trackside", 0xc0b5ff96c63561b7ull},
-        {"car-side", 0xf39f29023bdbec48ull},
-        {"overhead", 0xa51ea9d9e95f41eaull},
+        {"car-side", 0xbfe387b628249da8ull},
+        {"overhead", 0x0109d44c058e9e8aull},
         {"helicopter-chase", 0xe734bdf3e007dfa9ull},
     });
     EXPECT_TRUE(heliSent_);
@@ -138,11 +138,11 @@ TEST_F(CameraViewStrip, TheStartFlybyAsTheRaceStepPlaysIt) {
     EXPECT_EQ(race().camera.mode, kCameraChaseFar);
     expectLookedAt({
         {"flyby-40", 0x1b34881a45a96f49ull},
-        {"flyby-100", 0x0c8263d36736a3c4ull},
+        {"flyby-100", 0x324184676d3987f9ull},
         {"flyby-140", 0x5e78c290dfc1aff4ull},
-        {"flyby-180", 0xaacd97aa2cce162aull},
-        {"flyby-216", 0x49a90156c11ac920ull},
-        {"flyby-240", 0x4582fdce90b390faull},
+        {"flyby-180", 0x113d6caea66d4f9bull},
+        {"flyby-216", 0x10122fad251625ecull},
+        {"flyby-240", 0x99c9cdbc4fd25c20ull},
     });
 }
 
@@ -156,7 +156,7 @@ TEST_F(CameraViewStrip, AKeyInTheFlyOverStartsTheRaceInTheChaseLens) {
     EXPECT_EQ(race().camera.mode, kCameraChaseFar);
     EXPECT_EQ(race().camera.focalLength, Camera::kDefaultFocalLength);
     shoot("flyby-skipped");
-    expectLookedAt({{"flyby-skipped", 0xa0240a0fea987ca6ull}});
+    expectLookedAt({{"flyby-skipped", 0xfb1c5ecfb0082be4ull}});
 }
 
 TEST_F(CameraViewStrip, EachCrashPathPlaysOnTheCrashedCar) {
@@ -188,16 +188,16 @@ TEST_F(CameraViewStrip, EachCrashPathPlaysOnTheCrashedCar) {
     ASSERT_EQ(race().camera.pathCount, 5);
     for (int path = 0; path < 5; ++path) crash(path, {1, tumble / 3, 2 * tumble / 3, tumble - 1});
     expectLookedAt({
-        {"path0-1", 0x1163adeac8c20349ull},  {"path0-16", 0x814a79a683019979ull},
-        {"path0-32", 0x6b0b0add78297b22ull}, {"path0-48", 0x0afce902fb29220aull},
-        {"path1-1", 0x850202ffbaf69b98ull},  {"path1-16", 0x3c60da218a8a2728ull},
-        {"path1-32", 0x5e2d6e8664d2d709ull},  {"path1-48", 0x65083dfc7539181cull},
-        {"path2-1", 0x6eafdf530d97750cull},  {"path2-16", 0x2f8b30ce9064a5fcull},
-        {"path2-32", 0x7718f82d0a643c76ull}, {"path2-48", 0xb99f1fb06cbe619aull},
-        {"path3-1", 0xc885570415b05946ull},  {"path3-16", 0xd37e79cf697f454dull},
-        {"path3-32", 0x98040907830aeb8bull}, {"path3-48", 0xbea581d8a6d677f9ull},
-        {"path4-1", 0x05adf02598f426b1ull},  {"path4-16", 0x98bf1c37c7850f7aull},
-        {"path4-32", 0x84961c734ecb695cull}, {"path4-48", 0x66d31502e5b47f6bull},
+        {"path0-1", 0x77362c60380f74a2ull},  {"path0-16", 0xc2b28c1a68c8946full},
+        {"path0-32", 0xc917f25ea23b2df6ull}, {"path0-48", 0xe4c6a897ac82d2e6ull},
+        {"path1-1", 0xa9f926f7de5efcbdull},  {"path1-16", 0x099cf753ceb95e70ull},
+        {"path1-32", 0x45361b30893f5f03ull},  {"path1-48", 0x31af86e603fc2cfaull},
+        {"path2-1", 0x556c0bda615afc0eull},  {"path2-16", 0x9dd84c817ca786a9ull},
+        {"path2-32", 0x7718f82d0a643c76ull}, {"path2-48", 0x6b128cfc0cd99b22ull},
+        {"path3-1", 0xccce3d0f935f530eull},  {"path3-16", 0x42281bd8f0aa0f37ull},
+        {"path3-32", 0x56ac0ec3699d4889ull}, {"path3-48", 0x111128156c3a70b1ull},
+        {"path4-1", 0x0c7017237c9c4e1eull},  {"path4-16", 0xb5b9b674eda53b95ull},
+        {"path4-32", 0x9922e34173b1912dull}, {"path4-48", 0x3fa5cb361709e925ull},
     });
 }
 

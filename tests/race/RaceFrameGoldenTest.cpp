@@ -76,10 +76,10 @@ void effectsRun(RaceScene& r, Game& g, int32_t mode) {
 
 TEST(RaceFrameGolden, LookedAtFrames) {
     const Shot shots[] = {
-        {"city0-trackside", 0, false, 0, 100, nullptr, 12632530123923308435u},
+        {"city0-trackside", 0, false, 0, 100, nullptr, 6801522311917731952u},
         {"city0-rev", 0, true, 3, 100, chase, 10436352097515923747u},
-        {"city1", 1, false, 5, 100, chase, 14073571733947662115u},
-        {"city2", 2, false, 8, 100, chase, 13516457415912270803u},
+        {"city1", 1, false, 5, 100, chase, 15314937153609583996u},
+        {"city2", 2, false, 8, 100, chase, 6725797707430692845u},
         {"city3", 3, false, 2, 100, chase, 12495511757159704615u},
         {"city3-rev", 3, true, 6, 100, chase, 4923861856516313256u},
         {"city4", 4, false, 10, 100, chase, 8578099739741552824u},
@@ -107,9 +107,9 @@ TEST(RaceFrameGolden, LookedAtFrames) {
          },
          17560533166679751420u},
         {"car-effects", 2, false, 0, 100,
-         [](RaceScene& r, Game& g) { effectsRun(r, g, kCameraChaseNear); }, 12562872072865217437u},
+         [](RaceScene& r, Game& g) { effectsRun(r, g, kCameraChaseNear); }, 17667124027004190939u},
         {"car-effects-side", 3, false, 4, 100,
-         [](RaceScene& r, Game& g) { effectsRun(r, g, kCameraTrackside); }, 9657425929256134237u},
+         [](RaceScene& r, Game& g) { effectsRun(r, g, kCameraTrackside); }, 5412556100234467069u},
         {"bike-crash", 4, false, 10, 100,
          [](RaceScene& r, Game&) {
              Car& p = *r.playerCar();
@@ -122,7 +122,7 @@ TEST(RaceFrameGolden, LookedAtFrames) {
              view(r, kCameraChaseMiddle);
          },
          17999011218875311652u},
-        {"city2-racing", 2, false, 8, 560, nullptr, 12081759534195704029u, true},
+        {"city2-racing", 2, false, 8, 560, nullptr, 16926399271715992637u, true},
         {"city5-racing-bike", 5, true, 11, 480, nullptr, 13850625857476153538u, true},
     };
     TestDataFolder data;

@@ -68,9 +68,9 @@ TEST(RaceHudFrames, StartMidLapAndFinishOfARaceWithThePlayersKeys) {
     shots.push_back({"finish", shot("finish")});
 
     const std::pair<const char*, uint64_t> looked[] = {
-        {"start", 0x75fef7ce3375a334ull},
-        {"mid-lap", 0x23e78bed866a8624ull},
-        {"finish", 0xfd6214205c282633ull},
+        {"start", 0x2e4f3dcf20abec78ull},
+        {"mid-lap", 0x094f8c82f53ef669ull},
+        {"finish", 0x205f29536aa892f9ull},
     };
     ASSERT_EQ(shots.size(), std::size(looked));
     for (size_t i = 0; i < shots.size(); ++i)

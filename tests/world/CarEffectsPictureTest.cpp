@@ -134,7 +134,7 @@ TEST(CarEffectsPicture, PlayerCarAtNightWithEveryEffect) {
         testpng::write565(std::string(KORVANE_BINARY_DIR) + "/car-effects-night-close.png",
                           crop.data(), 120, 100, 4);
     }
-    EXPECT_EQ(rastertest::frameHash(*scene.rasterizer), 1937962108482960304u);
+    EXPECT_EQ(rastertest::frameHash(*scene.rasterizer), 3732829087317541272u);
 }
 
 // Snow over a frame of the snowy port, the car at full speed: near flakes large

@@ -672,7 +672,7 @@ void paintSwatches(std::vector<uint8_t>& indices, int width, int rowsPerSide) {
         }
 }
 
-void boxPart(HalfMesh& m, V3 lo, V3 hi, Material mat) {
+void boxPart(HalfMesh& m, V3 lo, V3 hi, Material mat, bool top) {
     const bool onMiddle = lo.x <= 0;
     if (onMiddle) lo.x = 0;
     int v[8];
@@ -690,18 +690,20 @@ void boxPart(HalfMesh& m, V3 lo, V3 hi, Material mat) {
     for (int f = 0; f < 6; ++f) {
         if (f == 1 && onMiddle) continue;
         if (f == 3) continue;  // the bottom: cameras stay above the road
+        if (f == 2 && !top) continue;
         swatchFace(m, v[faces[f][0]], v[faces[f][1]], v[faces[f][2]], mat);
         swatchFace(m, v[faces[f][0]], v[faces[f][2]], v[faces[f][3]], mat);
     }
 }
 
 void prismPart(HalfMesh& m, const std::vector<V3>& front, const std::vector<V3>& back, Material mat,
-               bool capFront, bool capBack) {
+               bool capFront, bool capBack, int coveredSide) {
     const size_t n = front.size();
     std::vector<int> a, b;
     for (size_t i = 0; i < n; ++i) a.push_back(m.add(front[i])), b.push_back(m.add(back[i]));
     for (size_t i = 0; i < n; ++i) {
         const size_t j = (i + 1) % n;
+        if (static_cast<int>(i) == coveredSide) continue;
         // A side on the middle line is inside the mirrored part.
         if (front[i].x <= 0 && front[j].x <= 0 && back[i].x <= 0 && back[j].x <= 0) continue;
         swatchFace(m, a[i], a[j], b[j], mat);
@@ -820,13 +822,17 @@ void exhaustTip(HalfMesh& m, float x, float y, float zEnd, float radius, float l
         swatchFace(m, fa[k], fa[k2], ba[k2], Material::Chrome);
         swatchFace(m, fa[k], ba[k2], ba[k], Material::Chrome);
     }
-    // The dark mouth, a little inside the rim.
-    const int c = m.add({x, y, zEnd - 0.5f});
+    // The dark mouth across the rim's end (set a little inside it, its faces took the
+    // darkest shades alike); on the middle line the ring's points inside the middle
+    // edge drop out.
+    std::vector<int> mouth;
     for (int k = 0; k < sides; ++k) {
-        const int k2 = (k + 1) % sides;
-        if (x == 0 && b[k].x <= 0 && b[k2].x <= 0) continue;
-        swatchFace(m, c, ba[k], ba[k2], Material::Grille, -0.5f);
+        const bool inside = b[k].x <= 0 && b[(k + 1) % sides].x <= 0 &&
+                            b[(k + sides - 1) % sides].x <= 0;
+        if (!inside) mouth.push_back(ba[k]);
     }
+    for (size_t k = 1; k + 1 < mouth.size(); ++k)
+        swatchFace(m, mouth[0], mouth[k], mouth[k + 1], Material::Grille, -0.5f);
 }
 
 }  // namespace vehicle

@@ -93,11 +93,14 @@ void swatchFace(HalfMesh& m, int a, int b, int c, Material mat, float bias = 0);
 void paintSwatches(std::vector<uint8_t>& indices, int width, int rowsPerSide);
 
 // A box part (corners given as min and max), flat shaded; faces toward -x and on
-// x = 0 are left out when the box touches the middle line, and the bottom always.
-void boxPart(HalfMesh& m, V3 lo, V3 hi, Material mat);
-// A general convex part from a list of quads (each counter-clockwise from outside).
+// x = 0 are left out when the box touches the middle line, and the bottom always;
+// the top too when another part closes it (top false).
+void boxPart(HalfMesh& m, V3 lo, V3 hi, Material mat, bool top = true);
+// A general convex part from a list of quads (each counter-clockwise from outside);
+// coveredSide: the side from that outline point to the next lies against another
+// part and is left out (-1: none).
 void prismPart(HalfMesh& m, const std::vector<V3>& front, const std::vector<V3>& back, Material mat,
-               bool capFront, bool capBack);
+               bool capFront, bool capBack, int coveredSide = -1);
 // A tube of the given sides from a to b, flat shaded, closed at both ends; on the
 // middle line (both ends within 0.5 of x = 0) only its x >= 0 half.
 void tubePart(HalfMesh& m, V3 a, V3 b, float radius, int sides, Material mat, float bias = 0);

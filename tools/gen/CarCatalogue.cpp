@@ -92,11 +92,16 @@ void rearWing(HalfMesh& m, float x, float z0, float z1, float y, float postX, fl
     const std::vector<V3> b = {
         {0, y + 1.2f, z1}, {x, y + 1.2f, z1}, {x, y + 2.2f, z1}, {0, y + 2.2f, z1}};
     std::vector<V3> fr = f, br = b;
-    // prismPart wants the outline counter-clockwise from behind.
-    prismPart(m, fr, br, mat, true, true);
+    // prismPart wants the outline counter-clockwise from behind. The blade's end (its
+    // side at x) lies against the end plate, which covers it whole.
+    prismPart(m, fr, br, mat, true, true, 1);
     boxPart(m, {x, y - 3.5f, z0 - 1.5f}, {x + 1.2f, y + 3.5f, z1 + 1}, Material::Trim);
     if (low) return;  // the post is under a pixel wide there
-    boxPart(m, {postX - 0.8f, postBase - 1, z0 + 3}, {postX + 0.8f, y, z0 + 6.5f}, Material::Trim);
+    // The post reaches into the blade (whose underside rises toward z1), so its top is
+    // inside it.
+    const float into = 1.2f * 6.5f / (z1 - z0) + 0.3f;
+    boxPart(m, {postX - 0.8f, postBase - 1, z0 + 3}, {postX + 0.8f, y + into, z0 + 6.5f},
+            Material::Trim, false);
 }
 
 void frontSplitter(HalfMesh& m, const BodyShape& s, float reachFront, float halfWidth,
