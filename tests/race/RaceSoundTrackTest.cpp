@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "app/Game.h"
@@ -56,7 +57,7 @@ TEST(RaceSoundTrack, FirstFortySecondsOfARaceWrittenAsWav) {
     EXPECT_GT(r.raceSteps, RaceScene::kRunningStep);
     EXPECT_GT(peak(race, 0, 10), 1000);
     EXPECT_GT(peak(race, 20, 40), 200);
-    EXPECT_TRUE(h.writeSoundWav("race-first-40s.wav"));
+    EXPECT_TRUE(h.writeSoundWav(std::string(KORVANE_BINARY_DIR) + "/race-first-40s.wav"));
 }
 
 }  // namespace
