@@ -1,6 +1,7 @@
 // The race frame in each of the six cities: a harness race over the built data
-// set (8 racers, the city's traffic, the far chase) run on past its start, then
-// one tick per iteration, each a simulation step and one rendered frame.
+// set (8 racers, the city's traffic, the far chase) with the player's car driven
+// by the lap driver to the middle of its second lap (mid-race), then one tick per
+// iteration, each a simulation step and one rendered frame.
 // bench/callgrind-race-frame.sh counts the instructions inside RaceScene::render
 // per frame and splits them into the 3D frame (Track::drawScene) and the rest.
 #include <benchmark/benchmark.h>
@@ -9,9 +10,23 @@
 #include "bench/BenchRace.h"
 #include "race/Camera.h"
 #include "race/RaceScene.h"
+#include "world/Car.h"
+#include "tests/race/harness/LapDriver.h"
 #include "tests/race/harness/RaceHarness.h"
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#endif
+
 namespace {
+
+// Under callgrind started with --instr-atstart=no, the long run to mid-race goes
+// uninstrumented (fast, and no per-frame dumps of it); counting starts here.
+void startInstrumentation() {
+#ifdef CALLGRIND_START_INSTRUMENTATION
+    CALLGRIND_START_INSTRUMENTATION;
+#endif
+}
 
 constexpr int kStartSteps = 200;  // past the fly-by and the countdown
 
@@ -29,11 +44,18 @@ static void RaceFrame(benchmark::State& state) {
     BenchRace bench;
     if (!bench.start(state, c, kStartSteps)) return;
     RaceHarness& h = *bench.harness;
+    h.setDriver(lapDriver());
+    const auto lapped = [](const RaceHarness& hh) { return hh.race()->playerCar()->laps >= 1; };
+    if (!h.runUntil(lapped, 20000) || !h.runSteps(h.race()->playerCar()->lastLapSteps / 2)) {
+        state.SkipWithError("the player's car did not reach mid-race");
+        return;
+    }
     h.race()->setCameraViewMode(kCameraChaseFar);
     h.race()->camera.focalLength = Camera::kDefaultFocalLength;
     h.runSteps(4);
     Game& g = *h.game();
     g.frameRecorderOn = 0;
+    startInstrumentation();
     for (auto _ : state) h.tick();
     state.SetItemsProcessed(state.iterations());  // frames
 }

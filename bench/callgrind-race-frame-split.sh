@@ -16,7 +16,7 @@ shift
 source bench/callgrind-common.sh
 frames=${KORVANE_CALLGRIND_ITERATIONS:-60}
 
-KORVANE_BENCH_ITERATIONS=$frames valgrind --tool=callgrind --collect-atstart=no \
+KORVANE_BENCH_ITERATIONS=$frames valgrind --tool=callgrind --instr-atstart=no --collect-atstart=no \
     --toggle-collect="RaceScene::render(Scene*, Game&)" --dump-after="RaceScene::render(Scene*, Game&)" \
     --callgrind-out-file="$out/cg.%p" "$bench" --benchmark_filter="^RaceFrame/$city(/iterations:[0-9]+)?\$" \
     >"$out/log" 2>&1
