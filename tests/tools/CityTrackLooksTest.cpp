@@ -23,13 +23,25 @@ const city::Wall* frontOf(const city::Description& d, const city::Road& road, in
     return &walls[static_cast<size_t>(s + side) % walls.size()];
 }
 
+// A city's road and track files as the builder makes them (no props).
+struct BuiltCity {
+    explicit BuiltCity(int c)
+        : d(*city::cityDescription(c)),
+          road(city::buildRoad(d)),
+          files(city::buildTrackFiles(d, road, props, nullptr)) {}
+    const city::Description& d;
+    const city::Road road;
+    const city::Props props;
+    const city::TrackFiles files;
+};
+
 TEST(CityTrackLooks, GroundBehindTheFrontsLeftOutOnlyWhereUnbrokenHighFrontsHideIt) {
     int leftOut = 0;
     for (int c = 0; c < city::kCities; ++c) {
-        const city::Description& d = *city::cityDescription(c);
-        const city::Road road = city::buildRoad(d);
-        city::Props props;
-        const city::TrackFiles files = city::buildTrackFiles(d, road, props, nullptr);
+        const BuiltCity built(c);
+        const city::Description& d = built.d;
+        const city::Road& road = built.road;
+        const city::TrackFiles& files = built.files;
         const int n = road.segmentCount();
         for (int j = 0; j < n; ++j) {
             const city::Profile& p = d.profiles[road.profile[j]];
@@ -64,10 +76,10 @@ uint8_t heightByte(int32_t units) {
 TEST(CityTrackLooks, OuterEdgesRaisedOnlyBehindHidingFrontsTheirRunsEndingAtGapsInTheBackWalls) {
     int raisedSections = 0, uneven = 0;
     for (int c = 0; c < city::kCities; ++c) {
-        const city::Description& d = *city::cityDescription(c);
-        const city::Road road = city::buildRoad(d);
-        city::Props props;
-        const city::TrackFiles files = city::buildTrackFiles(d, road, props, nullptr);
+        const BuiltCity built(c);
+        const city::Description& d = built.d;
+        const city::Road& road = built.road;
+        const city::TrackFiles& files = built.files;
         const int n = road.segmentCount();
         const auto& segments = files.road[0].segments;
         const auto& looks = files.config[0].looks;
