@@ -33,6 +33,17 @@ struct BuiltCity {
     const city::Road road;
     const city::Props props;
     const city::TrackFiles files;
+
+    // The raise of section j's edge on a side (point 8 left, 0 right), -1 if none.
+    int raiseOf(int j, int side) const {
+        const int point = side == 0 ? 8 : 0;
+        const trackfile::SegmentRecord& s = files.road[0].segments[j];
+        const int16_t built = s.points[point][1];
+        const double y = road.sections[j].y[point];
+        if (built == static_cast<int16_t>(std::round(y / trackfile::kUnitScale))) return -1;
+        // Raised by whole quarters: the quarter of the centre point plus the raise's.
+        return (built - s.points[4][1]) * trackfile::kUnitScale;
+    }
 };
 
 TEST(CityTrackLooks, GroundBehindTheFrontsLeftOutOnlyWhereUnbrokenHighFrontsHideIt) {
@@ -54,8 +65,12 @@ TEST(CityTrackLooks, GroundBehindTheFrontsLeftOutOnlyWhereUnbrokenHighFrontsHide
                 ++leftOut;
                 SCOPED_TRACE(testing::Message()
                              << "city " << c << " segment " << j << " side " << side);
+                // Fronts as high as the raise hide it only where the edge is raised: on
+                // the ground it takes fronts of the full hiding height.
                 const int32_t raised = side == 0 ? p.left.raisedEdge : p.right.raisedEdge;
-                const int32_t hiding = raised > 0 ? std::min(raised, kHiding) : kHiding;
+                const bool onRaisedEdge =
+                    built.raiseOf(j, side) >= 0 || built.raiseOf((j + 1) % n, side) >= 0;
+                const int32_t hiding = onRaisedEdge ? std::min(raised, kHiding) : kHiding;
                 for (int k = j - kMargin; k <= j + kMargin; ++k) {
                     const city::Wall* w = frontOf(d, road, ((k % n) + n) % n, side);
                     ASSERT_TRUE(w && w->texture);
@@ -83,15 +98,7 @@ TEST(CityTrackLooks, OuterEdgesRaisedOnlyBehindHidingFrontsTheirRunsEndingAtGaps
         const int n = road.segmentCount();
         const auto& segments = files.road[0].segments;
         const auto& looks = files.config[0].looks;
-        // The raise of section j's edge on a side (point 8 left, 0 right), -1 if none.
-        auto raiseOf = [&](int j, int side) {
-            const int point = side == 0 ? 8 : 0;
-            const int16_t built = segments[j].points[point][1];
-            const double y = road.sections[j].y[point];
-            if (built == static_cast<int16_t>(std::round(y / trackfile::kUnitScale))) return -1;
-            // Raised by whole quarters: the quarter of the centre point plus the raise's.
-            return (built - segments[j].points[4][1]) * trackfile::kUnitScale;
-        };
+        auto raiseOf = [&](int j, int side) { return built.raiseOf(j, side); };
         for (int j = 0; j < n; ++j) {
             for (int side = 0; side < 2; ++side) {
                 SCOPED_TRACE(testing::Message()

@@ -369,9 +369,16 @@ TrackFiles buildTrackFiles(const Description& d, const Road& road, const Props& 
     endRunsAtGaps(d, road, raised);
     for (int j = 0; j < n; ++j) {
         const int next = (j + 1) % n;
-        const Behind here[2] = {behind[0][j], behind[1][j]};
+        Behind here[2] = {behind[0][j], behind[1][j]};
         const int32_t from[2] = {raised.edge[0][j], raised.edge[1][j]};
         const int32_t to[2] = {raised.edge[0][next], raised.edge[1][next]};
+        // A pair whose edges endRunsAtGaps lowered stands on the ground again: only
+        // fronts high enough to hide it from there leave its strip out.
+        for (int side = 0; side < 2; ++side) {
+            if (here[side].raise > 0 && from[side] < 0 && to[side] < 0) {
+                here[side].stripHidden = frontsUnbroken(d, road, j, side, kHidingFront);
+            }
+        }
         const trackfile::LookRecord l =
             lookOf(d.profiles[road.profile[j]], j, strips, here, from, to);
         const std::vector<uint8_t> key = lookBytes(l);
