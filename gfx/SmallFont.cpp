@@ -6,6 +6,7 @@
 
 #include "core/ByteReader.h"
 #include "core/DataFiles.h"
+#include "gfx/SurfaceBlend.h"
 
 SmallFont::SmallFont(const char* baseName) : sheet((std::string(baseName) + "2.rle").c_str()) {
     std::vector<uint8_t> metrics;
@@ -66,11 +67,11 @@ void SmallFont::drawText(RawImage& target, const char* text, int32_t x, int32_t 
 }
 
 uint16_t mix565Eighths(uint16_t s, uint16_t t, int w8) {
-    auto mix = [&](int shift, int mask) {
-        int a = (s >> shift) & mask, b = (t >> shift) & mask;
-        return ((a * w8 + b * (8 - w8)) / 8) << shift;
-    };
-    return static_cast<uint16_t>(mix(11, 31) | mix(5, 63) | mix(0, 31));
+    // All three channels in one multiply each: a channel's sum stays below 8 * 64, so
+    // none spills into the next, and the shift truncates each as the division would.
+    const uint32_t mixed = blend565::spread(s) * static_cast<uint32_t>(w8) +
+                           blend565::spread(t) * static_cast<uint32_t>(8 - w8);
+    return blend565::unspread((mixed >> 3) & blend565::kSpreadMask);
 }
 
 StripImage::StripImage(const char* path, int frameCount) : image(path) {
@@ -85,14 +86,18 @@ void StripImage::walk(RawImage& target, int frame, int32_t x, int32_t y, Put put
     if (image.empty() || target.empty() || frame < 0 || frameWidth <= 0) return;
     int64_t left = static_cast<int64_t>(frame) * frameWidth;
     if (left + frameWidth > image.width) return;
+    // The columns on the target, clipped once for every row.
+    const int64_t cFirst = std::max<int64_t>(0, -int64_t{x});
+    const int64_t cEnd = std::min<int64_t>(frameWidth, int64_t{target.width} - x);
+    if (cFirst >= cEnd) return;
     for (int32_t k = 0; k < height; ++k) {
         int64_t ty = static_cast<int64_t>(y) + height - 1 - k;  // stored row 0 at the bottom
         if (ty < 0 || ty >= target.height) continue;
         const uint16_t* src = image.pixels + static_cast<int64_t>(k) * image.width + left;
         uint16_t* dst = target.pixels + ty * target.width;
-        for (int32_t c = 0; c < frameWidth; ++c) {
-            int64_t tx = static_cast<int64_t>(x) + c;
-            if (tx < 0 || tx >= target.width || src[c] == 0) continue;
+        for (int64_t c = cFirst; c < cEnd; ++c) {
+            if (src[c] == 0) continue;
+            const int64_t tx = x + c;
             dst[tx] = put(src[c], dst[tx], static_cast<int32_t>(tx), k);
         }
     }

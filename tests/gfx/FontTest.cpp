@@ -210,6 +210,65 @@ TEST(StripImage, BlendModesMixPerChannel) {
     EXPECT_EQ(mix565Eighths(0xF800, 0x001F, 4), 0x780F);
     EXPECT_EQ(mix565Eighths(0xFFFF, 0x0000, 8), 0xFFFF);
     EXPECT_EQ(mix565Eighths(0xFFFF, 0x0000, 2), (7 << 11) | (15 << 5) | 7);
+    // Every weight against each channel mixed on its own, truncated.
+    auto channels = [](uint16_t s, uint16_t t, int w8) {
+        auto mix = [&](int shift, int mask) {
+            const int a = (s >> shift) & mask, b = (t >> shift) & mask;
+            return ((a * w8 + b * (8 - w8)) / 8) << shift;
+        };
+        return static_cast<uint16_t>(mix(11, 31) | mix(5, 63) | mix(0, 31));
+    };
+    uint32_t seed = 12345;
+    auto next = [&] { return static_cast<uint16_t>((seed = seed * 1103515245u + 12345u) >> 12); };
+    for (int w8 = 0; w8 <= 8; ++w8) {
+        for (uint16_t edge : {0x0000, 0xFFFF, 0xF800, 0x07E0, 0x001F, 0x0821}) {
+            EXPECT_EQ(mix565Eighths(edge, 0xFFFF - edge, w8), channels(edge, 0xFFFF - edge, w8));
+        }
+        for (int i = 0; i < 2000; ++i) {
+            const uint16_t a = next(), b = next();
+            ASSERT_EQ(mix565Eighths(a, b, w8), channels(a, b, w8)) << a << " " << b << " " << w8;
+        }
+    }
+}
+
+TEST(StripImage, FrameDrawnBottomUpSkippingZerosAndCutAtTheTargetsEdges) {
+    // Two 3 x 3 frames side by side; frame 1's stored rows, row 0 drawn lowest:
+    //   k0: A B 0   k1: C 0 D   k2: E F G
+    enum : uint16_t { A = 0x1111, B = 0x2222, C = 0x3333, D = 0x4444, E = 0x5555, F = 0x6666,
+                      G = 0x7777, T = 0x8000 };
+    uint16_t sheet[18] = {9, 9, 9, A, B, 0, 9, 9, 9, C, 0, D, 9, 9, 9, E, F, G};
+    StripImage strip("no such file", 2);
+    strip.image.wrap(sheet, 6, 3);
+    strip.frameWidth = 3;
+    strip.height = 3;
+    struct Case {
+        int32_t x, y;
+        std::vector<uint16_t> expected;  // 4 x 4, top row first
+    };
+    const Case cases[] = {
+        // Cut on the left and below: row k0 would fall under the target.
+        {-1, 2, {T, T, T, T, T, T, T, T, F, G, T, T, T, D, T, T}},
+        // Cut on the right.
+        {2, 0, {T, T, E, F, T, T, C, T, T, T, A, B, T, T, T, T}},
+        // Cut above: only row k0 lands, on the top row.
+        {0, -2, {A, B, T, T, T, T, T, T, T, T, T, T, T, T, T, T}},
+        // Wholly off the target: nothing.
+        {4, 0, std::vector<uint16_t>(16, T)},
+        {-3, 0, std::vector<uint16_t>(16, T)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "at " << c.x << ", " << c.y);
+        std::vector<uint16_t> px(16, T);
+        RawImage target(px.data(), 4, 4);
+        strip.drawFrameBlended(target, 1, c.x, c.y, 7);
+        EXPECT_EQ(px, c.expected);
+    }
+    // A lighter mode mixes each drawn pixel with what was there.
+    std::vector<uint16_t> px(16, T);
+    RawImage target(px.data(), 4, 4);
+    strip.drawFrameBlended(target, 1, 0, 0, 4);
+    EXPECT_EQ(px[2 * 4 + 0], mix565Eighths(A, T, 5));
+    EXPECT_EQ(px[1 * 4 + 1], T);
 }
 
 // Metrics with the glyph height and one glyph as given, over a sheet of 16 x 8.
