@@ -71,20 +71,33 @@ std::vector<Profile> profiles() {
         Profile& e = p[id];
         e.halfRoad = id == kRamp ? 280 : 340;
         e.roadTexture = "tk_express";
+        // The city's lights lie only a little below the deck: the barrier hides them
+        // from the road all the same (they show from above), and the strip, drawn
+        // whole behind the barrier, is far smaller on screen than one dropping 800.
+        // The towers on its edge keep their tops.
+        const int32_t drop = id == kRamp ? 300 : 250;
+        const int32_t lower = id == kRamp ? 0 : 550;
         for (Side* s : {&e.left, &e.right}) {
             s->band = 30, s->pavement = 50, s->outer = 2400;
             s->bandRise = s->wallRise = 0;
-            s->outerRise = id == kRamp ? -300 : -800;
+            s->outerRise = -drop;
             s->bandTexture = "tk_shoulder";
             s->pavementTexture = "tk_shoulder";
             s->outerTexture = "tk_lights";
             s->walls = {{"tk_barrier", 96}};
-            s->backWalls = {{"tk_tower_a", 4000}, {nullptr, 0}, {"tk_tower_c", 3600},
-                            {nullptr, 0},         {nullptr, 0}, {"tk_tower_b", 3200},
+            s->backWalls = {{"tk_tower_a", 4000 - lower},
+                            {nullptr, 0},
+                            {"tk_tower_c", 3600 - lower},
+                            {nullptr, 0},
+                            {nullptr, 0},
+                            {"tk_tower_b", 3200 - lower},
                             {nullptr, 0}};
         }
-        e.right.backWalls = {
-            {nullptr, 0}, {"tk_tower_b", 3600}, {nullptr, 0}, {"tk_tower_a", 4000}, {nullptr, 0}};
+        e.right.backWalls = {{nullptr, 0},
+                             {"tk_tower_b", 3600 - lower},
+                             {nullptr, 0},
+                             {"tk_tower_a", 4000 - lower},
+                             {nullptr, 0}};
     }
     {
         Profile& u = p[kUnderpass];
