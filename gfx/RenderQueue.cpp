@@ -13,6 +13,7 @@
 #endif
 
 #include "gfx/Rasterizer.h"
+#include "gfx/ScreenProjection.h"
 #include "gfx/SpanFillCommon.h"
 
 namespace {
@@ -651,7 +652,55 @@ struct MeshFaces {
     uint32_t stamp;
     Drawable** lists;
     uint8_t* marks;
+    // The screen tests of faces whose corners are neither near nor out of depth (the
+    // flags without a near corner are then the plain ones): null when they are not
+    // taken. The rasteriser that draws the faces, with the queue's focal length.
+    const Rasterizer* screen;
+    int32_t focal;
+    // The plain flags cull back faces on screen before any cutting; a face across a
+    // side plane is drawn uncut (no perspective clipping), so its corners decide too.
+    bool screenCull, emptyAcross;
 };
+
+// The flags fileFace gives a face with the OR of its corners' outcodes.
+inline uint32_t filedFlags(const MeshFaces& m, const Face& f, int32_t any) {
+    uint32_t flags = (any & VertexOutcode::kNear) ? m.nearFlags : m.plainFlags;
+    if (!(f.flags & kKeptShadeBits)) flags &= ~kKeptShadeBits;
+    return flags;
+}
+
+// A projected triangle that gives no pixel whatever its flags, as the rasteriser
+// rejects it: wholly left or right of the screen, above or below it, no height, or
+// one row high under a pointed top (both edges start that row at the top corner).
+inline bool drawsNothing(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                         int width, int height) {
+    const int32_t top = std::min({y0, y1, y2}), bottom = std::max({y0, y1, y2});
+    if (std::max({x0, x1, x2}) < 0 || std::min({x0, x1, x2}) >= width) return true;
+    if (top >= height || bottom < 0 || top == bottom) return true;
+    // The middle corner is the bottom one: only one corner on the top row.
+    return bottom - top == 1 && y0 + y1 + y2 == top + 2 * bottom;
+}
+
+// False when a face that passed the camera tests would draw nothing once projected
+// (what Face::draw would find: back-facing on screen, or drawsNothing), for the
+// faces of screen tests; true for the others. The corners are projected as the draw
+// projects them, on copies: the vertices are not changed.
+inline bool screenKeeps(const MeshFaces& m, const Vertex& a, const Vertex& b, const Vertex& c,
+                        int32_t any) {
+    if (any & (VertexOutcode::kNear | VertexOutcode::kOutOfDepth)) return true;
+    const Rasterizer& r = *m.screen;
+    Vertex p[3];
+    if (!screenprojection::project(r, a.cameraX, a.cameraY, a.cameraZ, p[0], m.focal) ||
+        !screenprojection::project(r, b.cameraX, b.cameraY, b.cameraZ, p[1], m.focal) ||
+        !screenprojection::project(r, c.cameraX, c.cameraY, c.cameraZ, p[2], m.focal))
+        return true;
+    const int64_t x0 = p[0].screenX, y0 = p[0].screenY, x1 = p[1].screenX, y1 = p[1].screenY;
+    const int64_t x2 = p[2].screenX, y2 = p[2].screenY;
+    if (m.screenCull && (x0 - x1) * (y0 - y2) - (y0 - y1) * (x0 - x2) >= 0) return false;
+    if (any != 0 && !m.emptyAcross) return true;
+    return !drawsNothing(p[0].screenX, p[0].screenY, p[1].screenX, p[1].screenY, p[2].screenX,
+                         p[2].screenY, r.width(), r.height());
+}
 
 static_assert((-RenderQueue::kFarLimit >> RenderQueue::kBucketShift) < RenderQueue::kBucketCount &&
                   -(RenderQueue::kNearLimit - 1) > 0,
@@ -670,8 +719,7 @@ static_assert((-RenderQueue::kFarLimit >> RenderQueue::kBucketShift) < RenderQue
 template <bool kFree>
 inline __attribute__((always_inline)) void fileFace(const MeshFaces& m, Face& f, int32_t z,
                                                     int32_t any) {
-    uint32_t flags = (any & VertexOutcode::kNear) ? m.nearFlags : m.plainFlags;
-    if (!(f.flags & kKeptShadeBits)) flags &= ~kKeptShadeBits;
+    const uint32_t flags = filedFlags(m, f, any);
     f.flags = flags;
     if (f.filedFrame == m.stamp) return;
     int bucket;
@@ -710,6 +758,11 @@ void fileMeshFaces(const MeshFaces m) {
                 kAllSmall && mine ? windingOf<int64_t>(*a, *b, *c) < 0 : facesEye(*a, *b, *c);
             if (!turned) continue;
         }
+        if (m.screen && mine && !screenKeeps(m, *a, *b, *c, any)) {
+            // Not filed; its flags are set as for a filed face.
+            f.flags = filedFlags(m, f, any);
+            continue;
+        }
         int32_t z = a->cameraZ < b->cameraZ ? a->cameraZ : b->cameraZ;
         if (c->cameraZ < z) z = c->cameraZ;
         if (kInside && mine) {
@@ -738,16 +791,148 @@ inline __attribute__((always_inline, target("avx2"))) __m256i oddProducts(__m256
     return _mm256_mul_epi32(_mm256_srli_epi64(a, 32), _mm256_srli_epi64(b, 32));
 }
 
+// The 32-bit lanes of (a b + 0x8000) >> 16, the products of signed 32-bit lanes taken
+// in 64 bits (the results fit 32).
+inline __attribute__((always_inline, target("avx2"))) __m256i roundedProducts16(__m256i a,
+                                                                               __m256i b) {
+    const __m256i half = _mm256_set1_epi64x(0x8000);
+    const __m256i even = _mm256_srli_epi64(_mm256_add_epi64(evenProducts(a, b), half), 16);
+    const __m256i odd = _mm256_slli_epi64(_mm256_add_epi64(oddProducts(a, b), half), 16);
+    return _mm256_blend_epi32(even, odd, 0xAA);
+}
+
+// screenprojection::project's usual case in lanes, for points within the depth range
+// and 16 bits: the shift by depth, the reciprocal of depth << shift, k = focal r >> 6
+// and the rounded products of k with x << shift and y << shift (64-bit products, each
+// below 2^45). Other lanes get some screen position (their table index is clamped).
+// What the lanes read of the rasteriser, copied (the vertex stores cannot change it).
+struct ProjectionLanes {
+    const int32_t* recip22;
+    int32_t focal, halfWidth, halfHeight;
+    explicit ProjectionLanes(const MeshFaces& m)
+        : recip22(m.screen->recip22.get()),
+          focal(m.focal),
+          halfWidth(m.screen->width() >> 1),
+          halfHeight(m.screen->height() >> 1) {}
+};
+
+inline __attribute__((always_inline, target("avx2"))) void projectLanes(
+    const ProjectionLanes& p, __m256i x, __m256i y, __m256i z, __m256i& sx, __m256i& sy) {
+    const __m256i d = _mm256_sub_epi32(_mm256_setzero_si256(), z);
+    // 6 below 128 deep, 5 below 256, 4 below 512, else 0 (the far form).
+    const __m256i shift = _mm256_sub_epi32(
+        _mm256_sub_epi32(
+            _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(512), d), _mm256_set1_epi32(4)),
+            _mm256_cmpgt_epi32(_mm256_set1_epi32(256), d)),
+        _mm256_cmpgt_epi32(_mm256_set1_epi32(128), d));
+    const __m256i index = _mm256_min_epu32(_mm256_sllv_epi32(d, shift),
+                                           _mm256_set1_epi32(Rasterizer::kRecip22Size - 1));
+    const __m256i rd = _mm256_i32gather_epi32(p.recip22, index, 4);
+    const __m256i scale =
+        _mm256_srai_epi32(_mm256_mullo_epi32(_mm256_set1_epi32(p.focal), rd), 6);
+    sx = _mm256_add_epi32(_mm256_set1_epi32(p.halfWidth),
+                          roundedProducts16(_mm256_sllv_epi32(x, shift), scale));
+    sy = _mm256_sub_epi32(_mm256_set1_epi32(p.halfHeight),
+                          roundedProducts16(scale, _mm256_sllv_epi32(y, shift)));
+}
+
+// screenKeeps for eight faces, a bit a kept face: the corners' screen positions in
+// lanes, either the OR of their outcodes (0 with kInside). Lanes whose corners may be
+// near or out of depth are kept.
+template <bool kInside>
+inline __attribute__((always_inline, target("avx2"))) unsigned screenKeepsLanes(
+    const MeshFaces& m, const __m256i (&sx)[3], const __m256i (&sy)[3], __m256i either) {
+    const Rasterizer& r = *m.screen;
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i eligible = _mm256_set1_epi32(-1), uncut = eligible;
+    if (!kInside) {
+        eligible = _mm256_cmpeq_epi32(
+            _mm256_and_si256(either,
+                             _mm256_set1_epi32(VertexOutcode::kNear | VertexOutcode::kOutOfDepth)),
+            zero);
+        uncut = m.emptyAcross ? eligible : _mm256_cmpeq_epi32(either, zero);
+    }
+    __m256i drop = zero;
+    if (m.screenCull) {
+        // The screen winding, as the draw takes it: (x0 - x1)(y0 - y2) - (y0 - y1)(x0 - x2)
+        // in 64 bits; its sign into the dword of its face (set: it faces the eye).
+        const __m256i dx01 = _mm256_sub_epi32(sx[0], sx[1]), dy02 = _mm256_sub_epi32(sy[0], sy[2]);
+        const __m256i dy01 = _mm256_sub_epi32(sy[0], sy[1]), dx02 = _mm256_sub_epi32(sx[0], sx[2]);
+        const __m256i even =
+            _mm256_sub_epi64(evenProducts(dx01, dy02), evenProducts(dy01, dx02));
+        const __m256i odd = _mm256_sub_epi64(oddProducts(dx01, dy02), oddProducts(dy01, dx02));
+        const __m256i facing = _mm256_blend_epi32(_mm256_srli_epi64(even, 32), odd, 0xAA);
+        drop = _mm256_andnot_si256(_mm256_srai_epi32(facing, 31), eligible);
+    }
+    const __m256i minX = _mm256_min_epi32(_mm256_min_epi32(sx[0], sx[1]), sx[2]);
+    const __m256i maxX = _mm256_max_epi32(_mm256_max_epi32(sx[0], sx[1]), sx[2]);
+    const __m256i top = _mm256_min_epi32(_mm256_min_epi32(sy[0], sy[1]), sy[2]);
+    const __m256i bottom = _mm256_max_epi32(_mm256_max_epi32(sy[0], sy[1]), sy[2]);
+    const __m256i off = _mm256_or_si256(
+        _mm256_or_si256(_mm256_cmpgt_epi32(zero, maxX),
+                        _mm256_cmpgt_epi32(minX, _mm256_set1_epi32(r.width() - 1))),
+        _mm256_or_si256(_mm256_cmpgt_epi32(top, _mm256_set1_epi32(r.height() - 1)),
+                        _mm256_cmpgt_epi32(zero, bottom)));
+    const __m256i sum = _mm256_add_epi32(_mm256_add_epi32(sy[0], sy[1]), sy[2]);
+    const __m256i pointed = _mm256_and_si256(
+        _mm256_cmpeq_epi32(_mm256_sub_epi32(bottom, top), _mm256_set1_epi32(1)),
+        _mm256_cmpeq_epi32(sum, _mm256_add_epi32(top, _mm256_add_epi32(bottom, bottom))));
+    const __m256i empty =
+        _mm256_or_si256(_mm256_or_si256(off, pointed), _mm256_cmpeq_epi32(top, bottom));
+    drop = _mm256_or_si256(drop, _mm256_and_si256(empty, uncut));
+    return ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(drop))) & 0xFFu;
+}
+
+// The vertices of a mesh inside the view projected as the draw projects them (depth
+// set: the draw takes their screen positions), eight a step: screen x, y, depth and
+// camera x stored together.
+__attribute__((target("avx2"))) void projectVerticesAvx2(const ProjectionLanes p,
+                                                         Vertex* vertices, int count) {
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i step =
+        _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(sizeof(Vertex))));
+    for (int i = 0; i < count; i += 8) {
+        Vertex* const v = vertices + i;
+        const __m256i valid = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), lane);
+        const __m256i x = gatherMasked(&v->cameraX, step, valid);
+        const __m256i y = gatherMasked(&v->cameraY, step, valid);
+        const __m256i z = gatherMasked(&v->cameraZ, step, valid);
+        __m256i sx, sy;
+        projectLanes(p, x, y, z, sx, sy);
+        const __m256i d = _mm256_sub_epi32(_mm256_setzero_si256(), z);
+        // Rows (screen x, y, depth, camera x) of points k and k + 4 in the two halves.
+        const __m256i t0 = _mm256_unpacklo_epi32(sx, sy), t1 = _mm256_unpackhi_epi32(sx, sy);
+        const __m256i t2 = _mm256_unpacklo_epi32(d, x), t3 = _mm256_unpackhi_epi32(d, x);
+        const __m256i rows[4] = {_mm256_unpacklo_epi64(t0, t2), _mm256_unpackhi_epi64(t0, t2),
+                                 _mm256_unpacklo_epi64(t1, t3), _mm256_unpackhi_epi64(t1, t3)};
+        const __m128i row[8] = {
+            _mm256_castsi256_si128(rows[0]),       _mm256_castsi256_si128(rows[1]),
+            _mm256_castsi256_si128(rows[2]),       _mm256_castsi256_si128(rows[3]),
+            _mm256_extracti128_si256(rows[0], 1), _mm256_extracti128_si256(rows[1], 1),
+            _mm256_extracti128_si256(rows[2], 1), _mm256_extracti128_si256(rows[3], 1)};
+        const int last = count - i < 8 ? count - i : 8;
+        if (last == 8) {
+#pragma GCC unroll 8
+            for (int k = 0; k < 8; ++k)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(&v[k].screenX), row[k]);
+        } else {
+            for (int k = 0; k < last; ++k)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(&v[k].screenX), row[k]);
+        }
+    }
+}
+
 // What every step of fileMeshFaces16 shares.
 struct Lanes16 {
     __m256i step, first;
-    const int *xs, *ys, *zs, *os;
+    const int *xs, *ys, *zs, *os, *sxs, *sys;
     uint32_t plainLess;
 };
 
 // One step of fileMeshFaces16: faces f[0..7], or with kMasked those of the mask's lanes.
-// Double-sided faces take no winding.
-template <bool kDoubleSided, bool kInside, bool kMasked>
+// Double-sided faces take no winding. With kScreen the faces that pass take the screen
+// tests (m.screen): those that fail get their flags but are not filed.
+template <bool kDoubleSided, bool kInside, bool kMasked, bool kScreen>
 inline __attribute__((always_inline, target("avx2"))) void fileEightFaces(const MeshFaces& m,
                                                                           const Lanes16& l, Face* f,
                                                                           __m256i mask) {
@@ -762,13 +947,15 @@ inline __attribute__((always_inline, target("avx2"))) void fileEightFaces(const 
     const __m256i bz = gatherLanes<kMasked>(l.zs, off[1], mask);
     const __m256i cz = gatherLanes<kMasked>(l.zs, off[2], mask);
     unsigned pass = 0xFF;
+    __m256i xs[3], ys[3];
+    if (!kDoubleSided || (kScreen && !kInside)) {
+        for (int k = 0; k < 3; ++k) {
+            xs[k] = gatherLanes<kMasked>(l.xs, off[k], mask);
+            ys[k] = gatherLanes<kMasked>(l.ys, off[k], mask);
+        }
+    }
     if (!kDoubleSided) {
-        const __m256i ax = gatherLanes<kMasked>(l.xs, off[0], mask),
-                      ay = gatherLanes<kMasked>(l.ys, off[0], mask);
-        const __m256i bx = gatherLanes<kMasked>(l.xs, off[1], mask),
-                      by = gatherLanes<kMasked>(l.ys, off[1], mask);
-        const __m256i cx = gatherLanes<kMasked>(l.xs, off[2], mask),
-                      cy = gatherLanes<kMasked>(l.ys, off[2], mask);
+        const __m256i ax = xs[0], ay = ys[0], bx = xs[1], by = ys[1], cx = xs[2], cy = ys[2];
         // b x c in 32 bits, then a . (b x c) in 64, as windingOf.
         const __m256i wx = _mm256_sub_epi32(_mm256_mullo_epi32(by, cz), _mm256_mullo_epi32(bz, cy));
         const __m256i wy = _mm256_sub_epi32(_mm256_mullo_epi32(bz, cx), _mm256_mullo_epi32(bx, cz));
@@ -782,11 +969,12 @@ inline __attribute__((always_inline, target("avx2"))) void fileEightFaces(const 
         pass = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(signs)));
     }
     alignas(32) int32_t any[8];
+    __m256i either = _mm256_setzero_si256();
     if (!kInside) {
         const __m256i o0 = gatherLanes<kMasked>(l.os, off[0], mask),
                       o1 = gatherLanes<kMasked>(l.os, off[1], mask),
                       o2 = gatherLanes<kMasked>(l.os, off[2], mask);
-        const __m256i either = _mm256_or_si256(_mm256_or_si256(o0, o1), o2);
+        either = _mm256_or_si256(_mm256_or_si256(o0, o1), o2);
         const __m256i out =
             _mm256_or_si256(_mm256_and_si256(either, _mm256_set1_epi32(VertexOutcode::kOutOfDepth)),
                             _mm256_and_si256(_mm256_and_si256(o0, o1), o2));
@@ -796,6 +984,22 @@ inline __attribute__((always_inline, target("avx2"))) void fileEightFaces(const 
     }
     if (kMasked) pass &= static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(mask)));
     if (!pass) return;
+    unsigned keep = 0xFF;
+    if (kScreen) {
+        __m256i sx[3], sy[3];
+        if (kInside) {
+            // Projected with the mesh (projectVerticesAvx2).
+            for (int k = 0; k < 3; ++k) {
+                sx[k] = gatherLanes<kMasked>(l.sxs, off[k], mask);
+                sy[k] = gatherLanes<kMasked>(l.sys, off[k], mask);
+            }
+        } else {
+            const __m256i zs[3] = {az, bz, cz};
+            const ProjectionLanes p(m);
+            for (int k = 0; k < 3; ++k) projectLanes(p, xs[k], ys[k], zs[k], sx[k], sy[k]);
+        }
+        keep = screenKeepsLanes<kInside>(m, sx, sy, either);
+    }
     const __m256i low = _mm256_min_epi32(_mm256_min_epi32(az, bz), cz);
     if (kInside) {
         // The buckets the faces file into, as fileFace<true> finds them.
@@ -808,6 +1012,7 @@ inline __attribute__((always_inline, target("avx2"))) void fileEightFaces(const 
             if (!(pass & (1u << j))) continue;
             Face& face = f[j];
             face.flags = face.flags & kKeptShadeBits ? m.plainFlags : l.plainLess;
+            if (kScreen && !(keep & (1u << j))) continue;
             if (face.filedFrame == m.stamp) continue;
             face.filedFrame = m.stamp;
             face.next = m.lists[bucket[j]];
@@ -819,7 +1024,11 @@ inline __attribute__((always_inline, target("avx2"))) void fileEightFaces(const 
         do {
             const int j = __builtin_ctz(pass);
             pass &= pass - 1;
-            fileFace<false>(m, f[j], z[j], any[j]);
+            if (kScreen && !(keep & (1u << j))) {
+                f[j].flags = filedFlags(m, f[j], any[j]);
+            } else {
+                fileFace<false>(m, f[j], z[j], any[j]);
+            }
         } while (pass);
     }
 }
@@ -833,7 +1042,7 @@ inline __attribute__((always_inline, target("avx2"))) void fileEightFaces(const 
 // of two coordinates is below 2^30 and their difference below 2^31 (32-bit lanes), each
 // term below 2^47 (64-bit lanes). The last step's lanes past the faces are masked off
 // (their fields read as 0: a winding of 0, not filed).
-template <bool kDoubleSided, bool kInside>
+template <bool kDoubleSided, bool kInside, bool kScreen>
 __attribute__((target("avx2"))) void fileMeshFaces16(const MeshFaces m) {
     Lanes16 l;
     // The corners' low 32 bits less the first vertex's: the offsets of own corners (the
@@ -846,15 +1055,18 @@ __attribute__((target("avx2"))) void fileMeshFaces16(const MeshFaces m) {
     l.ys = field(offsetof(Vertex, cameraY));
     l.zs = field(offsetof(Vertex, cameraZ));
     l.os = field(offsetof(Vertex, outcode));
+    l.sxs = field(offsetof(Vertex, screenX));
+    l.sys = field(offsetof(Vertex, screenY));
     // fileFace's flags without a near corner, for faces without a kept shade bit.
     l.plainLess = m.plainFlags & ~kKeptShadeBits;
     int i = 0;
     for (; i + 8 <= m.count; i += 8)
-        fileEightFaces<kDoubleSided, kInside, false>(m, l, m.faces + i, _mm256_setzero_si256());
+        fileEightFaces<kDoubleSided, kInside, false, kScreen>(m, l, m.faces + i,
+                                                              _mm256_setzero_si256());
     if (i < m.count) {
         const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(m.count - i),
                                                 _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-        fileEightFaces<kDoubleSided, kInside, true>(m, l, m.faces + i, mask);
+        fileEightFaces<kDoubleSided, kInside, true, kScreen>(m, l, m.faces + i, mask);
     }
 }
 #endif
@@ -863,7 +1075,6 @@ __attribute__((target("avx2"))) void fileMeshFaces16(const MeshFaces m) {
 
 void RenderQueue::submitMesh(Vertex* vertices, int count, Face* faces, int faceCount,
                              Rasterizer* rasterizer, int style, bool doubleSided, bool ownCorners) {
-    (void)rasterizer;
     if (style < 0 || style >= kMeshStyleCount || !faces) return;
     // When every camera coordinate of the mesh's own vertices is small, the winding
     // of each face is taken in 64 bits without testing its corners one by one (faces
@@ -900,6 +1111,19 @@ void RenderQueue::submitMesh(Vertex* vertices, int count, Face* faces, int faceC
     m.stamp = frame;
     m.lists = buckets;
     m.marks = groups;
+    // The promise means nothing without the vertices it is about.
+    const bool own = ownCorners && vertices && count > 0;
+    // Faces that would draw nothing are not filed, where their corners project in the
+    // usual case (own corners within 16 bits) and every path of the plain flags rejects
+    // such a face before it cuts it (no near clipping of faces wholly beyond the near
+    // limit).
+    m.screen = screenDrops && rasterizer && within16 && own && focal >= 0 && focal < 32768 &&
+                       !(m.plainFlags & FaceFlag::kNearClip)
+                   ? rasterizer
+                   : nullptr;
+    m.focal = focal;
+    m.screenCull = (m.plainFlags & FaceFlag::kCullBack) != 0;
+    m.emptyAcross = !(m.plainFlags & FaceFlag::kPerspective);
     static void (*const kFilers[16])(MeshFaces) = {
         fileMeshFaces<false, false, false, false>, fileMeshFaces<false, false, true, false>,
         fileMeshFaces<false, true, false, false>,  fileMeshFaces<false, true, true, false>,
@@ -926,24 +1150,22 @@ void RenderQueue::submitMesh(Vertex* vertices, int count, Face* faces, int faceC
         const int to = (-depths[0]) >> (kBucketShift + kGroupShift);
         for (int g = from; g <= to; ++g) groups[g] = 1;
     }
-    // The promise means nothing without the vertices it is about.
-    const bool own = ownCorners && vertices && count > 0;
 #ifdef __x86_64__
+    if (m.screen && inside && avx2MeshForms) projectVerticesAvx2(ProjectionLanes(m), vertices, count);
     if (within16 && own && !doubleSided && avx2MeshForms) {
-        if (inside) {
-            fileMeshFaces16<false, true>(m);
-        } else {
-            fileMeshFaces16<false, false>(m);
-        }
+        static void (*const kLanes[4])(MeshFaces) = {
+            fileMeshFaces16<false, false, false>, fileMeshFaces16<false, true, false>,
+            fileMeshFaces16<false, false, true>, fileMeshFaces16<false, true, true>};
+        kLanes[2 * (m.screen != nullptr) + inside](m);
         return;
     }
-    // Double-sided faces need no winding, so no bound on the coordinates.
+    // Double-sided faces need no winding, so no bound on the coordinates (but the
+    // screen tests need them within 16 bits: m.screen).
     if (own && doubleSided && avx2MeshForms) {
-        if (inside) {
-            fileMeshFaces16<true, true>(m);
-        } else {
-            fileMeshFaces16<true, false>(m);
-        }
+        static void (*const kLanes[4])(MeshFaces) = {
+            fileMeshFaces16<true, false, false>, fileMeshFaces16<true, true, false>,
+            fileMeshFaces16<true, false, true>, fileMeshFaces16<true, true, true>};
+        kLanes[2 * (m.screen != nullptr) + inside](m);
         return;
     }
 #endif

@@ -191,6 +191,10 @@ class RenderQueue {
     // submitMesh transforms meshes and takes the windings of a mesh inside the view in
     // AVX2 lanes (where the machine has them; tests compare both forms).
     bool avx2MeshForms = false;
+    // submitMesh files no face that would draw nothing once projected (turned away on
+    // the screen, off it or without a row of pixels) where it can tell; off, it files
+    // every face that passes its camera-space tests (tests compare the two).
+    bool screenDrops = true;
 
     Drawable* buckets[kBucketCount] = {};
     uint8_t groups[kGroupCount] = {};

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
 #include "gfx/Rasterizer.h"
 #include "gfx/Scene.h"
+#include "gfx/Texture.h"
 
 namespace {
 
@@ -580,6 +582,91 @@ TEST(RenderQueue, LaneWindingKeepsTheFilingOrderForAnyFaceCount) {
     }
     EXPECT_GT(filed, 200 * 14 / 4);
     EXPECT_LT(filed, 200 * 14 * 3 / 4);
+}
+
+// submitMesh leaves out faces that would draw nothing once projected (turned away on the
+// screen, off it, no row of pixels): random meshes of faces from a pixel or two wide
+// (most of them empty) to tens of pixels, inside the view, across a side plane or the
+// near limit, in every style, one- and double-sided, give the same pixels with those
+// tests and without; the lane filer and the scalar one file the same faces in the same
+// order; and many faces are left out.
+TEST(RenderQueue, ScreenTestsOfSubmitMeshLeaveThePixels) {
+    std::mt19937 rng(77);
+    auto pick = [&rng](int32_t lo, int32_t hi) {
+        return std::uniform_int_distribution<int32_t>(lo, hi)(rng);
+    };
+    Texture texture;
+    ASSERT_TRUE(texture.allocate(64, 64));
+    for (int i = 0; i < 64 * 64; ++i) texture.pixels[i] = static_cast<uint16_t>(pick(0, 3) ? pick(1, 0xFFFF) : 0);
+    // Without the tests; with them in the lanes (where the machine has them); scalar.
+    Scene all, lanes, scalar;
+    all.queue->screenDrops = false;
+    scalar.queue->avx2MeshForms = false;
+    Scene* scenes[3] = {&all, &lanes, &scalar};
+    auto lists = [](const RenderQueue& q, const std::vector<Face>& f) {
+        std::vector<std::vector<int>> out;
+        for (int b = 0; b < RenderQueue::kBucketCount; ++b) {
+            for (const Drawable* d = q.buckets[b]; d; d = d->next)
+                out.push_back({b, static_cast<int>(static_cast<const Face*>(d) - f.data())});
+        }
+        return out;
+    };
+    int filedAll = 0, filedTested = 0;
+    const size_t pixels = RenderQueue().width * static_cast<size_t>(RenderQueue().height);
+    for (int round = 0; round < 420; ++round) {
+        const int style = round % RenderQueue::kMeshStyleCount;
+        const bool doubleSided = round % 3 == 2;
+        // Rounds by 5: inside the view (three in five), across a side, across the near limit.
+        const int kind = round % 5 < 3 ? 0 : round % 5 == 3 ? 1 : 2;
+        const int32_t cz = kind == 2 ? -pick(70, 120) : -pick(80, 20000);
+        // Faces about this many pixels across.
+        const int32_t size = std::vector<int32_t>{1, 1, 2, 3, 8, 40}[round % 6];
+        const int32_t r = std::max(1, -cz * size / 260);
+        const int32_t cx = kind == 1 ? (pick(0, 1) ? cz / 2 : -cz / 2) : pick(cz / 3, -cz / 3);
+        const int32_t cy = pick(cz / 2, -cz / 2);
+        std::vector<Vertex> v[3];
+        for (int i = 0; i < 40; ++i) {
+            v[0].push_back(at(cx + pick(-r, r), cy + pick(-r, r), cz + pick(-r, r)));
+        }
+        if (kind == 2) v[0][0].objectZ = -20;  // near
+        v[2] = v[1] = v[0];
+        std::vector<Face> f[3];
+        for (int k = 0; k < 3; ++k) {
+            f[k].resize(70);
+            std::mt19937 faces(round);
+            for (Face& face : f[k]) {
+                for (FaceCorner& c : face.corners) {
+                    c.vertex = &v[k][faces() % 40];
+                    c.u = static_cast<int32_t>(faces() % 2048);
+                    c.v = static_cast<int32_t>(faces() % 2048);
+                }
+                face.texture = &texture;
+            }
+        }
+        for (int k = 0; k < 3; ++k) {
+            scenes[k]->rasterizer->clear(0);
+            scenes[k]->beginFrame(Vec3(), 0, 0, 0);
+            scenes[k]->queue->submitMesh(v[k].data(), 40, f[k].data(), 70,
+                                         scenes[k]->rasterizer.get(), style, doubleSided, true);
+        }
+        ASSERT_EQ(lists(*lanes.queue, f[1]), lists(*scalar.queue, f[2])) << "round " << round;
+        for (size_t i = 0; i < f[0].size(); ++i) {
+            ASSERT_EQ(f[1][i].flags, f[0][i].flags) << "round " << round << " face " << i;
+            ASSERT_EQ(f[2][i].flags, f[0][i].flags) << "round " << round << " face " << i;
+            filedAll += f[0][i].filedFrame == all.queue->frame;
+            filedTested += f[1][i].filedFrame == lanes.queue->frame;
+        }
+        for (Scene* s : scenes) s->flush();
+        for (int k = 1; k < 3; ++k) {
+            const uint16_t* a = all.rasterizer->colourBuffer;
+            const uint16_t* b = scenes[k]->rasterizer->colourBuffer;
+            for (size_t p = 0; p < pixels; ++p)
+                ASSERT_EQ(b[p], a[p]) << "round " << round << " scene " << k << " pixel " << p;
+        }
+    }
+    // Most faces a pixel or two across draw nothing: many are left out, not all.
+    EXPECT_LT(filedTested, filedAll * 3 / 4);
+    EXPECT_GT(filedTested, filedAll / 8);
 }
 
 TEST(RenderQueue, MeshStylesKeepEnvironmentOnlyOnMarkedFaces) {

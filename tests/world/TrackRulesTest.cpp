@@ -188,6 +188,9 @@ TEST(TrackRules, ObjectMeshSubmission) {
     o.faceCount = 2;
 
     Scene scene;
+    // Filed as the camera-space tests decide (on the screen the faces turn away: the
+    // queue's screen tests would leave them out).
+    scene.queue->screenDrops = false;
     scene.beginFrame(Vec3(), 0, 0, 0);
     o.submitMesh(scene, textures);
     // The pools are counted as used; the mesh's own faces and vertices are filed.
