@@ -109,17 +109,17 @@ TEST_F(CameraViewStrip, PlayerViewsTracksideOverheadAndTheHelicopterChase) {
     }
     expectLookedAt({
         {"cockpit", 0x3dc3774d3cdfdaf8ull},
-        {"chase-near", 0x193180b5c480103full},
-        {"chase-middle", 0xa1d5c37e13e12feaull},
-        {"chase-far", 0x3b3ab7ef49b1df3dull},
+        {"chase-near", 0xd216652bbc32ea78ull},
+        {"chase-middle", 0xe71ca05392c098a9ull},
+        {"chase-far", 0x83007821b167601dull},
         {"cockpit-back", 0x60c65fca24a88cfull},
-        {"chase-near-back", 0x2ce6558c258186a9ull},
-        {"chase-middle-back", 0x2ce6558c258186a9ull},
-        {"chase-far-back", 0x2ce6558c258186a9ull},
-        {"trackside", 0xc0b5ff96c63561b7ull},
-        {"car-side", 0xbfe387b628249da8ull},
-        {"overhead", 0x0109d44c058e9e8aull},
-        {"helicopter-chase", 0xe734bdf3e007dfa9ull},
+        {"chase-near-back", 0x95932c3df8ef2b98ull},
+        {"chase-middle-back", 0x95932c3df8ef2b98ull},
+        {"chase-far-back", 0x95932c3df8ef2b98ull},
+        {"trackside", 0xc8897aa6a9e840a8ull},
+        {"car-side", 0x4c4c596549ecbd12ull},
+        {"overhead", 0x1d756ed89a496ac3ull},
+        {"helicopter-chase", 0xad44989262e3d0d4ull},
     });
     EXPECT_TRUE(heliSent_);
 }
@@ -137,12 +137,12 @@ TEST_F(CameraViewStrip, TheStartFlybyAsTheRaceStepPlaysIt) {
     }
     EXPECT_EQ(race().camera.mode, kCameraChaseFar);
     expectLookedAt({
-        {"flyby-40", 0x1b34881a45a96f49ull},
-        {"flyby-100", 0x324184676d3987f9ull},
-        {"flyby-140", 0x5e78c290dfc1aff4ull},
-        {"flyby-180", 0x113d6caea66d4f9bull},
-        {"flyby-216", 0x10122fad251625ecull},
-        {"flyby-240", 0x99c9cdbc4fd25c20ull},
+        {"flyby-40", 0x4230097a34472305ull},
+        {"flyby-100", 0x254a4347a6ab5b31ull},
+        {"flyby-140", 0x395221b5566a2ec8ull},
+        {"flyby-180", 0x7c32a50c39cb4a72ull},
+        {"flyby-216", 0x330aa95a1d210729ull},
+        {"flyby-240", 0x469ecc47a9e345b3ull},
     });
 }
 
@@ -156,7 +156,7 @@ TEST_F(CameraViewStrip, AKeyInTheFlyOverStartsTheRaceInTheChaseLens) {
     EXPECT_EQ(race().camera.mode, kCameraChaseFar);
     EXPECT_EQ(race().camera.focalLength, Camera::kDefaultFocalLength);
     shoot("flyby-skipped");
-    expectLookedAt({{"flyby-skipped", 0xfb1c5ecfb0082be4ull}});
+    expectLookedAt({{"flyby-skipped", 0x6a11ecf590c7ebefull}});
 }
 
 TEST_F(CameraViewStrip, EachCrashPathPlaysOnTheCrashedCar) {
@@ -188,16 +188,16 @@ TEST_F(CameraViewStrip, EachCrashPathPlaysOnTheCrashedCar) {
     ASSERT_EQ(race().camera.pathCount, 5);
     for (int path = 0; path < 5; ++path) crash(path, {1, tumble / 3, 2 * tumble / 3, tumble - 1});
     expectLookedAt({
-        {"path0-1", 0x77362c60380f74a2ull},  {"path0-16", 0xc2b28c1a68c8946full},
-        {"path0-32", 0xc917f25ea23b2df6ull}, {"path0-48", 0xe4c6a897ac82d2e6ull},
-        {"path1-1", 0xa9f926f7de5efcbdull},  {"path1-16", 0x099cf753ceb95e70ull},
-        {"path1-32", 0x45361b30893f5f03ull},  {"path1-48", 0x31af86e603fc2cfaull},
-        {"path2-1", 0x556c0bda615afc0eull},  {"path2-16", 0x9dd84c817ca786a9ull},
-        {"path2-32", 0x7718f82d0a643c76ull}, {"path2-48", 0x6b128cfc0cd99b22ull},
-        {"path3-1", 0xccce3d0f935f530eull},  {"path3-16", 0x42281bd8f0aa0f37ull},
-        {"path3-32", 0x56ac0ec3699d4889ull}, {"path3-48", 0x111128156c3a70b1ull},
-        {"path4-1", 0x0c7017237c9c4e1eull},  {"path4-16", 0xb5b9b674eda53b95ull},
-        {"path4-32", 0x9922e34173b1912dull}, {"path4-48", 0x3fa5cb361709e925ull},
+        {"path0-1", 0x4a8b8ddcdada49a9ull},  {"path0-16", 0x820e3ca1ee2ab11aull},
+        {"path0-32", 0xe188d9e3e6b15e22ull}, {"path0-48", 0x0f6de05f91842649ull},
+        {"path1-1", 0xc8d7000a386969e1ull},  {"path1-16", 0x8e50fd8e848b06d4ull},
+        {"path1-32", 0xc1239a42772018b6ull},  {"path1-48", 0x98ab2c2cff73f53cull},
+        {"path2-1", 0x076fc4bd5834b958ull},  {"path2-16", 0x2e83c8f532571c99ull},
+        {"path2-32", 0x7718f82d0a643c76ull}, {"path2-48", 0x7e36021c6c11bd15ull},
+        {"path3-1", 0x4e00f19648cc3478ull},  {"path3-16", 0xbe2fe9e5b990388aull},
+        {"path3-32", 0x4a5f16f6867568b3ull}, {"path3-48", 0x3956844269401a8cull},
+        {"path4-1", 0xce8f1b176d0db63aull},  {"path4-16", 0x16efa5594f7cba70ull},
+        {"path4-32", 0xa8c34f65cc687aaaull}, {"path4-48", 0x2eb54d265a2c6d5dull},
     });
 }
 

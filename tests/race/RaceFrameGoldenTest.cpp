@@ -76,16 +76,16 @@ void effectsRun(RaceScene& r, Game& g, int32_t mode) {
 
 TEST(RaceFrameGolden, LookedAtFrames) {
     const Shot shots[] = {
-        {"city0-trackside", 0, false, 0, 100, nullptr, 6801522311917731952u},
+        {"city0-trackside", 0, false, 0, 100, nullptr, 13622615549088052570u},
         {"city0-rev", 0, true, 3, 100, chase, 10436352097515923747u},
-        {"city1", 1, false, 5, 100, chase, 15314937153609583996u},
+        {"city1", 1, false, 5, 100, chase, 10341241639659233210u},
         {"city2", 2, false, 8, 100, chase, 6725797707430692845u},
-        {"city3", 3, false, 2, 100, chase, 12495511757159704615u},
-        {"city3-rev", 3, true, 6, 100, chase, 4923861856516313256u},
-        {"city4", 4, false, 10, 100, chase, 8578099739741552824u},
-        {"city5", 5, false, 12, 100, chase, 1372630245448668516u},
-        {"flyby-early", 1, false, 4, 12, nullptr, 15742640772683303987u},
-        {"flyby-late", 1, false, 4, 44, nullptr, 954537106918297060u},
+        {"city3", 3, false, 2, 100, chase, 578826299905383435u},
+        {"city3-rev", 3, true, 6, 100, chase, 3110556664495063800u},
+        {"city4", 4, false, 10, 100, chase, 9728229682884010421u},
+        {"city5", 5, false, 12, 100, chase, 15685235292684528740u},
+        {"flyby-early", 1, false, 4, 12, nullptr, 5772068680840190051u},
+        {"flyby-late", 1, false, 4, 44, nullptr, 8998058832432369118u},
         {"cockpit", 1, false, 7, 100, [](RaceScene& r, Game&) { view(r, kCameraCockpit); },
          5688793771501024694u},
         {"night-lights", 2, false, 1, 100,
@@ -94,7 +94,7 @@ TEST(RaceFrameGolden, LookedAtFrames) {
              for (int i = 0; i < 8; ++i)
                  if (Car* c = r.cars.at(i)) c->flags |= kCarBrakeLights;
          },
-         14808575165889038844u},
+         6174996789713346758u},
         {"nitro-blur", 0, false, 9, 100,
          [](RaceScene& r, Game&) {
              Car& p = *r.playerCar();
@@ -105,11 +105,11 @@ TEST(RaceFrameGolden, LookedAtFrames) {
              p.flags |= kCarNitro;
              view(r, kCameraChaseFar);
          },
-         17560533166679751420u},
+         1338126013980011984u},
         {"car-effects", 2, false, 0, 100,
-         [](RaceScene& r, Game& g) { effectsRun(r, g, kCameraChaseNear); }, 17667124027004190939u},
+         [](RaceScene& r, Game& g) { effectsRun(r, g, kCameraChaseNear); }, 1166088376412983997u},
         {"car-effects-side", 3, false, 4, 100,
-         [](RaceScene& r, Game& g) { effectsRun(r, g, kCameraTrackside); }, 5412556100234467069u},
+         [](RaceScene& r, Game& g) { effectsRun(r, g, kCameraTrackside); }, 15932820670382936302u},
         {"bike-crash", 4, false, 10, 100,
          [](RaceScene& r, Game&) {
              Car& p = *r.playerCar();
@@ -121,9 +121,9 @@ TEST(RaceFrameGolden, LookedAtFrames) {
              }
              view(r, kCameraChaseMiddle);
          },
-         17999011218875311652u},
+         15403569627938478652u},
         {"city2-racing", 2, false, 8, 560, nullptr, 16926399271715992637u, true},
-        {"city5-racing-bike", 5, true, 11, 480, nullptr, 13850625857476153538u, true},
+        {"city5-racing-bike", 5, true, 11, 480, nullptr, 176634445873916887u, true},
     };
     TestDataFolder data;
     RaceHarness::Options o;

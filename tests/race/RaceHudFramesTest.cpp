@@ -68,9 +68,9 @@ TEST(RaceHudFrames, StartMidLapAndFinishOfARaceWithThePlayersKeys) {
     shots.push_back({"finish", shot("finish")});
 
     const std::pair<const char*, uint64_t> looked[] = {
-        {"start", 0x2e4f3dcf20abec78ull},
-        {"mid-lap", 0x094f8c82f53ef669ull},
-        {"finish", 0x205f29536aa892f9ull},
+        {"start", 0x2ca3f1dca89a6ff7ull},
+        {"mid-lap", 0x09723d5291a8ec1cull},
+        {"finish", 0xaa4620416570a40dull},
     };
     ASSERT_EQ(shots.size(), std::size(looked));
     for (size_t i = 0; i < shots.size(); ++i)

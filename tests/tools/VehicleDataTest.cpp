@@ -15,6 +15,7 @@
 #include "platform/HostFiles.h"
 #include "tests/support/TestDataFolder.h"
 #include "tests/world/TestWorldObject.h"
+#include "tools/gen/CarBody.h"
 #include "tools/gen/CarCatalogue.h"
 #include "tools/gen/CarDescriptions.h"
 #include "tools/gen/TrafficDesigns.h"
@@ -164,7 +165,7 @@ TEST_F(VehicleData, RaceMeshesStayWithinTheirFaceBudgets) {
     // built but never raced.
     constexpr int kCarHigh = 840, kCarLow = 260, kKitLow = 320, kBikeHigh = 840, kBikeLow = 610;
     constexpr int kPolice = 270, kPoliceBike = 700, kHelicopter = 240;
-    constexpr int kTraffic = 310, kTrafficBig = 450, kCarrier = 930;
+    constexpr int kTraffic = 310, kTrafficBig = 450, kCarrier = 840;
     for (int m = 0; m < vehicle::kCatalogueVehicles; ++m) {
         const CarFile f = carFile(defaultCarLooks()[m].model);
         const bool bike = m >= 9;
@@ -227,14 +228,19 @@ TEST_F(VehicleData, ReflectionTablesVinylsWheelsAndTraffic) {
         Texture body(("Cars\\" + looks[m].model + ".rle").c_str(), true, nullptr, true);
         ASSERT_EQ(body.width, 256);
         ASSERT_EQ(body.height, 256);
-        int reflecting = 0;
+        int reflecting = 0, swatches = 0;
         for (int i = 0; i < 128 * 256; ++i) {
             const int a = env[2 * i] | env[2 * i + 1] << 8;
             if (a == 0) continue;
             ++reflecting;
             EXPECT_LT(a / 240, 160) << i;  // the upper screen
+            // Entry rows are doubled texture rows; side rows count up from the middle.
+            swatches += i % 256 >= vehicle::kSwatchU0 && 63 - i / 512 >= vehicle::kSwatchRho0;
         }
         EXPECT_GT(reflecting, 128 * 256 / 3);
+        // The flat-shaded parts' swatch block reflects nothing (one entry would tint a
+        // whole part with one screen point).
+        EXPECT_EQ(swatches, 0);
         // A vinyl only weighs on texels of the body texture.
         for (size_t v = 0; v < looks[m].stickers.size(); ++v) {
             Texture vinyl(("Cars\\" + looks[m].stickers[v] + ".rle").c_str(), true, nullptr, true);

@@ -233,6 +233,10 @@ std::vector<uint16_t> envTable(const std::vector<BakedTexel>& body, int rowsPerS
         const int fileRow = i / 2;
         if (fileRow >= rowsPerSide) break;
         for (int x = 0; x < width; ++x) {
+            // The swatch block's flat parts have no surface of their own to reflect
+            // by: a texel there took its sample from a neighbouring face, so a whole
+            // part would tint with one screen point's colour.
+            if (x >= kSwatchU0 && rowsPerSide - 1 - fileRow >= kSwatchRho0) continue;
             const BakedTexel& b = body[static_cast<size_t>(fileRow) * width + x];
             const bool paint = isMaterial(b.index, Material::Paint);
             const bool glass = isMaterial(b.index, Material::Glass);

@@ -78,7 +78,7 @@ bool isPaint(uint8_t index);
 
 // The "_env.tab" words: for the texture's 128 upper (doubled) rows, the screen
 // offset y x 240 + x whose picture a texel reflects, 0 for texels that do not
-// reflect (lamps, trim, tyres).
+// reflect (lamps, trim, tyres, the swatch block's flat-shaded parts).
 std::vector<uint16_t> envTable(const std::vector<BakedTexel>& body, int rowsPerSide);
 
 // A vinyl: shapes whose inside gets the weight (31 = the tint alone), softened at

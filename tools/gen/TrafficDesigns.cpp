@@ -90,6 +90,14 @@ void commonRear(CarArt& a, const BodyShape& s, float lampY, float lampX0, float 
                               Effect::Fill, 0.2f));
 }
 
+// The faces added since `from` that other parts hide are left out.
+void dropHidden(HalfMesh& m, size_t from,
+                const std::function<bool(const HalfMesh&, const Tri&)>& hidden) {
+    m.tris.erase(std::remove_if(m.tris.begin() + static_cast<long>(from), m.tris.end(),
+                                [&](const Tri& t) { return hidden(m, t); }),
+                 m.tris.end());
+}
+
 void pillars(CarArt& a, float z, float width) {
     a.features.push_back(side(Shape::box(z - width / 2, 30, z + width / 2, 200), Material::Trim,
                               Effect::Fill, 0, kGlassTags | tagBit(kTagPillar)));
@@ -365,11 +373,14 @@ TrafficDesign design(const std::string& name) {
         // Trailer decks, posts, the ramp and the cars carried.
         boxPart(m, {0, 30, -104}, {46, 38, 250}, Material::Accent);
         boxPart(m, {0, 88, -70}, {46, 92, 230}, Material::Accent);
+        // The posts' tops are under the upper deck.
         for (int i = 0; i < 5; ++i)
-            boxPart(m, {42, 38, -60.0f + 70 * i}, {46, 88, -56.0f + 70 * i}, Material::Trim);
+            boxPart(m, {42, 38, -60.0f + 70 * i}, {46, 88, -56.0f + 70 * i}, Material::Trim,
+                    false);
+        // The ramp's upper end lies against the lower deck's.
         const std::vector<V3> rf = {{0, 30, 250}, {40, 30, 250}, {40, 38, 250}, {0, 38, 250}};
         const std::vector<V3> rb = {{0, 1, 300}, {40, 1, 300}, {40, 3, 300}, {0, 3, 300}};
-        prismPart(m, rf, rb, Material::Chrome, true, true);
+        prismPart(m, rf, rb, Material::Chrome, false, true);
         for (int deck = 0; deck < 2; ++deck) {
             const float y = deck ? 92 : 38, z0 = deck ? -40 : 20;
             for (int c = 0; c < 2; ++c) {
@@ -377,8 +388,12 @@ TrafficDesign design(const std::string& name) {
                 boxPart(m, {0, y + 4, z}, {30, y + 22, z + 80},
                         c ? Material::Paint : Material::Plate);
                 boxPart(m, {0, y + 22, z + 20}, {26, y + 34, z + 58}, Material::Glass);
+                const size_t wheels = m.tris.size();
                 tubePart(m, {33, y + 8, z + 14}, {26, y + 8, z + 14}, 8, 6, Material::Trim);
                 tubePart(m, {33, y + 8, z + 66}, {26, y + 8, z + 66}, 8, 6, Material::Trim);
+                // Their inner ends stand inside the car's body.
+                dropHidden(m, wheels,
+                           [](const HalfMesh& h, const Tri& t) { return h.normal(t).x < -0.99f; });
             }
         }
         for (float z : {150.0f, 200.0f})
