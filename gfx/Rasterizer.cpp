@@ -153,6 +153,27 @@ inline bool leanRange(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2
     return (bits(x0) | bits(y0) | bits(x1) | bits(y1) | bits(x2) | bits(y2)) < 2u * kLeanLimit;
 }
 
+// One row of the plain keyed copy of a square texture 32 to 256 wide from the whole
+// pixel xL to xR (exclusive), as the row fillers draw a one-row run (their pixels are
+// spanAffineReference's): drawn when xL is inside the width, xR at least 1 and past
+// xL; u and v (16.16 texels, 32 bits) step by the gradients, over the clipped pixels
+// too. A face one row high pays no filler set-up.
+inline void plainRow(uint16_t* row, int width, const TexelSource& t, int64_t xL, int64_t xR,
+                     uint32_t u, uint32_t v, uint32_t du, uint32_t dv) {
+    if (xL >= width || xR < 1 || xL >= xR) return;
+    if (xL < 0) {
+        const uint32_t skipped = static_cast<uint32_t>(-xL);
+        u += skipped * du;
+        v += skipped * dv;
+        xL = 0;
+    }
+    if (xR > width) xR = width;
+    for (int64_t x = xL; x < xR; ++x, u += du, v += dv) {
+        const uint16_t texel = t.texels[t.index(u, v)];
+        if (texel != 0) row[x] = texel;
+    }
+}
+
 // Faces in a row mostly share a texture: the binding stands while the texture
 // still has the texels and sides it was bound with (everything else follows from them).
 bool bindUnlessBound(const Texture* texture, TexelSource& out) {
@@ -482,9 +503,9 @@ inline __attribute__((always_inline)) bool Rasterizer::drawTexturedLean(const Fa
     gradientV = (((vM - vT) - (((vB - vT) * f + 0x7fff) >> 16)) * scale) >> shift;
     // affineRowsSpan's first test in place: most faces are plain and square.
     const uint32_t plainLog2 = static_cast<uint32_t>(texels.squareLog2) - 5;
-    const RowsSpan fill = span == TexturedSpan::Affine     ? ((shadeMode & ~4) == 0 && plainLog2 < 4
-                                                                  ? kPlainAffineRows[plainLog2]
-                                                                  : affineRowsSpan())
+    const bool plain = span == TexturedSpan::Affine && (shadeMode & ~4) == 0 && plainLog2 < 4;
+    const RowsSpan fill = span == TexturedSpan::Affine     ? (plain ? kPlainAffineRows[plainLog2]
+                                                                    : affineRowsSpan())
                           : span == TexturedSpan::Additive ? additiveRowsSpan()
                                                            : shadowRowsSpan();
     SpanRows rows;
@@ -495,6 +516,13 @@ inline __attribute__((always_inline)) bool Rasterizer::drawTexturedLean(const Fa
     if (yB - yT == 1) {
         if (yT < 0) return true;
         const bool longLeft = w > 0;
+        if (plain) {
+            plainRow(target + yT * width_, width_, texels, longLeft ? xT : xM, longLeft ? xM : xT,
+                     static_cast<uint32_t>((longLeft ? uT : uM) * 4096),
+                     static_cast<uint32_t>((longLeft ? vT : vM) * 4096),
+                     static_cast<uint32_t>(gradientU), static_cast<uint32_t>(gradientV));
+            return true;
+        }
         rows.y = yT;
         rows.until = yT + 1;
         rows.left = {(longLeft ? xT : xM) * 65536, (longLeft ? uT : uM) * 4096,

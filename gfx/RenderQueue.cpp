@@ -937,6 +937,7 @@ inline __attribute__((always_inline, target("avx2"))) void fileEightFaces(const 
                                                                           const Lanes16& l, Face* f,
                                                                           __m256i mask) {
     __m256i off[3];
+#pragma GCC unroll 3
     for (int k = 0; k < 3; ++k) {
         // The low half of each corner pointer.
         const __m256i p =
@@ -949,6 +950,7 @@ inline __attribute__((always_inline, target("avx2"))) void fileEightFaces(const 
     unsigned pass = 0xFF;
     __m256i xs[3], ys[3];
     if (!kDoubleSided || (kScreen && !kInside)) {
+#pragma GCC unroll 3
         for (int k = 0; k < 3; ++k) {
             xs[k] = gatherLanes<kMasked>(l.xs, off[k], mask);
             ys[k] = gatherLanes<kMasked>(l.ys, off[k], mask);
@@ -989,6 +991,7 @@ inline __attribute__((always_inline, target("avx2"))) void fileEightFaces(const 
         __m256i sx[3], sy[3];
         if (kInside) {
             // Projected with the mesh (projectVerticesAvx2).
+#pragma GCC unroll 3
             for (int k = 0; k < 3; ++k) {
                 sx[k] = gatherLanes<kMasked>(l.sxs, off[k], mask);
                 sy[k] = gatherLanes<kMasked>(l.sys, off[k], mask);
@@ -996,6 +999,7 @@ inline __attribute__((always_inline, target("avx2"))) void fileEightFaces(const 
         } else {
             const __m256i zs[3] = {az, bz, cz};
             const ProjectionLanes p(m);
+#pragma GCC unroll 3
             for (int k = 0; k < 3; ++k) projectLanes(p, xs[k], ys[k], zs[k], sx[k], sy[k]);
         }
         keep = screenKeepsLanes<kInside>(m, sx, sy, either);

@@ -426,3 +426,41 @@ TEST(Rasterizer, LeanWalksMatchTheReferenceWalksAtTheScreenBorders) {
         ASSERT_EQ(frameHash(fast), frameHash(reference)) << "triangle " << n << " flags " << flags;
     }
 }
+
+// Faces one row high (two corners on a row, the third on the next: a flat top; or a
+// pointed top, which draws nothing) in the plain form the lean walk draws itself,
+// against the reference walk: textures 32 to 256 wide, shade modes 0 and 4 (and 3,
+// which the fillers draw), rows across the screen's borders, the left corner past the
+// left side, texture positions wrapping.
+TEST(Rasterizer, OneRowFacesMatchTheReferenceWalk) {
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> xs(-60, 300), ys(-2, 321), uv(-40000, 40000), span(-30, 30);
+    Rasterizer fast, reference;
+    reference.useReferenceSpans = true;
+    int drawn = 0;
+    for (int width : {32, 64, 128, 256}) {
+        auto texture = noiseTexture(width, width, width + 3);
+        for (int n = 0; n < 1500; ++n) {
+            const int y = ys(rng), x = xs(rng);
+            const bool pointed = n % 5 == 4;
+            Point p[3] = {{x, y, uv(rng), uv(rng), 300},
+                          {x + span(rng), pointed ? y + 1 : y, uv(rng), uv(rng), 300},
+                          {x + span(rng), y + 1, uv(rng), uv(rng), 300}};
+            std::shuffle(p, p + 3, rng);
+            const int32_t mode = n % 7 == 0 ? 3 : n % 2 == 0 ? 4 : 0;
+            for (Rasterizer* r : {&fast, &reference}) {
+                std::fill_n(r->colourBuffer, 240 * 320, uint16_t{0x1111});
+                r->shadeMode = mode;
+                r->addColour = 0x0841;
+            }
+            Triangle t(p[0], p[1], p[2], texture.get());
+            fast.drawTriangle(t.face, 0);
+            reference.drawTriangle(t.face, 0);
+            ASSERT_EQ(frameHash(fast), frameHash(reference))
+                << "width " << width << " triangle " << n << " mode " << mode;
+            drawn += std::count_if(fast.colourBuffer, fast.colourBuffer + 240 * 320,
+                                   [](uint16_t c) { return c != 0x1111; }) > 0;
+        }
+    }
+    EXPECT_GT(drawn, 4 * 1500 / 3);
+}
