@@ -82,8 +82,8 @@ TEST(RaceFrameGolden, LookedAtFrames) {
         {"city2", 2, false, 8, 100, chase, 6725797707430692845u},
         {"city3", 3, false, 2, 100, chase, 578826299905383435u},
         {"city3-rev", 3, true, 6, 100, chase, 3110556664495063800u},
-        {"city4", 4, false, 10, 100, chase, 9728229682884010421u},
-        {"city5", 5, false, 12, 100, chase, 15685235292684528740u},
+        {"city4", 4, false, 10, 100, chase, 12590453532233667582u},
+        {"city5", 5, false, 12, 100, chase, 18076539425763404400u},
         {"flyby-early", 1, false, 4, 12, nullptr, 5772068680840190051u},
         {"flyby-late", 1, false, 4, 44, nullptr, 8998058832432369118u},
         {"cockpit", 1, false, 7, 100, [](RaceScene& r, Game&) { view(r, kCameraCockpit); },
@@ -105,7 +105,7 @@ TEST(RaceFrameGolden, LookedAtFrames) {
              p.flags |= kCarNitro;
              view(r, kCameraChaseFar);
          },
-         1338126013980011984u},
+         9537457799461101543u},
         {"car-effects", 2, false, 0, 100,
          [](RaceScene& r, Game& g) { effectsRun(r, g, kCameraChaseNear); }, 1166088376412983997u},
         {"car-effects-side", 3, false, 4, 100,
@@ -121,9 +121,9 @@ TEST(RaceFrameGolden, LookedAtFrames) {
              }
              view(r, kCameraChaseMiddle);
          },
-         15403569627938478652u},
+         13580292738406502205u},
         {"city2-racing", 2, false, 8, 560, nullptr, 16926399271715992637u, true},
-        {"city5-racing-bike", 5, true, 11, 480, nullptr, 176634445873916887u, true},
+        {"city5-racing-bike", 5, true, 11, 480, nullptr, 546243000360625793u, true},
     };
     TestDataFolder data;
     RaceHarness::Options o;

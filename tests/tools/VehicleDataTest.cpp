@@ -151,10 +151,21 @@ TEST_F(VehicleData, MeshesKeepTheRulesOfTheCarCode) {
     }
 }
 
-// Faces the race draws of a model (both halves, as the loader mirrors it).
+// Faces the race draws of a model (both halves, as the loader mirrors it); none of
+// them with its corners on one line (it would draw nothing, or a speck).
 int drawnFaces(const std::string& path) {
     obj::File f;
     EXPECT_TRUE(readObjFile(path.c_str(), f, false)) << path;
+    int lines = 0;
+    for (const obj::FaceRecord& r : f.faces) {
+        int64_t d[2][3];
+        for (int k = 0; k < 2; ++k)
+            for (int j = 0; j < 3; ++j)
+                d[k][j] = int64_t{f.coords[3 * r.index[k + 1] + j]} - f.coords[3 * r.index[0] + j];
+        lines += d[0][1] * d[1][2] == d[0][2] * d[1][1] && d[0][2] * d[1][0] == d[0][0] * d[1][2] &&
+                 d[0][0] * d[1][1] == d[0][1] * d[1][0];
+    }
+    EXPECT_EQ(lines, 0) << path;
     return 2 * static_cast<int>(f.faces.size());
 }
 
@@ -163,8 +174,8 @@ TEST_F(VehicleData, RaceMeshesStayWithinTheirFaceBudgets) {
     // wide in the chase; opponents, pursuers and traffic are low detail and far smaller
     // (15..40 pixels wide). Opponents race the stock body; the kits' low details are
     // built but never raced.
-    constexpr int kCarHigh = 840, kCarLow = 260, kKitLow = 320, kBikeHigh = 840, kBikeLow = 610;
-    constexpr int kPolice = 270, kPoliceBike = 700, kHelicopter = 240;
+    constexpr int kCarHigh = 840, kCarLow = 260, kKitLow = 320, kBikeHigh = 770, kBikeLow = 600;
+    constexpr int kPolice = 270, kPoliceBike = 680, kHelicopter = 240;
     constexpr int kTraffic = 310, kTrafficBig = 450, kCarrier = 840;
     for (int m = 0; m < vehicle::kCatalogueVehicles; ++m) {
         const CarFile f = carFile(defaultCarLooks()[m].model);

@@ -292,6 +292,33 @@ std::vector<V3> roundSection(float z, float yBottom, float yTop, float halfWidth
     return s;
 }
 
+// Whether a point lies inside a closed loft of sections like roundSection's (each
+// convex, from the middle line at the bottom round the +x side to the top), or on
+// its skin: the sections bracketing its z, blended, hold it.
+bool insideLoft(const std::vector<std::vector<V3>>& sections, V3 p) {
+    constexpr float kSkin = 0.05f;
+    const float z0 = sections.front().front().z, z1 = sections.back().front().z;
+    if (p.z < z0 - kSkin || p.z > z1 + kSkin) return false;
+    size_t i = 0;
+    while (i + 2 < sections.size() && p.z > sections[i + 1].front().z) ++i;
+    const float za = sections[i].front().z, zb = sections[i + 1].front().z;
+    const float t = std::clamp((p.z - za) / std::max(1e-3f, zb - za), 0.0f, 1.0f);
+    std::vector<V3> ring;
+    for (size_t k = 0; k < sections[i].size(); ++k)
+        ring.push_back(lerp(sections[i][k], sections[i + 1][k], t));
+    // The half outline closed by the middle line, counter-clockwise in (x, y).
+    const float x = std::fabs(p.x);
+    for (size_t k = 0; k < ring.size(); ++k) {
+        const V3 a = ring[k], b = ring[(k + 1) % ring.size()];
+        const float ex = b.x - a.x, ey = b.y - a.y;
+        const float len = std::sqrt(ex * ex + ey * ey);
+        if (len < 1e-4f) continue;
+        // Outside when right of the edge by more than the skin.
+        if ((ex * (p.y - a.y) - ey * (x - a.x)) / len < -kSkin) return false;
+    }
+    return true;
+}
+
 void bikeModel(int which, HalfMesh& m, bool low, int lowWheelChart) {
     const BikeSpec b = bikeSpec(which);
     BodyShape wheels;
@@ -310,7 +337,9 @@ void bikeModel(int which, HalfMesh& m, bool low, int lowWheelChart) {
              Material::Chrome);
     tubePart(m, {3, head.y, head.z + 1}, {13, head.y + (b.fairing ? 0 : 4), head.z + 4}, 1.0f,
              tubeSides, Material::Trim);
-    tubePart(m, {4.5f, 37, head.z + 3}, {6.5f, 18, zr - 22}, 1.6f, tubeSides, Material::Accent);
+    // The frame's upper end is inside the tank.
+    tubePart(m, {4.5f, 37, head.z + 3}, {6.5f, 18, zr - 22}, 1.6f, tubeSides, Material::Accent, 0,
+             false);
     tubePart(m, {5.5f, 18, zr - 22}, {b.rear.x + 1.5f, b.rear.radius, zr}, 1.7f, tubeSides,
              Material::Accent);
     // A rear hugger over the wheel and the subframe under the tail.
@@ -323,7 +352,8 @@ void bikeModel(int which, HalfMesh& m, bool low, int lowWheelChart) {
     if (!b.fairing) boxPart(m, {0, 14, zf + 8}, {8, 28, zf + 13}, Material::Grille);  // radiator
     // Exhausts: the header along the engine, a silencer beside the tail.
     const float ze = b.tailEnd - 2;
-    tubePart(m, {5, 9, zf + 16}, {7.5f, 15, ze - 14}, 1.6f, tubeSides, Material::Chrome);
+    tubePart(m, {5, 9, zf + 16}, {7.5f, 15, ze - 14}, 1.6f, tubeSides, Material::Chrome, 0, true,
+             false);  // its end inside the silencer
     tubePart(m, {7.5f, 15, ze - 14}, {7.5f, 20, ze}, 2.8f, tubeSides, Material::Chrome, -0.1f);
 
     // Tank, seat and tail in paint (lofted, charted).
@@ -362,6 +392,15 @@ void bikeModel(int which, HalfMesh& m, bool low, int lowWheelChart) {
             f.push_back(roundSection(z, bottom, topY, w, 0.35f, round));
         }
         loftPart(m, f, kTagNose);
+        // What lies wholly inside the fairing (the tank's front, the gearbox case's
+        // face, the bars' and forks' ends) shows from nowhere. The wheels keep their
+        // faces: the race animates them.
+        m.dropFaces(0, [&f](const HalfMesh& h, const Tri& t) {
+            if (t.tag == kTagNose || t.tag == kTagWheel || t.tag == kTagTyre) return false;
+            for (int v : t.v)
+                if (!insideLoft(f, h.points[v])) return false;
+            return true;
+        });
         std::vector<std::vector<V3>> screen;
         for (int i = 0; i <= 2; ++i) {
             const float t = i / 2.0f;
@@ -400,6 +439,7 @@ void bikeModel(int which, HalfMesh& m, bool low, int lowWheelChart) {
     const float front = std::min(zf - 9, zf - 8);
     setLightExtras(m, {0, b.fairing ? 31.0f : 35.0f, front - 1},
                    {0, b.tailTop - 3, b.tailEnd + 0.5f}, {0, 60, 4});
+    m.dropUnusedPoints();
 }
 
 CarArt bikeArt(int which, const BodyShape&) {

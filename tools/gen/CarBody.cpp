@@ -719,7 +719,8 @@ namespace {
 
 // A tube along the middle line: only its x >= 0 half, the loader's mirror makes the
 // rest (a whole tube there would be drawn twice over).
-void halfTube(HalfMesh& m, V3 a, V3 b, float radius, int sides, Material mat, float bias) {
+void halfTube(HalfMesh& m, V3 a, V3 b, float radius, int sides, Material mat, float bias,
+              bool capA, bool capB) {
     a.x = b.x = 0;
     const V3 axis = normalized(b - a);
     const V3 u{1, 0, 0};
@@ -738,16 +739,17 @@ void halfTube(HalfMesh& m, V3 a, V3 b, float radius, int sides, Material mat, fl
         swatchFace(m, ra[k], rb[k + 1], ra[k + 1], mat, bias);
     }
     for (int k = 1; k < half; ++k) {
-        swatchFace(m, ra[0], ra[k], ra[k + 1], mat, bias);
-        swatchFace(m, rb[0], rb[k + 1], rb[k], mat, bias);
+        if (capA) swatchFace(m, ra[0], ra[k], ra[k + 1], mat, bias);
+        if (capB) swatchFace(m, rb[0], rb[k + 1], rb[k], mat, bias);
     }
 }
 
 }  // namespace
 
-void tubePart(HalfMesh& m, V3 a, V3 b, float radius, int sides, Material mat, float bias) {
+void tubePart(HalfMesh& m, V3 a, V3 b, float radius, int sides, Material mat, float bias,
+              bool capA, bool capB) {
     if (std::fabs(a.x) < 0.5f && std::fabs(b.x) < 0.5f) {
-        halfTube(m, a, b, radius, sides, mat, bias);
+        halfTube(m, a, b, radius, sides, mat, bias, capA, capB);
         return;
     }
     const V3 axis = normalized(b - a);
@@ -768,8 +770,8 @@ void tubePart(HalfMesh& m, V3 a, V3 b, float radius, int sides, Material mat, fl
         swatchFace(m, ra[k], rb[k2], ra[k2], mat, bias);
     }
     for (int k = 1; k + 1 < sides; ++k) {
-        swatchFace(m, ra[0], ra[k], ra[k + 1], mat, bias);
-        swatchFace(m, rb[0], rb[k + 1], rb[k], mat, bias);
+        if (capA) swatchFace(m, ra[0], ra[k], ra[k + 1], mat, bias);
+        if (capB) swatchFace(m, rb[0], rb[k + 1], rb[k], mat, bias);
     }
 }
 

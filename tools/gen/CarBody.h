@@ -101,9 +101,11 @@ void boxPart(HalfMesh& m, V3 lo, V3 hi, Material mat, bool top = true);
 // part and is left out (-1: none).
 void prismPart(HalfMesh& m, const std::vector<V3>& front, const std::vector<V3>& back, Material mat,
                bool capFront, bool capBack, int coveredSide = -1);
-// A tube of the given sides from a to b, flat shaded, closed at both ends; on the
-// middle line (both ends within 0.5 of x = 0) only its x >= 0 half.
-void tubePart(HalfMesh& m, V3 a, V3 b, float radius, int sides, Material mat, float bias = 0);
+// A tube of the given sides from a to b, flat shaded, closed at both ends (an end
+// inside another part is left open); on the middle line (both ends within 0.5 of
+// x = 0) only its x >= 0 half.
+void tubePart(HalfMesh& m, V3 a, V3 b, float radius, int sides, Material mat, float bias = 0,
+              bool capA = true, bool capB = true);
 // A lofted part through sections (each from the middle line at the bottom round
 // to the middle line at the top, x >= 0), charted and painted by tag; the ends
 // are closed by fans.

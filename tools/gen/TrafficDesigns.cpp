@@ -90,14 +90,6 @@ void commonRear(CarArt& a, const BodyShape& s, float lampY, float lampX0, float 
                               Effect::Fill, 0.2f));
 }
 
-// The faces added since `from` that other parts hide are left out.
-void dropHidden(HalfMesh& m, size_t from,
-                const std::function<bool(const HalfMesh&, const Tri&)>& hidden) {
-    m.tris.erase(std::remove_if(m.tris.begin() + static_cast<long>(from), m.tris.end(),
-                                [&](const Tri& t) { return hidden(m, t); }),
-                 m.tris.end());
-}
-
 void pillars(CarArt& a, float z, float width) {
     a.features.push_back(side(Shape::box(z - width / 2, 30, z + width / 2, 200), Material::Trim,
                               Effect::Fill, 0, kGlassTags | tagBit(kTagPillar)));
@@ -392,8 +384,8 @@ TrafficDesign design(const std::string& name) {
                 tubePart(m, {33, y + 8, z + 14}, {26, y + 8, z + 14}, 8, 6, Material::Trim);
                 tubePart(m, {33, y + 8, z + 66}, {26, y + 8, z + 66}, 8, 6, Material::Trim);
                 // Their inner ends stand inside the car's body.
-                dropHidden(m, wheels,
-                           [](const HalfMesh& h, const Tri& t) { return h.normal(t).x < -0.99f; });
+                m.dropFaces(wheels,
+                            [](const HalfMesh& h, const Tri& t) { return h.normal(t).x < -0.99f; });
             }
         }
         for (float z : {150.0f, 200.0f})

@@ -59,6 +59,14 @@ void HalfMesh::dropUnusedPoints() {
         if (e >= 0) e = moved[static_cast<size_t>(e)];
 }
 
+void HalfMesh::dropFaces(size_t from,
+                         const std::function<bool(const HalfMesh&, const Tri&)>& hidden) {
+    if (from >= tris.size()) return;
+    tris.erase(std::remove_if(tris.begin() + static_cast<long>(from), tris.end(),
+                              [&](const Tri& t) { return hidden(*this, t); }),
+               tris.end());
+}
+
 V3 HalfMesh::normal(const Tri& t) const {
     const V3 a = points[t.v[0]], b = points[t.v[1]], c = points[t.v[2]];
     return normalized(cross(b - a, c - a));
@@ -165,6 +173,15 @@ obj::File exportObj(const HalfMesh& m, const Atlas& atlas, Layout layout) {
         f.coords.push_back(toCoord(p.z));
     }
     for (const Tri& t : m.tris) {
+        // A face whose corners round onto one line draws nothing.
+        long c[3][3];
+        for (int k = 0; k < 3; ++k) {
+            const V3& p = m.points[t.v[k]];
+            c[k][0] = toCoord(p.x), c[k][1] = toCoord(p.y), c[k][2] = toCoord(p.z);
+        }
+        const long ax = c[1][0] - c[0][0], ay = c[1][1] - c[0][1], az = c[1][2] - c[0][2];
+        const long bx = c[2][0] - c[0][0], by = c[2][1] - c[0][1], bz = c[2][2] - c[0][2];
+        if (ay * bz == az * by && az * bx == ax * bz && ax * by == ay * bx) continue;
         uint8_t uv[3][2];
         int mode = t.mode;
         if (t.fixedUv) {

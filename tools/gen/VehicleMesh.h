@@ -91,6 +91,8 @@ class HalfMesh {
     void append(const HalfMesh& other);
     // Points no face and no extra uses are removed (each one costs a transform a frame).
     void dropUnusedPoints();
+    // The faces from index `from` on that other parts hide are left out.
+    void dropFaces(size_t from, const std::function<bool(const HalfMesh&, const Tri&)>& hidden);
 
     V3 normal(const Tri& t) const;
     float area(const Tri& t) const;
