@@ -331,9 +331,13 @@ TrafficDesign design(const std::string& name) {
                 // The ladder along the top, on its turntable.
                 boxPart(m, {0, 116, 40}, {16, 124, 70}, Material::Chrome);
                 boxPart(m, {10, 124, -120}, {12, 128, 180}, Material::Chrome);
+                // The rungs' ends lie against the rail.
+                const size_t rungs = m.tris.size();
                 for (int i = 0; i < 10; ++i)
                     boxPart(m, {0, 124, -110.0f + 30 * i}, {10, 126, -107.0f + 30 * i},
                             Material::Chrome);
+                m.dropFaces(rungs,
+                            [](const HalfMesh& h, const Tri& t) { return h.normal(t).x > 0.99f; });
                 boxPart(m, {0, 112, -150}, {34, 116, -140}, Material::Trim);
                 boxPart(m, {20, 116, -149}, {32, 121, -141}, Material::TailLamp);
             }
