@@ -348,6 +348,21 @@ inline __attribute__((always_inline, target("avx2"))) __m256i gatherMasked(const
     return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), f, step, mask, 1);
 }
 
+// The camera positions of the (at most eight) vertices from v on, `left` of them
+// there: valid marks their lanes, the others are 0.
+struct CameraLanes {
+    __m256i x, y, z, valid;
+};
+inline __attribute__((always_inline, target("avx2"))) CameraLanes cameraLanes(Vertex* v,
+                                                                              int left) {
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i step =
+        _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(sizeof(Vertex))));
+    const __m256i valid = _mm256_cmpgt_epi32(_mm256_set1_epi32(left), lane);
+    return {gatherMasked(&v->cameraX, step, valid), gatherMasked(&v->cameraY, step, valid),
+            gatherMasked(&v->cameraZ, step, valid), valid};
+}
+
 // Lanes 0..3 (h 0) or 4..7 (h 1) of p as doubles.
 inline __attribute__((always_inline, target("avx2"))) __m256d halfLanes(__m256i p, int h) {
     return _mm256_cvtepi32_pd(h ? _mm256_extracti128_si256(p, 1) : _mm256_castsi256_si128(p));
@@ -372,9 +387,6 @@ inline __attribute__((always_inline, target("avx2"))) uint32_t orOfLanes(__m256i
 __attribute__((target("avx2"))) int32_t pointSidesAvx2(const int64_t (&n)[4], Vertex* vertices,
                                                        int count, uint32_t& small) {
     using RQ = RenderQueue;
-    const __m256i step = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
-                                            _mm256_set1_epi32(static_cast<int>(sizeof(Vertex))));
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i behind = _mm256_set1_epi32(RQ::kBehindLimit);
     const __m256i far = _mm256_set1_epi32(RQ::kFarLimit);
     const __m256i nearEdge = _mm256_set1_epi32(RQ::kNearLimit - 1);
@@ -388,10 +400,8 @@ __attribute__((target("avx2"))) int32_t pointSidesAvx2(const int64_t (&n)[4], Ve
     __m256i smallLanes = _mm256_setzero_si256(), any = _mm256_setzero_si256();
     for (int i = 0; i < count; i += 8) {
         Vertex* const v = vertices + i;
-        const __m256i valid = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), lane);
-        const __m256i x = gatherMasked(&v->cameraX, step, valid);
-        const __m256i y = gatherMasked(&v->cameraY, step, valid);
-        const __m256i z = gatherMasked(&v->cameraZ, step, valid);
+        const CameraLanes c = cameraLanes(v, count - i);
+        const __m256i x = c.x, y = c.y, z = c.z, valid = c.valid;
         const __m256i out =
             _mm256_or_si256(_mm256_cmpgt_epi32(z, behind), _mm256_cmpgt_epi32(far, z));
         // Only the points within the depth range add their small bits.
@@ -888,15 +898,10 @@ inline __attribute__((always_inline, target("avx2"))) unsigned screenKeepsLanes(
 // camera x stored together.
 __attribute__((target("avx2"))) void projectVerticesAvx2(const ProjectionLanes p,
                                                          Vertex* vertices, int count) {
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i step =
-        _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(sizeof(Vertex))));
     for (int i = 0; i < count; i += 8) {
         Vertex* const v = vertices + i;
-        const __m256i valid = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), lane);
-        const __m256i x = gatherMasked(&v->cameraX, step, valid);
-        const __m256i y = gatherMasked(&v->cameraY, step, valid);
-        const __m256i z = gatherMasked(&v->cameraZ, step, valid);
+        const CameraLanes c = cameraLanes(v, count - i);
+        const __m256i x = c.x, y = c.y, z = c.z;
         __m256i sx, sy;
         projectLanes(p, x, y, z, sx, sy);
         const __m256i d = _mm256_sub_epi32(_mm256_setzero_si256(), z);
