@@ -581,10 +581,18 @@ KORVANE_AVX2_INLINE void reflectionRow(const ReflectionSource& src, uint16_t* ro
     }
     for (; n > 0; --n, ++p, u += k.du, v += k.dv) {
         const uint32_t i = texelIndex<8, 8>(u, v);
-        const uint16_t texel = tex[i];
+        const uint32_t texel = tex[i];
         if (texel == 0) continue;
         const uint32_t m = map[i];
-        *p = m != 0 ? looseAdd565(texel, quarter565(colours[m])) : texel;
+        if (m == 0) {
+            *p = static_cast<uint16_t>(texel);
+            continue;
+        }
+        // The empty asm hides the quarter's range: else the compiler makes it a second
+        // time in 16 bits for half of looseAdd565 (five instructions a pixel more).
+        uint32_t q = quarter565(colours[m]);
+        asm("" : "+r"(q));
+        *p = looseAdd565(texel, q);
     }
 }
 
