@@ -143,14 +143,14 @@ KORVANE_AVX2_INLINE __m256i leading16(int64_t n) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kLeading16 + 16 - n));
 }
 
-// looseAdd565 on sixteen colours (as looseAdd8 in SpanFillSimd.h).
+// looseAdd565 on sixteen colours (as looseAdd8 in SpanFillSimd.h). The carry out of
+// the top bit is where the 16-bit sum wrapped below a: three operations, not six.
 KORVANE_AVX2_INLINE __m256i looseAdd16(__m256i a, __m256i b) {
     const __m256i s = _mm256_add_epi16(a, b);
     const __m256i c =
         _mm256_and_si256(_mm256_xor_si256(_mm256_xor_si256(a, b), s), heldLanes<0x08200820u>());
-    const __m256i out =
-        _mm256_or_si256(_mm256_and_si256(a, b), _mm256_andnot_si256(s, _mm256_or_si256(a, b)));
-    const __m256i top = _mm256_and_si256(_mm256_srai_epi16(out, 15), heldLanes<0xF000F000u>());
+    const __m256i top = _mm256_andnot_si256(_mm256_cmpeq_epi16(_mm256_max_epu16(s, a), s),
+                                            heldLanes<0xF000F000u>());
     return _mm256_or_si256(_mm256_or_si256(s, _mm256_sub_epi16(c, _mm256_srli_epi16(c, 4))), top);
 }
 
@@ -517,6 +517,43 @@ KORVANE_AVX2_INLINE ReflectionSource reflectionSource(const Rasterizer& r) {
             runSteps(du << 8, dv << 8)};
 }
 
+// One block of reflectionRow's sixteen pixels at p, offset16 - 16 pixels from the
+// colours; Masked: only the first n (4 to 15) are drawn, the lanes past them keep
+// their pixels (inside the colour buffer's guard). False, drawing nothing, where an
+// entry may name a pixel of the block: a colour read from a pixel this block writes
+// must see it as the per-pixel order leaves it, so the row goes on per pixel.
+template <bool Masked>
+KORVANE_AVX2_INLINE bool reflectionBlock(const ReflectionSource& src, uint16_t* p,
+                                         uintptr_t offset16, const Lanes16& l, int64_t n) {
+    const PairIndex i = pairIndex<8, 8>(l);
+    const __m256i m = gather16(src.map, i);
+    // Entries 0..0xFFFF reach the block when it starts at most 0xFFFF pixels after the
+    // colours or less than 16 before them (offset16 at most 0x1000F); then an entry
+    // within 16 of the block's offset (16-bit wrap: a few more than needed), where
+    // m - offset16 is 0xFFF0 to 0xFFFF, goes on per pixel.
+    if (offset16 <= 0x1000F) {
+        const __m256i from = _mm256_sub_epi16(m, _mm256_set1_epi16(static_cast<short>(offset16)));
+        const __m256i near = heldLanes<0xFFF0FFF0u>();
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(_mm256_and_si256(from, near), near)) != 0)
+            return false;
+    }
+    __m256i t = gather16(src.tex, i);
+    if (Masked) t = _mm256_and_si256(t, leading16(n));
+    // Entry m's colour is the low half of the pair read at m (entry m + 1 exists).
+    const int* colourPairs = reinterpret_cast<const int*>(src.colours);
+    const __m256i ca =
+        _mm256_i32gather_epi32(colourPairs, _mm256_and_si256(m, heldLanes<0xFFFFu>()), 2);
+    const __m256i cb = _mm256_i32gather_epi32(colourPairs, _mm256_srli_epi32(m, 16), 2);
+    const __m256i c = _mm256_blend_epi16(ca, _mm256_slli_epi32(cb, 16), 0xAA);
+    const __m256i q = _mm256_and_si256(_mm256_srli_epi16(c, 2), heldLanes<0x39E739E7u>());
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i shaded = _mm256_blendv_epi8(looseAdd16(t, q), t, _mm256_cmpeq_epi16(m, zero));
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p),
+                        _mm256_blendv_epi8(shaded, d, _mm256_cmpeq_epi16(t, zero)));
+    return true;
+}
+
 // One row from x (16.16, the start not yet clipped) to end (at most the width,
 // past the clipped start).
 KORVANE_AVX2_INLINE void reflectionRow(const ReflectionSource& src, uint16_t* row, int64_t x,
@@ -538,44 +575,21 @@ KORVANE_AVX2_INLINE void reflectionRow(const ReflectionSource& src, uint16_t* ro
     int64_t n = end - start;
     if (n >= 4) {
         Lanes16 l = lanesAt(u, v, k);
-        const __m256i zero = _mm256_setzero_si256();
-        const __m256i low16 = heldLanes<0xFFFFu>();
-        const int* colourPairs = reinterpret_cast<const int*>(colours);
-        // The pixel offset from the reflection colours: a colour read from a pixel
-        // this block writes must see it as the per-pixel order leaves it.
-        uintptr_t offset = (reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(colours)) /
-                           sizeof(uint16_t);
-        // Whole blocks of sixteen, and the last four to fifteen pixels as sixteen
-        // whose lanes past the run keep their pixels (inside the colour buffer's guard).
-        for (; n >= 4; n -= 16, p += 16, offset += 16) {
-            const PairIndex i = pairIndex<8, 8>(l);
-            const __m256i m = gather16(map, i);
-            // Entries 0..0xFFFF reach the block when it starts at most 0xFFFF pixels
-            // after the colours or less than 16 before them; then any entry within
-            // 16 of the block's offset (16-bit wrap: a few more than needed) goes on
-            // per pixel.
-            if (offset <= 0xFFFF) {
-                const __m256i from =
-                    _mm256_sub_epi16(m, _mm256_set1_epi16(static_cast<short>(offset)));
-                const __m256i hit =
-                    _mm256_cmpeq_epi16(_mm256_and_si256(from, heldLanes<0xFFF0FFF0u>()), zero);
-                if (_mm256_movemask_epi8(hit) != 0) break;
-            } else if (offset + 16 < 16) {
+        uintptr_t offset16 =
+            (reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(colours)) /
+                sizeof(uint16_t) +
+            16;
+        // Whole blocks of sixteen, then the last four to fifteen pixels as one masked
+        // block (the mask made only there).
+        bool blocks = true;
+        for (; n >= 16; n -= 16, p += 16, offset16 += 16) {
+            if (!reflectionBlock<false>(src, p, offset16, l, 16)) {
+                blocks = false;
                 break;
             }
-            const __m256i t = _mm256_and_si256(gather16(tex, i), leading16(n >= 16 ? 16 : n));
-            // Entry m's colour is the low half of the pair read at m (entry m + 1 exists).
-            const __m256i ca = _mm256_i32gather_epi32(colourPairs, _mm256_and_si256(m, low16), 2);
-            const __m256i cb = _mm256_i32gather_epi32(colourPairs, _mm256_srli_epi32(m, 16), 2);
-            const __m256i c = _mm256_blend_epi16(ca, _mm256_slli_epi32(cb, 16), 0xAA);
-            const __m256i q = _mm256_and_si256(_mm256_srli_epi16(c, 2), heldLanes<0x39E739E7u>());
-            const __m256i shaded =
-                _mm256_blendv_epi8(looseAdd16(t, q), t, _mm256_cmpeq_epi16(m, zero));
-            const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p),
-                                _mm256_blendv_epi8(shaded, d, _mm256_cmpeq_epi16(t, zero)));
             advance(l, k.du16, k.dv16);
         }
+        if (blocks && n >= 4 && reflectionBlock<true>(src, p, offset16, l, n)) n = 0;
         u = static_cast<uint32_t>(_mm256_cvtsi256_si32(l.ua));
         v = static_cast<uint32_t>(_mm256_cvtsi256_si32(l.va));
     }

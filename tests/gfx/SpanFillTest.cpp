@@ -392,6 +392,10 @@ TEST_P(SpanFillForms, RowsFormsMatchTheRowFormRowByRow) {
         Rasterizer::bindTexture(tex, r.texels);
         r.reflectionMap = map.data();
         r.reflectionMapSize = map.size();
+        // The colours are the picture being drawn, as in a race: mode 1 over 256-wide
+        // textures takes the reflection rows.
+        r.reflectionColours = r.colourBuffer;
+        r.reflectionColourCount = 240 * 320;
         r.shadeMode = mode;
         r.addColour = 0x18E3;
     };
