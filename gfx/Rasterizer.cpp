@@ -174,6 +174,18 @@ inline void plainRow(uint16_t* row, int width, const TexelSource& t, int64_t xL,
     }
 }
 
+// The affine gradients' factor for a middle-row width w (0 < |w| < 32768): recip18 of
+// |w|, two bits less when that is large, negative for a negative w, and its shift.
+struct AcrossScale {
+    int64_t scale;
+    int shift;
+};
+inline AcrossScale acrossScale(const int32_t* recip18, int64_t w) {
+    const int64_t rw = recip18[w < 0 ? -w : w];
+    const int64_t scale = rw < 65536 ? rw : rw >> 2;
+    return {w < 0 ? -scale : scale, rw < 65536 ? 6 : 4};
+}
+
 // Faces in a row mostly share a texture: the binding stands while the texture
 // still has the texels and sides it was bound with (everything else follows from them).
 bool bindUnlessBound(const Texture* texture, TexelSource& out) {
@@ -304,12 +316,17 @@ inline __attribute__((always_inline)) void Rasterizer::drawProjectedFace(const F
         drawTriangle(face, flags);
         return;
     }
-    const TexturedSpan span = (flags & FaceFlag::kAdditive) ? TexturedSpan::Additive
-                              : (flags & FaceFlag::kShadow) ? TexturedSpan::Shadow
-                                                            : TexturedSpan::Affine;
     // The lean walk reads neither current nor currentColour: they are set for the
-    // walkers alone.
-    if (drawTexturedLean(face, span, x0, y0, x1, y1, x2, y2)) return;
+    // walkers alone. Most faces are plain affine: their walk is the one without the
+    // other spans' choices.
+    if (!(flags & (FaceFlag::kAdditive | FaceFlag::kShadow))) {
+        if (drawTexturedLean(face, TexturedSpan::Affine, x0, y0, x1, y1, x2, y2)) return;
+    } else if (drawTexturedLean(face,
+                                (flags & FaceFlag::kAdditive) ? TexturedSpan::Additive
+                                                              : TexturedSpan::Shadow,
+                                x0, y0, x1, y1, x2, y2)) {
+        return;
+    }
     current = face.texture;
     currentColour = face.colour;
     if (!bindUnlessBound(face.texture, texels)) return;
@@ -452,7 +469,8 @@ inline __attribute__((always_inline)) bool Rasterizer::drawTexturedLean(const Fa
                                                                         int32_t x2, int32_t y2) {
     if (!leanRange(x0, y0, x1, y1, x2, y2)) return false;
     // sortTriangle's rejections and order (ties kept in corner order).
-    if (std::max({x0, x1, x2}) < 0 || std::min({x0, x1, x2}) >= width_) return true;
+    const int32_t minX = std::min({x0, x1, x2}), maxX = std::max({x0, x1, x2});
+    if (maxX < 0 || minX >= width_) return true;
     const FaceCorner* k0 = &face.corners[0];
     const FaceCorner* k1 = &face.corners[1];
     const FaceCorner* k2 = &face.corners[2];
@@ -487,6 +505,44 @@ inline __attribute__((always_inline)) bool Rasterizer::drawTexturedLean(const Fa
     if (yB - yT == 1 && yM != yT) return true;
     if (!bindUnlessBound(face.texture, texels)) return true;
     if (shadeMode == 2) bindUnlessBound(envTexture, envTexels);
+    // affineRowsSpan's first test in place: most faces are plain and square.
+    const uint32_t plainLog2 = static_cast<uint32_t>(texels.squareLog2) - 5;
+    const bool plain = span == TexturedSpan::Affine && (shadeMode & ~4) == 0 && plainLog2 < 4;
+
+    // One row under a flat top (yM == yT: the pointed top left above; a fifth of the
+    // faces): the row runs between the two top corners from the left one's texture
+    // position, as the edges below would step it. With yM == yT the long edge's fraction
+    // at the middle row is 0, so the width is xM - xT and the gradients take no part of
+    // the long edge; neither sliver test can fail (both reduce to w == 0).
+    if (yB - yT == 1) {
+        const int64_t w = xM - xT;
+        if (w == 0 || yT < 0) return true;
+        const AcrossScale a = acrossScale(recip18.get(), w);
+        gradientU = ((int64_t{cm->u} - ct->u) * a.scale) >> a.shift;
+        gradientV = ((int64_t{cm->v} - ct->v) * a.scale) >> a.shift;
+        const bool longLeft = w > 0;
+        const FaceCorner* l = longLeft ? ct : cm;
+        if (plain) {
+            plainRow(target + yT * width_, width_, texels, longLeft ? xT : xM, longLeft ? xM : xT,
+                     static_cast<uint32_t>(l->u) << 12, static_cast<uint32_t>(l->v) << 12,
+                     static_cast<uint32_t>(gradientU), static_cast<uint32_t>(gradientV));
+            return true;
+        }
+        SpanRows rows;
+        rows.y = yT;
+        rows.until = yT + 1;
+        rows.left = {(longLeft ? xT : xM) * 65536, int64_t{l->u} * 4096, int64_t{l->v} * 4096, 0};
+        rows.step = {0, 0, 0, 0};
+        rows.right = (longLeft ? xM : xT) * 65536;
+        rows.rightStep = 0;
+        rows.inside = false;
+        rows.end = 0;
+        const RowsSpan fill = span == TexturedSpan::Affine     ? affineRowsSpan()
+                              : span == TexturedSpan::Additive ? additiveRowsSpan()
+                                                               : shadowRowsSpan();
+        fill(*this, rows);
+        return true;
+    }
 
     // setupEdges with every index inside its table.
     const int64_t rLong = recip18[yB - yT], rTM = recip18[yM - yT], rMB = recip18[yB - yM];
@@ -495,46 +551,14 @@ inline __attribute__((always_inline)) bool Rasterizer::drawTexturedLean(const Fa
     if (w == 0) return true;
     // walkTextured's gradients and edges.
     const int64_t uT = ct->u, vT = ct->v, uM = cm->u, vM = cm->v, uB = cb->u, vB = cb->v;
-    const int64_t rw = recip18[w < 0 ? -w : w];
-    int64_t scale = rw < 65536 ? rw : rw >> 2;
-    const int shift = rw < 65536 ? 6 : 4;
-    if (w < 0) scale = -scale;
-    gradientU = (((uM - uT) - (((uB - uT) * f + 0x7fff) >> 16)) * scale) >> shift;
-    gradientV = (((vM - vT) - (((vB - vT) * f + 0x7fff) >> 16)) * scale) >> shift;
-    // affineRowsSpan's first test in place: most faces are plain and square.
-    const uint32_t plainLog2 = static_cast<uint32_t>(texels.squareLog2) - 5;
-    const bool plain = span == TexturedSpan::Affine && (shadeMode & ~4) == 0 && plainLog2 < 4;
+    const AcrossScale a = acrossScale(recip18.get(), w);
+    gradientU = (((uM - uT) - (((uB - uT) * f + 0x7fff) >> 16)) * a.scale) >> a.shift;
+    gradientV = (((vM - vT) - (((vB - vT) * f + 0x7fff) >> 16)) * a.scale) >> a.shift;
     const RowsSpan fill = span == TexturedSpan::Affine     ? (plain ? kPlainAffineRows[plainLog2]
                                                                     : affineRowsSpan())
                           : span == TexturedSpan::Additive ? additiveRowsSpan()
                                                            : shadowRowsSpan();
     SpanRows rows;
-
-    // One row under a flat top (yM == yT: the pointed top left above): the row runs
-    // between the two top corners from the left one's texture position, as the edges
-    // below would step it. Neither sliver test can fail here: both reduce to w == 0.
-    if (yB - yT == 1) {
-        if (yT < 0) return true;
-        const bool longLeft = w > 0;
-        if (plain) {
-            plainRow(target + yT * width_, width_, texels, longLeft ? xT : xM, longLeft ? xM : xT,
-                     static_cast<uint32_t>((longLeft ? uT : uM) * 4096),
-                     static_cast<uint32_t>((longLeft ? vT : vM) * 4096),
-                     static_cast<uint32_t>(gradientU), static_cast<uint32_t>(gradientV));
-            return true;
-        }
-        rows.y = yT;
-        rows.until = yT + 1;
-        rows.left = {(longLeft ? xT : xM) * 65536, (longLeft ? uT : uM) * 4096,
-                     (longLeft ? vT : vM) * 4096, 0};
-        rows.step = {0, 0, 0, 0};
-        rows.right = (longLeft ? xM : xT) * 65536;
-        rows.rightStep = 0;
-        rows.inside = false;
-        rows.end = 0;
-        fill(*this, rows);
-        return true;
-    }
     const int64_t slopeLong = longStep(xB - xT, rLong, 2);
     const int64_t slopeTM = ((xM - xT) * rTM) >> 2;
     const int64_t slopeMB = ((xB - xM) * rMB) >> 2;
@@ -551,7 +575,7 @@ inline __attribute__((always_inline)) bool Rasterizer::drawTexturedLean(const Fa
     // Corners all across the screen's width: an edge's x stays within its corners' x
     // less 1/8 pixel (a slope is never steeper than its edge but by under one unit a
     // row, over fewer than 8,192 rows), so every rounded x is on the screen.
-    rows.inside = std::min({x0, x1, x2}) >= 0 && std::max({x0, x1, x2}) < width_;
+    rows.inside = minX >= 0 && maxX < width_;
     // The left edge steps x, u and v, the right edge only x. Both parts of the
     // triangle, above and below the middle corner, go to the filler in one call: the
     // lower part alone when the upper one has no row on the screen (yStart < yEnd).

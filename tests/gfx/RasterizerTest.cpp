@@ -428,15 +428,19 @@ TEST(Rasterizer, LeanWalksMatchTheReferenceWalksAtTheScreenBorders) {
 }
 
 // Faces one row high (two corners on a row, the third on the next: a flat top; or a
-// pointed top, which draws nothing) in the plain form the lean walk draws itself,
-// against the reference walk: textures 32 to 256 wide, shade modes 0 and 4 (and 3,
-// which the fillers draw), rows across the screen's borders, the left corner past the
-// left side, texture positions wrapping.
+// pointed top, which draws nothing), which the lean walk draws by a set-up of their own
+// (and in the plain form by itself), against the reference walk: textures 32 to 256
+// wide, shade modes 0 and 4 (and 3, which the fillers draw), additive and shadow faces,
+// rows across the screen's borders, the left corner past the left side, texture
+// positions wrapping and far apart; through drawTriangle and the culled and unculled
+// draws of projected faces.
 TEST(Rasterizer, OneRowFacesMatchTheReferenceWalk) {
     std::mt19937 rng(7);
     std::uniform_int_distribution<int> xs(-60, 300), ys(-2, 321), uv(-40000, 40000), span(-30, 30);
+    std::uniform_int_distribution<int> wide(-2000000000, 2000000000);
     Rasterizer fast, reference;
     reference.useReferenceSpans = true;
+    const uint32_t kinds[] = {0, 0, 0, FaceFlag::kAdditive, FaceFlag::kShadow};
     int drawn = 0;
     for (int width : {32, 64, 128, 256}) {
         auto texture = noiseTexture(width, width, width + 3);
@@ -446,21 +450,38 @@ TEST(Rasterizer, OneRowFacesMatchTheReferenceWalk) {
             Point p[3] = {{x, y, uv(rng), uv(rng), 300},
                           {x + span(rng), pointed ? y + 1 : y, uv(rng), uv(rng), 300},
                           {x + span(rng), y + 1, uv(rng), uv(rng), 300}};
+            if (n % 7 == 1) {
+                p[n % 3].u = wide(rng), p[(n + 1) % 3].u = wide(rng);
+                p[n % 3].v = wide(rng), p[(n + 2) % 3].v = wide(rng);
+            }
             std::shuffle(p, p + 3, rng);
             const int32_t mode = n % 7 == 0 ? 3 : n % 2 == 0 ? 4 : 0;
+            const uint32_t flags = kinds[n % 5 == 4 ? n % 3 : (n / 3) % 5];
             for (Rasterizer* r : {&fast, &reference}) {
                 std::fill_n(r->colourBuffer, 240 * 320, uint16_t{0x1111});
                 r->shadeMode = mode;
                 r->addColour = 0x0841;
             }
             Triangle t(p[0], p[1], p[2], texture.get());
-            fast.drawTriangle(t.face, 0);
-            reference.drawTriangle(t.face, 0);
+            // Culled: only the faces whose screen winding is negative draw.
+            const int64_t winding = (int64_t{p[0].x} - p[1].x) * (int64_t{p[0].y} - p[2].y) -
+                                    (int64_t{p[0].y} - p[1].y) * (int64_t{p[0].x} - p[2].x);
+            if (n % 3 == 1) {
+                fast.drawCulled(t.face, flags, 260);
+                if (winding < 0) reference.drawTriangle(t.face, flags);
+            } else {
+                if (n % 3 == 0) {
+                    fast.drawTriangle(t.face, flags);
+                } else {
+                    fast.drawProjected(t.face, flags, 260);
+                }
+                reference.drawTriangle(t.face, flags);
+            }
             ASSERT_EQ(frameHash(fast), frameHash(reference))
-                << "width " << width << " triangle " << n << " mode " << mode;
+                << "width " << width << " triangle " << n << " mode " << mode << " flags " << flags;
             drawn += std::count_if(fast.colourBuffer, fast.colourBuffer + 240 * 320,
                                    [](uint16_t c) { return c != 0x1111; }) > 0;
         }
     }
-    EXPECT_GT(drawn, 4 * 1500 / 3);
+    EXPECT_GT(drawn, 4 * 1500 / 4);
 }
