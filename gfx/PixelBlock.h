@@ -63,5 +63,7 @@ inline void copyPixels(uint16_t* dst, const uint16_t* src, size_t n) {
 // AVX2 (machineHasAvx2): the sky's rows and the colour buffer's clear.
 void fillPixelsAvx2(uint16_t* p, size_t n, uint16_t colour);
 void copyPixelsAvx2(uint16_t* dst, const uint16_t* src, size_t n);
-// copyPixels in 32-byte steps where the machine has AVX2 (the present of every frame).
+// copyPixels and fillPixels in 32-byte steps where the machine has AVX2 (the present of
+// every frame, the captions' bars).
 void copyPixelsWide(uint16_t* dst, const uint16_t* src, size_t n);
+void fillPixelsWide(uint16_t* p, size_t n, uint16_t colour);

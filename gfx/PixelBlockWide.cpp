@@ -65,6 +65,14 @@ void copyPixelsWide(uint16_t* dst, const uint16_t* src, size_t n) {
     }
 }
 
+void fillPixelsWide(uint16_t* p, size_t n, uint16_t colour) {
+    if (machineHasAvx2()) {
+        fillPixelsAvx2(p, n, colour);
+    } else {
+        fillPixels(p, n, colour);
+    }
+}
+
 #else
 
 void fillPixelsAvx2(uint16_t* p, size_t n, uint16_t colour) {
@@ -77,6 +85,10 @@ void copyPixelsAvx2(uint16_t* dst, const uint16_t* src, size_t n) {
 
 void copyPixelsWide(uint16_t* dst, const uint16_t* src, size_t n) {
     copyPixels(dst, src, n);
+}
+
+void fillPixelsWide(uint16_t* p, size_t n, uint16_t colour) {
+    fillPixels(p, n, colour);
 }
 
 #endif

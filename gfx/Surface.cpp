@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gfx/PixelBlock.h"
 #include "gfx/SurfaceBlend.h"
 
 namespace {
@@ -142,8 +143,13 @@ void Surface::drawRect(int x, int y, int w, int h, uint16_t fill, uint16_t borde
     const int64_t cy0 = std::max<int64_t>(top, b.y0), cy1 = std::min<int64_t>(bottom + 1, b.y1);
     if (cx0 >= cx1 || cy0 >= cy1) return;
     if (border == kNoColour) {
+        // Whole rows (the captions' bars) are one block.
+        if (cx0 == 0 && cx1 == width) {
+            fillPixelsWide(pixels + cy0 * width, static_cast<size_t>((cy1 - cy0) * width), fill);
+            return;
+        }
         for (int64_t yy = cy0; yy < cy1; ++yy)
-            std::fill(pixels + yy * width + cx0, pixels + yy * width + cx1, fill);
+            fillPixelsWide(pixels + yy * width + cx0, static_cast<size_t>(cx1 - cx0), fill);
         return;
     }
     for (int64_t yy = cy0; yy < cy1; ++yy) {

@@ -23,3 +23,19 @@ TEST(PixelBlock, WideCopyCopiesTheBlockAndNothingPastIt) {
                 }
             }
 }
+
+// The wide fill writes exactly the n pixels asked for, as the plain loop does.
+TEST(PixelBlock, WideFillFillsTheBlockAndNothingPastIt) {
+    std::vector<uint16_t> dst(1200);
+    for (size_t n : {size_t{0}, size_t{1}, size_t{15}, size_t{16}, size_t{17}, size_t{63},
+                     size_t{64}, size_t{65}, size_t{240}, size_t{1000}})
+        for (size_t to : {size_t{0}, size_t{1}, size_t{5}}) {
+            std::fill(dst.begin(), dst.end(), 0xBEEF);
+            fillPixelsWide(dst.data() + to, n, 0x1234);
+            for (size_t i = 0; i < dst.size(); ++i) {
+                const bool inside = i >= to && i < to + n;
+                ASSERT_EQ(dst[i], inside ? 0x1234 : 0xBEEF)
+                    << "n " << n << " to " << to << " at " << i;
+            }
+        }
+}

@@ -110,6 +110,14 @@ TEST(Surface, DrawRectFillBorderAndNone) {
     o.drawRect(1, 1, 4, 3, 0x3333, kNoColour);  // the fill covers every pixel
     EXPECT_EQ(solid.changed(7).size(), 12u);
     EXPECT_EQ(solid.at(1, 1), 0x3333);
+
+    // Whole rows (a caption's bars) fill as one block: those rows and no others.
+    GuardedCanvas bars(6, 5, 7);
+    Surface b = surfaceOver(bars);
+    b.drawRect(-2, 3, 10, 4, 0, kNoColour);
+    b.drawRect(0, 0, 6, 1, 0, kNoColour);
+    EXPECT_EQ(bars.art(7),
+              (std::vector<std::string>{"######", "......", "......", "######", "######"}));
 }
 
 TEST(Surface, FillRectBlendWeightsAndScreenClip) {
