@@ -55,6 +55,46 @@ void buildRuns(SpriteFrame& f) {
     }
 }
 
+// Frames larger than this keep no blocks (menu pictures: the memory would not pay).
+constexpr size_t kMaxBlockedPixels = 160 * 160;
+constexpr int kBlockLanes = 64;
+
+void buildBlocks(SpriteFrame& f) {
+    f.blockLanes.clear();
+    f.blockKind.clear();
+    f.blockRowStart.clear();
+    f.blockReach = 0;
+    const size_t w = static_cast<size_t>(f.width), h = static_cast<size_t>(f.height);
+    if (f.indexed || !f.hasAlpha || w * h > kMaxBlockedPixels) return;
+    const detail::WeightRow& weights = kWeights[15];
+    for (size_t y = 0; y < h; ++y) {
+        f.blockRowStart.push_back(static_cast<uint32_t>(f.blockKind.size()));
+        const int first = f.alphaRowSpan[2 * y], past = f.alphaRowSpan[2 * y + 1];
+        for (int x = first; x < past; x += 16) {
+            uint16_t lanes[kBlockLanes] = {};
+            int solid = 0, clear = 0;
+            for (int i = 0; i < 16; ++i) {
+                const size_t at = y * w + static_cast<size_t>(x + i);
+                const int weight = x + i < past ? weights[f.alphaBytes[at]] : 0;
+                const uint16_t c = weight ? f.pixels[at] : 0;
+                lanes[i] = static_cast<uint16_t>((c >> 11) * weight);
+                lanes[16 + i] = static_cast<uint16_t>(((c >> 5) & 63) * weight);
+                lanes[32 + i] = static_cast<uint16_t>((c & 31) * weight);
+                lanes[48 + i] = static_cast<uint16_t>(16 - weight);
+                solid += weight == 16;
+                clear += weight == 0;
+            }
+            if (solid == 16)
+                for (int i = 0; i < 16; ++i)
+                    lanes[i] = f.pixels[y * w + static_cast<size_t>(x + i)];
+            f.blockKind.push_back(clear == 16 ? 0 : solid == 16 ? 1 : 2);
+            f.blockLanes.insert(f.blockLanes.end(), lanes, lanes + kBlockLanes);
+            f.blockReach = std::max(f.blockReach, x + 16);
+        }
+    }
+    f.blockRowStart.push_back(static_cast<uint32_t>(f.blockKind.size()));
+}
+
 void buildRowSpans(SpriteFrame& f) {
     const size_t w = static_cast<size_t>(f.width), h = static_cast<size_t>(f.height);
     f.alphaRowSpan.assign(2 * h, 0);
@@ -299,6 +339,58 @@ __attribute__((target("avx2"))) void blendRows16(const SpriteFrame& f, int first
     }
 }
 
+// blendRows16<false, true>'s pixels for whole rows of a frame with blocks: each block's
+// weighted colours were made at load, so a mixed block only weights the picture and
+// adds. The caller checked that every block lies inside the buffer.
+__attribute__((target("avx2"))) void blockRows16(const SpriteFrame& f, int firstRow, int rowStep,
+                                                 int rows, uint16_t* out, ptrdiff_t outStride) {
+    const __m256i six = _mm256_set1_epi16(63), five = _mm256_set1_epi16(31);
+    const uint16_t* span = f.alphaRowSpan.data();
+    const uint32_t* rowStart = f.blockRowStart.data();
+    const uint8_t* kinds = f.blockKind.data();
+    const __m256i* lanesAll = reinterpret_cast<const __m256i*>(f.blockLanes.data());
+    for (int r = 0, row = firstRow; r < rows; ++r, row += rowStep, out += outStride) {
+        __m256i* o = reinterpret_cast<__m256i*>(out + span[2 * row]);
+        for (uint32_t b = rowStart[row], end = rowStart[row + 1]; b < end;
+             ++b, o = reinterpret_cast<__m256i*>(reinterpret_cast<uint16_t*>(o) + 16)) {
+            const __m256i* lanes = lanesAll + 4 * ptrdiff_t{b};
+            if (kinds[b] == 1) {
+                _mm256_storeu_si256(o, _mm256_loadu_si256(lanes));
+                continue;
+            }
+            if (kinds[b] == 0) continue;
+            const __m256i d = _mm256_loadu_si256(o), iv = _mm256_loadu_si256(lanes + 3);
+            const __m256i red = _mm256_srli_epi16(
+                _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(d, 11), iv),
+                                 _mm256_loadu_si256(lanes)),
+                4);
+            const __m256i green = _mm256_srli_epi16(
+                _mm256_add_epi16(
+                    _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi16(d, 5), six), iv),
+                    _mm256_loadu_si256(lanes + 1)),
+                4);
+            const __m256i blue = _mm256_srli_epi16(
+                _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(d, five), iv),
+                                 _mm256_loadu_si256(lanes + 2)),
+                4);
+            _mm256_storeu_si256(
+                o, _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(red, 11),
+                                                   _mm256_slli_epi16(green, 5)),
+                                   blue));
+        }
+    }
+}
+
+// Whether blitFrame's rows go by blockRows16: a frame with blocks drawn whole across
+// under a bank alpha of 15, every drawn row's blocks inside the buffer.
+bool blockRows(const SpriteFrame& f, int rows, int skip, int n, const uint16_t* out,
+               ptrdiff_t outStride, const uint16_t* outEnd, int bankAlpha) {
+    return (bankAlpha & 15) == 15 && skip == 0 && n == f.width && rows > 0 && outEnd &&
+           outStride > 0 && f.blockRowStart.size() == static_cast<size_t>(f.height) + 1 &&
+           f.blockLanes.size() == kBlockLanes * f.blockKind.size() &&
+           outEnd - out >= (rows - 1) * outStride + f.blockReach;
+}
+
 // Whether blitFrame's rows of this frame go sixteen pixels a step: frames with alpha,
 // their own colours or a palette with its spread look-up.
 bool wideRows(const SpriteFrame& f, const uint16_t* lut, const uint32_t* spreadLut,
@@ -350,6 +442,10 @@ void prepareFrame(SpriteFrame& f) {
     f.alphaRuns.clear();
     f.alphaRowStart.clear();
     f.alphaRowSpan.clear();
+    f.blockLanes.clear();
+    f.blockKind.clear();
+    f.blockRowStart.clear();
+    f.blockReach = 0;
     if (f.indexed && f.fourBit) {
         f.indexBytes.resize(n);
         for (size_t i = 0; i < n; ++i) f.indexBytes[i] = bsp::nibbleAt(f.indices.data(), i);
@@ -364,6 +460,7 @@ void prepareFrame(SpriteFrame& f) {
         buildRuns(f);
         buildRowSpans(f);
     }
+    buildBlocks(f);
     f.prepared = 1;
 }
 
@@ -377,6 +474,10 @@ void blitFrame(const SpriteFrame& f, int firstRow, int rowStep, int rows, int sk
 #ifdef KORVANE_BLIT_AVX2
     if (!f.indexed) {
         if (wideRows(f, nullptr, nullptr, outEnd)) {
+            if (blockRows(f, rows, skip, n, out, outStride, outEnd, bankAlpha)) {
+                blockRows16(f, firstRow, rowStep, rows, out, outStride);
+                return;
+            }
             blendRows16<false>(f, firstRow, rowStep, rows, skip, n, out, outStride, outEnd,
                                nullptr, nullptr, bankAlpha);
             return;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "gfx/Random.h"
@@ -87,7 +88,8 @@ void expectFastRowsDrawWhatThePixelLoopDraws() {
                   {58, 40, bsp::kPartMirrorY}};
     for (const Kind& k : kinds) {
         // Up to 7 x 7: the small frames' pixel loop and stamps; larger: the row loops.
-        const int sizes[][2] = {{1, 3}, {3, 4}, {7, 6}, {7, 8}, {8, 7}, {13, 9}, {16, 3}, {37, 21}};
+        const int sizes[][2] = {{1, 3},  {3, 4},  {7, 6},   {7, 8},  {8, 7},
+                                {13, 9}, {16, 3}, {37, 21}, {50, 9}, {33, 40}};
         for (const auto& size : sizes) {
             SCOPED_TRACE(testing::Message() << k.name << " " << size[0] << " x " << size[1]);
             const std::vector<uint8_t> file =
@@ -97,13 +99,24 @@ void expectFastRowsDrawWhatThePixelLoopDraws() {
             ASSERT_TRUE(reference.loadFromBytes(file.data(), file.size()));
             reference.referenceBlit = true;
             for (int bankAlpha : {15, 11, 4, 1, 0}) {
-                for (const Place& p : places) {
+                // Then, with the whole surface as the window, against its last pixel and
+                // its right edge (the wide rows' reach past a row), and whole inside.
+                std::vector<Place> all(std::begin(places), std::end(places));
+                const int wholeFrom = static_cast<int>(all.size());
+                all.push_back({64 - size[0], 48 - size[1], 0});
+                all.push_back({64 - size[0], 48 - size[1], bsp::kPartMirrorY});
+                all.push_back({64 - size[0], 3, 0});
+                all.push_back({0, 0, 0});
+                for (size_t pi = 0; pi < all.size(); ++pi) {
+                    const Place& p = all[pi];
                     std::vector<uint16_t> a(64 * 48), b(64 * 48);
                     Lcg fill{static_cast<uint32_t>(bankAlpha * 977 + p.x)};
                     for (size_t i = 0; i < a.size(); ++i)
                         a[i] = b[i] = static_cast<uint16_t>(fill.nextBelow(65536));
                     Surface sa(a.data(), 64, 48), sb(b.data(), 64, 48);
                     sa.spriteClip = sb.spriteClip = {2, 1, 58, 44};
+                    if (static_cast<int>(pi) >= wholeFrom)
+                        sa.spriteClip = sb.spriteClip = {0, 0, 64, 48};
                     for (SpriteBank* bank : {&fast, &reference}) {
                         bank->alpha = static_cast<int16_t>(bankAlpha);
                         bank->currentPalette = 1;
