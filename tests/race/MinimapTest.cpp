@@ -116,6 +116,64 @@ TEST(Minimap, TurnsWithTheHeading) {
 
 // The box is tinted sixteen pixels a step with the AVX2 forms: the whole map over a
 // background that differs at every pixel is the same with either form.
+// The map as drawTrackStep draws it step by step (the plain form), over the tint and
+// under the frame, with a dot mask that leaves every pixel alone.
+void referenceMap(const Minimap& map, RawImage& screen, const Vec3& position, int32_t heading,
+                  int32_t segment) {
+    Minimap bare(RawImage{});
+    bare.draw(screen, position, heading, segment);  // the tint (and a frame drawn again below)
+    const Matrix34 m = Minimap::mapMatrix(heading);
+    const int32_t n = map.segmentCount();
+    for (int32_t step : {1, -1})
+        for (int32_t k = 0; k < n; ++k)
+            if (!map.drawTrackStep(screen, segment + step * k, step, position, m)) break;
+    for (int32_t x = Minimap::kLeft; x <= Minimap::kRight; ++x)
+        screen.pixels[Minimap::kTop * screen.width + x] =
+            screen.pixels[Minimap::kBottom * screen.width + x] = Minimap::kFrameColour;
+    for (int32_t y = Minimap::kTop; y <= Minimap::kBottom; ++y)
+        screen.pixels[y * screen.width + Minimap::kLeft] =
+            screen.pixels[y * screen.width + Minimap::kRight] = Minimap::kFrameColour;
+}
+
+// Random roads of mostly short steps (many shorter than a map pixel, some long jumps),
+// random places and headings: the map draws what the step-by-step walk draws, and its
+// walks stop at the same steps.
+TEST(Minimap, DrawsWhatTheStepByStepWalkDraws) {
+    std::vector<uint16_t> mask(64, 0);
+    uint32_t seed = 12345;
+    auto next = [&seed](int32_t range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int32_t>((seed >> 8) % static_cast<uint32_t>(range));
+    };
+    for (int trial = 0; trial < 60; ++trial) {
+        Minimap map(RawImage(mask.data(), 8, 8));
+        std::vector<Minimap::Edges> road;
+        Vec3 c(next(20000) - 10000, next(200), next(20000) - 10000);
+        const int32_t count = 20 + next(200);
+        for (int32_t i = 0; i < count; ++i) {
+            const int32_t reach = next(10) == 0 ? 9000 : 900;
+            c = Vec3(c.x + next(2 * reach + 1) - reach, c.y + next(41) - 20,
+                     c.z + next(2 * reach + 1) - reach);
+            const int32_t half = 200 + next(2000);
+            road.push_back({Vec3(c.x - half, c.y, c.z + next(401) - 200),
+                            Vec3(c.x + half, c.y, c.z + next(401) - 200)});
+        }
+        map.setRoad(road);
+        const int32_t segment = next(count);
+        const Vec3 at(road[segment][0].x + next(3000), road[segment][0].y,
+                      road[segment][0].z + next(3000) - 1500);
+        const int32_t heading = next(4096);
+        std::vector<uint16_t> px(kW * kH), want;
+        for (size_t i = 0; i < px.size(); ++i)
+            px[i] = static_cast<uint16_t>((i + trial) * 2654435761u >> 9);
+        want = px;
+        RawImage screen(px.data(), kW, kH), reference(want.data(), kW, kH);
+        map.draw(screen, at, heading, segment);
+        referenceMap(map, reference, at, heading, segment);
+        ASSERT_EQ(px, want) << "trial " << trial;
+    }
+}
+
 TEST(Minimap, BothFormsDrawTheSameMap) {
     std::vector<uint16_t> mask;
     Minimap map(dotMask(mask));
