@@ -96,8 +96,8 @@ TEST(TrafficGolden, EveryVehicleByDayAndAtNight) {
         bool night;
         const char* file;
         uint64_t hash;
-    } sheets[] = {{false, "traffic-day.png", 1021524918337486395u},
-                  {true, "traffic-night.png", 13956067955063707586u}};
+    } sheets[] = {{false, "traffic-day.png", 1887752402984177951u},
+                  {true, "traffic-night.png", 13970789115193814126u}};
     Steps race;
     for (const auto& s : sheets) {
         TestDataFolder data;

@@ -381,19 +381,29 @@ TrafficDesign design(const std::string& name) {
             const float y = deck ? 92 : 38, z0 = deck ? -40 : 20;
             for (int c = 0; c < 2; ++c) {
                 const float z = z0 + 100 * c;
-                boxPart(m, {0, y + 4, z}, {30, y + 22, z + 80},
+                // The wheels' outer faces just proud of the body's side, which hides
+                // their inner ends and all above its floor; below it the bottom and
+                // the slant facing away from the other wheel (the one facing it
+                // shows only under the car, over the deck's paint). Filed before the
+                // body, so they draw over its side where both fall in one depth bucket.
+                for (int w = 0; w < 2; ++w) {
+                    const size_t wheel = m.tris.size();
+                    const float wz = z + (w ? 66 : 14), away = w ? 1.0f : -1.0f;
+                    tubePart(m, {33.25f, y + 8, wz}, {26, y + 8, wz}, 8, 6, Material::Trim);
+                    m.dropFaces(wheel, [away](const HalfMesh& h, const Tri& t) {
+                        const V3 n = h.normal(t);
+                        if (n.x > 0.99f) return false;
+                        return n.y > -0.1f || (n.y > -0.99f && n.z * away < 0.1f);
+                    });
+                }
+                boxPart(m, {0, y + 4, z}, {33, y + 22, z + 80},
                         c ? Material::Paint : Material::Plate);
                 boxPart(m, {0, y + 22, z + 20}, {26, y + 34, z + 58}, Material::Glass);
-                const size_t wheels = m.tris.size();
-                tubePart(m, {33, y + 8, z + 14}, {26, y + 8, z + 14}, 8, 6, Material::Trim);
-                tubePart(m, {33, y + 8, z + 66}, {26, y + 8, z + 66}, 8, 6, Material::Trim);
-                // Their inner ends stand inside the car's body.
-                m.dropFaces(wheels,
-                            [](const HalfMesh& h, const Tri& t) { return h.normal(t).x < -0.99f; });
             }
         }
+        // Six-sided as the cab's, their flat bottoms on the road.
         for (float z : {150.0f, 200.0f})
-            tubePart(m, {44, 18, z}, {32, 18, z}, 18, 8, Material::Trim);
+            tubePart(m, {44, 18, z}, {32, 18, z}, 18 / 0.8660254f, 6, Material::Trim);
         boxPart(m, {44, 90, -250}, {52, 98, -242}, Material::Trim);
         setLightExtras(m, {34, 30, -255}, {38, 36, 252}, {0, 120, -180});
     };
