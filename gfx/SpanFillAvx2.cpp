@@ -440,10 +440,10 @@ KORVANE_AVX2_INLINE void perspectiveRowsOf(Rasterizer& r, SpanRows& s) {
     const int64_t width = r.width();
     const uint16_t* tex = r.texels.texels;
     SpanEdge left = s.left;
-    const SpanEdge step = s.step;
     int64_t right = s.right;
-    const int64_t rightStep = s.rightStep;
-    // The rows counted by their pointers, the end held (the stores may alias s).
+    // The rows counted by their pointers, the end held (the stores may alias s). The
+    // steps are read from the record each row: held in registers they went to the
+    // stack and back each row, where a read is an operand of the add.
     uint16_t* row = r.target + s.y * width;
     uint16_t* const rowEnd = r.target + s.until * width;
     for (; row < rowEnd; row += width) {
@@ -470,11 +470,11 @@ KORVANE_AVX2_INLINE void perspectiveRowsOf(Rasterizer& r, SpanRows& s) {
                 perspectiveRun<LU, LV, true>(r, tex, row + start, count, U, V, I, dU, dV, rowDI);
             }
         }
-        left.x = addw(left.x, step.x);
-        left.u = addw(left.u, step.u);
-        left.v = addw(left.v, step.v);
-        left.i = addw(left.i, step.i);
-        right = addw(right, rightStep);
+        left.x = addw(left.x, s.step.x);
+        left.u = addw(left.u, s.step.u);
+        left.v = addw(left.v, s.step.v);
+        left.i = addw(left.i, s.step.i);
+        right = addw(right, s.rightStep);
     }
     s.left = left;
     s.right = right;
@@ -618,26 +618,41 @@ KORVANE_AVX2 void reflection(Rasterizer& r, int row, const SpanEdge& left, int64
                   static_cast<uint32_t>(left.u), static_cast<uint32_t>(left.v), end);
 }
 
-// reflection over a run of rows, each row drawn in line (Inside as affineRowsOf).
+// reflection over both parts of a triangle in one loop, each row drawn in line
+// (Inside as affineRowsOf), the edge that turns at the middle corner swapped in by
+// SpanRows::turn. The steps are read from the record each row: held in registers
+// they went to the stack and back each row, where a read is an operand of the add.
 template <bool Inside>
-KORVANE_AVX2_INLINE void reflectionRowsOf(Rasterizer& r, const ReflectionSource& src, SpanRows& s) {
+KORVANE_AVX2_INLINE void reflectionRowsOf(Rasterizer& r, SpanRows& s) {
+    const ReflectionSource src = reflectionSource(r);
     const int64_t width = r.width();
     int64_t x = s.left.x, u = s.left.u, v = s.left.v, right = s.right;
-    const int64_t stepX = s.step.x, stepU = s.step.u, stepV = s.step.v, rightStep = s.rightStep;
-    // The rows counted by their pointers, the end held (the stores may alias s).
+    // The rows counted by their pointers.
     uint16_t* row = r.target + s.y * width;
-    uint16_t* const rowEnd = r.target + s.until * width;
-    for (; row < rowEnd; row += width) {
-        const int64_t leftX = addw(x, 0x7fff) >> 16;
-        const int64_t rightX = addw(right, 0x7fff) >> 16;
-        // The run is never empty here (its start is at most the rounded left x or 0).
-        if (Inside ? leftX < rightX : leftX < width && rightX >= 1 && leftX < rightX)
-            reflectionRow(src, row, x, static_cast<uint32_t>(u), static_cast<uint32_t>(v),
-                          Inside || rightX < width ? rightX : width);
-        x = addw(x, stepX);
-        u = addw(u, stepU);
-        v = addw(v, stepV);
-        right = addw(right, rightStep);
+    uint16_t* rowEnd = r.target + s.until * width;
+    for (;;) {
+        for (; row < rowEnd; row += width) {
+            const int64_t leftX = addw(x, 0x7fff) >> 16;
+            const int64_t rightX = addw(right, 0x7fff) >> 16;
+            // The run is never empty here (its start is at most the rounded left x or 0).
+            if (Inside ? leftX < rightX : leftX < width && rightX >= 1 && leftX < rightX)
+                reflectionRow(src, row, x, static_cast<uint32_t>(u), static_cast<uint32_t>(v),
+                              Inside || rightX < width ? rightX : width);
+            x = addw(x, s.step.x);
+            u = addw(u, s.step.u);
+            v = addw(v, s.step.v);
+            right = addw(right, s.rightStep);
+        }
+        if (s.end <= s.until) break;
+        s.turn();
+        if (s.leftTurns) {
+            x = s.left.x;
+            u = s.left.u;
+            v = s.left.v;
+        } else {
+            right = s.right;
+        }
+        rowEnd = r.target + s.until * width;
     }
     s.left.x = x;
     s.left.u = u;
@@ -645,17 +660,11 @@ KORVANE_AVX2_INLINE void reflectionRowsOf(Rasterizer& r, const ReflectionSource&
     s.right = right;
     s.y = s.until;
 }
-// Both parts of a triangle as perspectiveRows draws them, the source made once.
 KORVANE_AVX2 void reflectionRows(Rasterizer& r, SpanRows& s) {
-    const ReflectionSource src = reflectionSource(r);
-    for (;;) {
-        if (s.inside) {
-            reflectionRowsOf<true>(r, src, s);
-        } else {
-            reflectionRowsOf<false>(r, src, s);
-        }
-        if (s.end <= s.until) return;
-        s.turn();
+    if (s.inside) {
+        reflectionRowsOf<true>(r, s);
+    } else {
+        reflectionRowsOf<false>(r, s);
     }
 }
 
