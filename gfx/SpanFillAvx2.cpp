@@ -275,7 +275,6 @@ KORVANE_AVX2_INLINE void affineRowsOf(Rasterizer& r, SpanRows& s) {
     int64_t x = s.left.x, right = s.right;
     uint32_t u = static_cast<uint32_t>(s.left.u) << (16 - LU);
     uint32_t v = static_cast<uint32_t>(s.left.v) << (16 - LV);
-    int64_t stepX = s.step.x, rightStep = s.rightStep;
     const uint32_t stepU = static_cast<uint32_t>(s.step.u) << (16 - LU);
     const uint32_t stepV = static_cast<uint32_t>(s.step.v) << (16 - LV);
     uint16_t* row = r.target + s.y * width;
@@ -316,10 +315,11 @@ KORVANE_AVX2_INLINE void affineRowsOf(Rasterizer& r, SpanRows& s) {
                     }
                 }
             }
-            x = addw(x, stepX);
+            // The edges' steps read from the record (see perspectiveRowsOf).
+            x = addw(x, s.step.x);
             ua = _mm256_add_epi32(ua, rowU);
             va = _mm256_add_epi32(va, rowV);
-            right = addw(right, rightStep);
+            right = addw(right, s.rightStep);
         }
         if (s.end <= until) break;
         if (s.leftTurns) {
@@ -329,7 +329,6 @@ KORVANE_AVX2_INLINE void affineRowsOf(Rasterizer& r, SpanRows& s) {
             x = s.left.x;
             u = static_cast<uint32_t>(s.left.u) << (16 - LU);
             v = static_cast<uint32_t>(s.left.v) << (16 - LV);
-            stepX = s.step.x;
             ua = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u)), k.evenU);
             va = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(v)), k.evenV);
             rowU =
@@ -337,7 +336,7 @@ KORVANE_AVX2_INLINE void affineRowsOf(Rasterizer& r, SpanRows& s) {
             rowV =
                 _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(s.step.v) << (16 - LV)));
         } else {
-            s.rightStep = rightStep = s.nextRightStep;
+            s.rightStep = s.nextRightStep;
             right = s.nextRight;
         }
         until = s.end;
