@@ -141,12 +141,19 @@ void RenderQueue::drawPieces(const Face& face, Rasterizer& r, uint32_t flags) {
 }
 
 void RenderQueue::clipTriangle(Face& face, const int64_t d[3]) {
-    bool crosses[3];
-    for (int k = 0; k < 3; ++k) crosses[k] = (d[k] <= 0) != (d[(k + 1) % 3] <= 0);
-    if (!crosses[0] && !crosses[1] && !crosses[2]) {
-        if (d[0] > 0) face.flags |= FaceFlag::kDropped;
+    // No edge crosses the plane when the three corners lie on one side of it (most
+    // pieces by far, against a side plane): the face is kept, or dropped when outside.
+    const bool out0 = d[0] > 0, out1 = d[1] > 0, out2 = d[2] > 0;
+    if (out0 == out1 && out1 == out2) {
+        if (out0) face.flags |= FaceFlag::kDropped;
         return;
     }
+    clipCrossed(face, d, out0 != out1, out1 != out2);
+}
+
+void RenderQueue::clipCrossed(Face& face, const int64_t d[3], bool cross0, bool cross1) {
+    // Exactly two edges cross: the third is crossed unless both of these are.
+    const bool crosses[3] = {cross0, cross1, !(cross0 && cross1)};
     const ClipPoint c[3] = {pointOf(face, 0), pointOf(face, 1), pointOf(face, 2)};
     // The crossing on edge k (corner k to the next), for the edges that are crossed.
     auto at = [&c, d](int k) {

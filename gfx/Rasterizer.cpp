@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 #include "gfx/PixelBlock.h"
 
 #include "gfx/RasterMath.h"
@@ -569,8 +570,6 @@ inline __attribute__((always_inline)) bool Rasterizer::drawTexturedLean(const Fa
     const int64_t yStart = yT < 0 ? 0 : yT;
     const int64_t yEnd = std::min<int64_t>(yB, height_);
     const int64_t middle = std::min(yM, yEnd);
-    const int64_t aboveT = yStart - yT;
-    const int64_t aboveM = yM < 0 ? -yM : 0;
     rows.y = yStart;
     // Corners all across the screen's width: an edge's x stays within its corners' x
     // less 1/8 pixel (a slope is never steeper than its edge but by under one unit a
@@ -579,41 +578,52 @@ inline __attribute__((always_inline)) bool Rasterizer::drawTexturedLean(const Fa
     // The left edge steps x, u and v, the right edge only x. Both parts of the
     // triangle, above and below the middle corner, go to the filler in one call: the
     // lower part alone when the upper one has no row on the screen (yStart < yEnd).
-    auto leftFrom = [](int64_t x, int64_t u, int64_t v, int64_t above, const SpanEdge& step)
-        __attribute__((always_inline)) {
-        return SpanEdge{x * 65536 + above * step.x, u * 4096 + above * step.u,
-                        v * 4096 + above * step.v, 0};
-    };
     const bool upper = middle > yStart;
     rows.until = upper ? middle : yEnd;
     rows.end = yEnd;
-    if (w > 0) {
-        // The long edge on the left all the way down.
-        rows.step = {slopeLong, longStep(uB - uT, rLong, 6), longStep(vB - vT, rLong, 6), 0};
-        rows.left = leftFrom(xT, uT, vT, aboveT, rows.step);
-        rows.leftTurns = false;
-        rows.nextRight = xM * 65536 + aboveM * slopeMB;
-        rows.nextRightStep = slopeMB;
-        if (upper) {
-            rows.right = xT * 65536 + aboveT * slopeTM;
-            rows.rightStep = slopeTM;
-        } else {
-            rows.right = rows.nextRight;
-            rows.rightStep = slopeMB;
-        }
-    } else {
-        rows.right = xT * 65536 + aboveT * slopeLong;
-        rows.rightStep = slopeLong;
-        rows.leftTurns = true;
-        rows.nextStep = {slopeMB, ((uB - uM) * rMB) >> 6, ((vB - vM) * rMB) >> 6, 0};
-        rows.nextLeft = leftFrom(xM, uM, vM, aboveM, rows.nextStep);
-        if (upper) {
-            rows.step = {slopeTM, ((uM - uT) * rTM) >> 6, ((vM - vT) * rTM) >> 6, 0};
+    // The edges from their corners, moved by the rows above the screen; a top on the
+    // screen (most faces) has none above it, nor has the middle corner below it.
+    auto edges = [&](auto anyAbove) __attribute__((always_inline)) {
+        const int64_t aboveT = decltype(anyAbove)::value ? yStart - yT : 0;
+        const int64_t aboveM = decltype(anyAbove)::value && yM < 0 ? -yM : 0;
+        auto leftFrom = [](int64_t x, int64_t u, int64_t v, int64_t above, const SpanEdge& step)
+            __attribute__((always_inline)) {
+            return SpanEdge{x * 65536 + above * step.x, u * 4096 + above * step.u,
+                            v * 4096 + above * step.v, 0};
+        };
+        if (w > 0) {
+            // The long edge on the left all the way down.
+            rows.step = {slopeLong, longStep(uB - uT, rLong, 6), longStep(vB - vT, rLong, 6), 0};
             rows.left = leftFrom(xT, uT, vT, aboveT, rows.step);
+            rows.leftTurns = false;
+            rows.nextRight = xM * 65536 + aboveM * slopeMB;
+            rows.nextRightStep = slopeMB;
+            if (upper) {
+                rows.right = xT * 65536 + aboveT * slopeTM;
+                rows.rightStep = slopeTM;
+            } else {
+                rows.right = rows.nextRight;
+                rows.rightStep = slopeMB;
+            }
         } else {
-            rows.step = rows.nextStep;
-            rows.left = rows.nextLeft;
+            rows.right = xT * 65536 + aboveT * slopeLong;
+            rows.rightStep = slopeLong;
+            rows.leftTurns = true;
+            rows.nextStep = {slopeMB, ((uB - uM) * rMB) >> 6, ((vB - vM) * rMB) >> 6, 0};
+            rows.nextLeft = leftFrom(xM, uM, vM, aboveM, rows.nextStep);
+            if (upper) {
+                rows.step = {slopeTM, ((uM - uT) * rTM) >> 6, ((vM - vT) * rTM) >> 6, 0};
+                rows.left = leftFrom(xT, uT, vT, aboveT, rows.step);
+            } else {
+                rows.step = rows.nextStep;
+                rows.left = rows.nextLeft;
+            }
         }
+    };
+    if (yT < 0) {
+        edges(std::true_type{});
+    } else {
+        edges(std::false_type{});
     }
     fill(*this, rows);
     return true;

@@ -210,6 +210,10 @@ class RenderQueue {
         return true;
     }
     void drawPieces(const Face& face, Rasterizer& rasterizer, uint32_t flags);
+    // clipTriangle for a face that two of its edges cross (cross0: corners 0 to 1,
+    // cross1: 1 to 2).
+    __attribute__((noinline)) void clipCrossed(Face& face, const int64_t d[3], bool cross0,
+                                               bool cross1);
 };
 
 // The face flags submitMesh gives by style: {a corner is near, otherwise}.
