@@ -175,16 +175,14 @@ inline void plainRow(uint16_t* row, int width, const TexelSource& t, int64_t xL,
     }
 }
 
-// The affine gradients' factor for a middle-row width w (0 < |w| < 32768): recip18 of
-// |w|, two bits less when that is large, negative for a negative w, and its shift.
-struct AcrossScale {
-    int64_t scale;
-    int shift;
-};
-inline AcrossScale acrossScale(const int32_t* recip18, int64_t w) {
+// The affine gradients' factor for a middle-row width w (0 < |w| < 32768), negative for
+// a negative w: a gradient is (X s) >> 6. The walkers take recip18 of |w|, or that less
+// two bits and a shift of 4 when it is large (|w| <= 4); (X (r >> 2)) >> 4 is
+// (X ((r >> 2) << 2)) >> 6, so one shift serves (the products stay below 2^52).
+inline int64_t acrossScale(const int32_t* recip18, int64_t w) {
     const int64_t rw = recip18[w < 0 ? -w : w];
-    const int64_t scale = rw < 65536 ? rw : rw >> 2;
-    return {w < 0 ? -scale : scale, rw < 65536 ? 6 : 4};
+    const int64_t scale = rw < 65536 ? rw : rw & ~int64_t{3};
+    return w < 0 ? -scale : scale;
 }
 
 // Faces in a row mostly share a texture: the binding stands while the texture
@@ -518,9 +516,9 @@ inline __attribute__((always_inline)) bool Rasterizer::drawTexturedLean(const Fa
     if (yB - yT == 1) {
         const int64_t w = xM - xT;
         if (w == 0 || yT < 0) return true;
-        const AcrossScale a = acrossScale(recip18.get(), w);
-        gradientU = ((int64_t{cm->u} - ct->u) * a.scale) >> a.shift;
-        gradientV = ((int64_t{cm->v} - ct->v) * a.scale) >> a.shift;
+        const int64_t scale = acrossScale(recip18.get(), w);
+        gradientU = ((int64_t{cm->u} - ct->u) * scale) >> 6;
+        gradientV = ((int64_t{cm->v} - ct->v) * scale) >> 6;
         const bool longLeft = w > 0;
         const FaceCorner* l = longLeft ? ct : cm;
         if (plain) {
@@ -552,9 +550,9 @@ inline __attribute__((always_inline)) bool Rasterizer::drawTexturedLean(const Fa
     if (w == 0) return true;
     // walkTextured's gradients and edges.
     const int64_t uT = ct->u, vT = ct->v, uM = cm->u, vM = cm->v, uB = cb->u, vB = cb->v;
-    const AcrossScale a = acrossScale(recip18.get(), w);
-    gradientU = (((uM - uT) - (((uB - uT) * f + 0x7fff) >> 16)) * a.scale) >> a.shift;
-    gradientV = (((vM - vT) - (((vB - vT) * f + 0x7fff) >> 16)) * a.scale) >> a.shift;
+    const int64_t scale = acrossScale(recip18.get(), w);
+    gradientU = (((uM - uT) - (((uB - uT) * f + 0x7fff) >> 16)) * scale) >> 6;
+    gradientV = (((vM - vT) - (((vB - vT) * f + 0x7fff) >> 16)) * scale) >> 6;
     const RowsSpan fill = span == TexturedSpan::Affine     ? (plain ? kPlainAffineRows[plainLog2]
                                                                     : affineRowsSpan())
                           : span == TexturedSpan::Additive ? additiveRowsSpan()
