@@ -55,7 +55,7 @@ const std::map<std::string, uint64_t>& lookedAt() {
         {"gallery_traffic_0.png", 0xb21f2e896d3e71bdull},
         {"gallery_traffic_1.png", 0x6cfaedc1b77d2a87ull},
         {"gallery_traffic_2.png", 0x39c43d1e7d64874eull},
-        {"gallery_traffic_3.png", 0xee21e4e3da17bc81ull},
+        {"gallery_traffic_3.png", 0x4f1a31c79bc25cacull},
     };
     return hashes;
 }

@@ -96,8 +96,8 @@ TEST(TrafficGolden, EveryVehicleByDayAndAtNight) {
         bool night;
         const char* file;
         uint64_t hash;
-    } sheets[] = {{false, "traffic-day.png", 1887752402984177951u},
-                  {true, "traffic-night.png", 13970789115193814126u}};
+    } sheets[] = {{false, "traffic-day.png", 2617417382920780450u},
+                  {true, "traffic-night.png", 14980669123346332426u}};
     Steps race;
     for (const auto& s : sheets) {
         TestDataFolder data;

@@ -369,10 +369,15 @@ TrafficDesign design(const std::string& name) {
         // Trailer decks, posts, the ramp and the cars carried.
         boxPart(m, {0, 30, -104}, {46, 38, 250}, Material::Accent);
         boxPart(m, {0, 88, -70}, {46, 92, 230}, Material::Accent);
-        // The posts' tops are under the upper deck.
-        for (int i = 0; i < 5; ++i)
-            boxPart(m, {42, 38, -60.0f + 70 * i}, {46, 88, -56.0f + 70 * i}, Material::Trim,
-                    false);
+        // Three posts a side, three-sided: a face outward, two meeting inboard; their
+        // ends lie on the decks.
+        for (int i = 0; i < 3; ++i) {
+            const float z = -60.0f + 140 * i;
+            const std::vector<V3> foot = {{46, 38, z + 4}, {46, 38, z}, {42, 38, z + 2}};
+            std::vector<V3> head;
+            for (V3 p : foot) head.push_back({p.x, 88, p.z});
+            prismPart(m, foot, head, Material::Trim, false, false);
+        }
         // The ramp's upper end lies against the lower deck's.
         const std::vector<V3> rf = {{0, 30, 250}, {40, 30, 250}, {40, 38, 250}, {0, 38, 250}};
         const std::vector<V3> rb = {{0, 1, 300}, {40, 1, 300}, {40, 3, 300}, {0, 3, 300}};
@@ -381,22 +386,19 @@ TrafficDesign design(const std::string& name) {
             const float y = deck ? 92 : 38, z0 = deck ? -40 : 20;
             for (int c = 0; c < 2; ++c) {
                 const float z = z0 + 100 * c;
-                // The wheels' outer faces just proud of the body's side, which hides
-                // their inner ends and all above its floor; below it the bottom and
-                // the slant facing away from the other wheel (the one facing it
-                // shows only under the car, over the deck's paint). Filed before the
-                // body, so they draw over its side where both fall in one depth bucket.
+                // The wheels are their outer faces just proud of the body's side, which
+                // reaches down to their flat bottoms and hides the rest. Filed before
+                // the body, so they draw over its side where both fall in one depth
+                // bucket.
                 for (int w = 0; w < 2; ++w) {
                     const size_t wheel = m.tris.size();
-                    const float wz = z + (w ? 66 : 14), away = w ? 1.0f : -1.0f;
+                    const float wz = z + (w ? 66 : 14);
                     tubePart(m, {33.25f, y + 8, wz}, {26, y + 8, wz}, 8, 6, Material::Trim);
-                    m.dropFaces(wheel, [away](const HalfMesh& h, const Tri& t) {
-                        const V3 n = h.normal(t);
-                        if (n.x > 0.99f) return false;
-                        return n.y > -0.1f || (n.y > -0.99f && n.z * away < 0.1f);
+                    m.dropFaces(wheel, [](const HalfMesh& h, const Tri& t) {
+                        return h.normal(t).x < 0.99f;
                     });
                 }
-                boxPart(m, {0, y + 4, z}, {33, y + 22, z + 80},
+                boxPart(m, {0, y + 1, z}, {33, y + 22, z + 80},
                         c ? Material::Paint : Material::Plate);
                 boxPart(m, {0, y + 22, z + 20}, {26, y + 34, z + 58}, Material::Glass);
             }
