@@ -5,6 +5,7 @@
 
 #include "gfx/FixedMath.h"
 #include "gfx/LeadingLanes.h"
+#include "gfx/LineWalk.h"
 #include "gfx/SpanFillCommon.h"
 #include "gfx/SurfaceBlend.h"
 
@@ -110,6 +111,14 @@ void Minimap::draw(RawImage& screen, const Vec3& position, int32_t heading, int3
 
     const Matrix34 m = mapMatrix(heading);
     const int32_t n = segmentCount();
+    // The box and the pixel past it lie inside any screen of the game: the lines are
+    // drawn straight into its rows (a smaller screen goes the general way).
+    const bool roomy = !screen.empty() && kRight + 1 < screen.width && kBottom + 1 < screen.height;
+    auto line = [&](Point2D a, Point2D b) {
+        const Point2D lo{kLeft, kTop}, hi{kRight, kBottom};
+        return (roomy ? lineaa::drawInBox(screen.pixels, screen.width, a, b, lo, hi, kRoadColour)
+                      : drawLineAA(screen, a, b, lo, hi, kRoadColour)) != 0;
+    };
     if (n > 0) {
         // drawTrackStep's walks, each segment's edges turned and placed on the map once.
         const int32_t start = wrapSegment(segment, n);
@@ -118,8 +127,8 @@ void Minimap::draw(RawImage& screen, const Vec3& position, int32_t heading, int3
             for (int32_t k = 0; k < n; ++k) {
                 const MapEdges b =
                     mapEdges(wrapSegment(int64_t{start} + step * (k + 1), n), position, m);
-                const bool outer = drawMapLine(screen, a.p[0], b.p[0]);
-                const bool inner = drawMapLine(screen, a.p[1], b.p[1]);
+                const bool outer = line(a.p[0], b.p[0]);
+                const bool inner = line(a.p[1], b.p[1]);
                 if (!outer && !inner) break;
                 a = b;
             }
@@ -192,23 +201,20 @@ void Minimap::tintBox(RawImage& screen) {
 
 Minimap::MapEdges Minimap::mapEdges(int32_t segment, const Vec3& position,
                                     const Matrix34& m) const {
+    // m is a map matrix: it turns about y and moves nothing, so y and the translation
+    // drop out; its entries are below 2^14, so for any 32-bit points the places lie far
+    // inside 32 bits (about 2^24) and need no saturation.
+    const int64_t xx = m.r[0][0], zx = m.r[2][0], xz = m.r[0][2], zz = m.r[2][2];
     MapEdges t;
     const Edges& e = edges[static_cast<size_t>(segment)];
     for (int i = 0; i < 2; ++i) {
-        const int64_t dx = int64_t{e[i].x} - position.x, dy = int64_t{e[i].y} - position.y,
-                      dz = int64_t{e[i].z} - position.z;
-        t.p[i] = {mapX(m.tx + floorShift(dx * m.r[0][0] + dy * m.r[1][0] + dz * m.r[2][0] + 8192,
-                                         kUnitShift)),
-                  mapY(m.tz + floorShift(dx * m.r[0][2] + dy * m.r[1][2] + dz * m.r[2][2] + 8192,
-                                         kUnitShift))};
+        const int64_t dx = int64_t{e[i].x} - position.x, dz = int64_t{e[i].z} - position.z;
+        t.p[i] = {static_cast<int32_t>(floorShift(dx * xx + dz * zx + 8192, kUnitShift) / kMapUnit +
+                                       kCentreX),
+                  static_cast<int32_t>(floorShift(dx * xz + dz * zz + 8192, kUnitShift) / kMapUnit +
+                                       kCentreY)};
     }
     return t;
-}
-
-bool Minimap::drawMapLine(RawImage& screen, Point2D a, Point2D b) {
-    // The box and the pixel past it lie inside any screen of the game (a smaller one
-    // goes the general way).
-    return drawLineAAInside(screen, a, b, {kLeft, kTop}, {kRight, kBottom}, kRoadColour) != 0;
 }
 
 bool Minimap::drawTrackStep(RawImage& screen, int32_t segment, int32_t step, const Vec3& position,

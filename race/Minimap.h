@@ -51,9 +51,8 @@ class Minimap {
     struct MapEdges {
         Point2D p[2];
     };
+    // m is mapMatrix's (a turn about y, no translation).
     MapEdges mapEdges(int32_t segment, const Vec3& position, const Matrix34& m) const;
-    // drawLine's line between two placed points.
-    static bool drawMapLine(RawImage& screen, Point2D a, Point2D b);
     static void tintBox(RawImage& screen);
     void copyDot(const RawImage& mask);
 };
