@@ -79,6 +79,38 @@ StripImage::StripImage(const char* path, int frameCount) : image(path) {
                                                        static_cast<uint32_t>(frameCount))
                                 : 0;
     height = image.height;
+    findLitColumns();
+}
+
+void StripImage::findLitColumns() {
+    litColumns.clear();
+    litPixels = nullptr;
+    if (image.empty() || frameWidth <= 0 || frameWidth > 0xFFFF || height <= 0 ||
+        height > image.height)
+        return;
+    const int64_t frames = image.width / frameWidth;
+    litColumns.assign(static_cast<size_t>(2 * frames * height), 0);
+    for (int64_t f = 0; f < frames; ++f)
+        for (int64_t k = 0; k < height; ++k) {
+            const uint16_t* src = image.pixels + k * image.width + f * frameWidth;
+            int64_t first = 0, past = frameWidth;
+            while (first < frameWidth && src[first] == 0) ++first;
+            if (first == frameWidth) continue;
+            while (src[past - 1] == 0) --past;
+            uint16_t* lit = &litColumns[static_cast<size_t>(2 * (f * height + k))];
+            lit[0] = static_cast<uint16_t>(first);
+            lit[1] = static_cast<uint16_t>(past);
+        }
+    litPixels = image.pixels;
+    litImageWidth = image.width;
+    litImageHeight = image.height;
+    litFrameWidth = frameWidth;
+    litHeight = height;
+}
+
+bool StripImage::litColumnsFit() const {
+    return litPixels && litPixels == image.pixels && litImageWidth == image.width &&
+           litImageHeight == image.height && litFrameWidth == frameWidth && litHeight == height;
 }
 
 template <typename Put>
@@ -90,12 +122,17 @@ void StripImage::walk(RawImage& target, int frame, int32_t x, int32_t y, Put put
     const int64_t cFirst = std::max<int64_t>(0, -int64_t{x});
     const int64_t cEnd = std::min<int64_t>(frameWidth, int64_t{target.width} - x);
     if (cFirst >= cEnd) return;
+    // Each row from its first pixel to its last, where they were found for this strip.
+    const uint16_t* lit =
+        litColumnsFit() ? litColumns.data() + 2 * static_cast<int64_t>(frame) * height : nullptr;
     for (int32_t k = 0; k < height; ++k) {
         int64_t ty = static_cast<int64_t>(y) + height - 1 - k;  // stored row 0 at the bottom
         if (ty < 0 || ty >= target.height) continue;
         const uint16_t* src = image.pixels + static_cast<int64_t>(k) * image.width + left;
         uint16_t* dst = target.pixels + ty * target.width;
-        for (int64_t c = cFirst; c < cEnd; ++c) {
+        const int64_t c0 = lit ? std::max<int64_t>(cFirst, lit[2 * k]) : cFirst;
+        const int64_t c1 = lit ? std::min<int64_t>(cEnd, lit[2 * k + 1]) : cEnd;
+        for (int64_t c = c0; c < c1; ++c) {
             if (src[c] == 0) continue;
             const int64_t tx = x + c;
             dst[tx] = put(src[c], dst[tx], static_cast<int32_t>(tx), k);

@@ -48,9 +48,21 @@ class StripImage {
     int32_t height = 0;
     RawImage image;
 
+    // Finds each frame row's columns that have pixels, for the image, frame width and
+    // height as they are now (the constructor does; a strip changed later draws without
+    // them until this is called again).
+    void findLitColumns();
+
   private:
     template <typename Put>
     void walk(RawImage& target, int frame, int32_t x, int32_t y, Put put) const;
+    bool litColumnsFit() const;
+
+    // Per frame and stored row, the first column whose pixel is not 0 and the column
+    // past the last (0, 0 for an empty row), and what they were found for.
+    std::vector<uint16_t> litColumns;
+    const uint16_t* litPixels = nullptr;
+    int32_t litImageWidth = 0, litImageHeight = 0, litFrameWidth = 0, litHeight = 0;
 };
 
 // Per-channel mix of source over target in eighths (w8 = weight of the source).

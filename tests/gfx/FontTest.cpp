@@ -256,12 +256,16 @@ TEST(StripImage, FrameDrawnBottomUpSkippingZerosAndCutAtTheTargetsEdges) {
         {4, 0, std::vector<uint16_t>(16, T)},
         {-3, 0, std::vector<uint16_t>(16, T)},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "at " << c.x << ", " << c.y);
-        std::vector<uint16_t> px(16, T);
-        RawImage target(px.data(), 4, 4);
-        strip.drawFrameBlended(target, 1, c.x, c.y, 7);
-        EXPECT_EQ(px, c.expected);
+    for (bool lit : {false, true}) {
+        // Without, then with, each row's lit columns found for the sheet.
+        if (lit) strip.findLitColumns();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "at " << c.x << ", " << c.y << (lit ? ", lit" : ""));
+            std::vector<uint16_t> px(16, T);
+            RawImage target(px.data(), 4, 4);
+            strip.drawFrameBlended(target, 1, c.x, c.y, 7);
+            EXPECT_EQ(px, c.expected);
+        }
     }
     // A lighter mode mixes each drawn pixel with what was there.
     std::vector<uint16_t> px(16, T);
@@ -269,6 +273,47 @@ TEST(StripImage, FrameDrawnBottomUpSkippingZerosAndCutAtTheTargetsEdges) {
     strip.drawFrameBlended(target, 1, 0, 0, 4);
     EXPECT_EQ(px[2 * 4 + 0], mix565Eighths(A, T, 5));
     EXPECT_EQ(px[1 * 4 + 1], T);
+}
+
+// Random strips with clear runs at both ends of their rows and inside them: drawn with
+// each row's lit columns, every frame at every place gives the pixels of the plain walk.
+TEST(StripImage, LitColumnsDrawWhatThePlainWalkDraws) {
+    constexpr int kFrames = 3, kFrameW = 21, kH = 9, kTW = 40, kTH = 30;
+    uint32_t seed = 777;
+    auto next = [&seed](uint32_t range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % range;
+    };
+    std::vector<uint16_t> sheet(kFrames * kFrameW * kH);
+    for (int k = 0; k < kH; ++k)
+        for (int f = 0; f < kFrames; ++f) {
+            const int first = static_cast<int>(next(12));
+            const int past = kFrameW - static_cast<int>(next(12));
+            for (int c = 0; c < kFrameW; ++c)
+                sheet[k * kFrames * kFrameW + f * kFrameW + c] =
+                    c < first || c >= past || next(4) == 0 ? 0
+                                                           : static_cast<uint16_t>(1 + next(65535));
+        }
+    StripImage lit("no such file", kFrames), plain("no such file", kFrames);
+    for (StripImage* s : {&lit, &plain}) {
+        s->image.wrap(sheet.data(), kFrames * kFrameW, kH);
+        s->frameWidth = kFrameW;
+        s->height = kH;
+    }
+    lit.findLitColumns();
+    for (int frame = 0; frame < kFrames; ++frame)
+        for (int32_t x : {-25, -13, -3, 0, 5, 19, 25, 37})
+            for (int32_t y : {-5, 0, 10, 25})
+                for (int mode : {7, 3}) {
+                    std::vector<uint16_t> a(kTW * kTH), b;
+                    for (size_t i = 0; i < a.size(); ++i) a[i] = static_cast<uint16_t>(i * 40503u);
+                    b = a;
+                    RawImage ta(a.data(), kTW, kTH), tb(b.data(), kTW, kTH);
+                    lit.drawFrameBlended(ta, frame, x, y, mode);
+                    plain.drawFrameBlended(tb, frame, x, y, mode);
+                    ASSERT_EQ(a, b) << "frame " << frame << " at " << x << "," << y << " mode "
+                                    << mode;
+                }
 }
 
 // Metrics with the glyph height and one glyph as given, over a sheet of 16 x 8.
