@@ -245,12 +245,12 @@ void SpriteBank::drawFrame(Surface& surface, int x, int y, const SpriteFrame& f,
                 surface.width, lut, bankAlpha);
             return;
         }
-        spriteblit::blitFrame(f, static_cast<int>((rowStart - skipX) / w), rowsUp ? -1 : 1,
-                              dy1 - dy0, skipX, dx1 - dx0,
-                              surface.pixels + static_cast<ptrdiff_t>(dy0) * surface.width + dx0,
-                              surface.width, lut, spreadLut, bankAlpha,
-                              surface.pixels + static_cast<ptrdiff_t>(surface.width) *
-                                                   surface.height);
+        spriteblit::blitFrame(
+            f, static_cast<int>((rowStart - skipX) / w), rowsUp ? -1 : 1, dy1 - dy0, skipX,
+            dx1 - dx0, surface.pixels + static_cast<ptrdiff_t>(dy0) * surface.width + dx0,
+            surface.width, lut, spreadLut, bankAlpha,
+            surface.pixels + static_cast<ptrdiff_t>(surface.width) * surface.height,
+            surface.pixels);
         return;
     }
     if (!rotate && colStep == -1 && effect == kEffectNone && !referenceBlit &&

@@ -62,8 +62,10 @@ constexpr int kBlockLanes = 64;
 void buildBlocks(SpriteFrame& f) {
     f.blockLanes.clear();
     f.blockKind.clear();
+    f.blockCol.clear();
     f.blockRowStart.clear();
     f.blockReach = 0;
+    f.blockFirst = f.width;
     const size_t w = static_cast<size_t>(f.width), h = static_cast<size_t>(f.height);
     if (f.indexed || !f.hasAlpha || w * h > kMaxBlockedPixels) return;
     const detail::WeightRow& weights = kWeights[15];
@@ -71,25 +73,32 @@ void buildBlocks(SpriteFrame& f) {
         f.blockRowStart.push_back(static_cast<uint32_t>(f.blockKind.size()));
         const int first = f.alphaRowSpan[2 * y], past = f.alphaRowSpan[2 * y + 1];
         for (int x = first; x < past; x += 16) {
+            // A block that would reach past the frame's right edge starts earlier, its
+            // lanes before x (another block's) left alone: frames at least 16 wide keep
+            // every block inside their own columns.
+            const int from = w >= 16 ? std::min(x, static_cast<int>(w) - 16) : x;
             uint16_t lanes[kBlockLanes] = {};
             int solid = 0, clear = 0;
             for (int i = 0; i < 16; ++i) {
-                const size_t at = y * w + static_cast<size_t>(x + i);
-                const int weight = x + i < past ? weights[f.alphaBytes[at]] : 0;
-                const uint16_t c = weight ? f.pixels[at] : 0;
-                lanes[i] = static_cast<uint16_t>((c >> 11) * weight);
-                lanes[16 + i] = static_cast<uint16_t>(((c >> 5) & 63) * weight);
-                lanes[32 + i] = static_cast<uint16_t>((c & 31) * weight);
+                const int c = from + i;
+                const size_t at = y * w + static_cast<size_t>(c);
+                const int weight = c >= x && c < past ? weights[f.alphaBytes[at]] : 0;
+                const uint16_t colour = weight ? f.pixels[at] : 0;
+                lanes[i] = static_cast<uint16_t>((colour >> 11) * weight);
+                lanes[16 + i] = static_cast<uint16_t>(((colour >> 5) & 63) * weight);
+                lanes[32 + i] = static_cast<uint16_t>((colour & 31) * weight);
                 lanes[48 + i] = static_cast<uint16_t>(16 - weight);
                 solid += weight == 16;
                 clear += weight == 0;
             }
             if (solid == 16)
                 for (int i = 0; i < 16; ++i)
-                    lanes[i] = f.pixels[y * w + static_cast<size_t>(x + i)];
+                    lanes[i] = f.pixels[y * w + static_cast<size_t>(from + i)];
             f.blockKind.push_back(clear == 16 ? 0 : solid == 16 ? 1 : 2);
+            f.blockCol.push_back(static_cast<uint16_t>(from));
             f.blockLanes.insert(f.blockLanes.end(), lanes, lanes + kBlockLanes);
-            f.blockReach = std::max(f.blockReach, x + 16);
+            f.blockReach = std::max(f.blockReach, from + 16);
+            f.blockFirst = std::min(f.blockFirst, from);
         }
     }
     f.blockRowStart.push_back(static_cast<uint32_t>(f.blockKind.size()));
@@ -339,56 +348,93 @@ __attribute__((target("avx2"))) void blendRows16(const SpriteFrame& f, int first
     }
 }
 
+// A mixed block over the picture d: the picture's channels weighted, the block's added.
+KORVANE_BLIT_AVX2_INLINE __m256i weightedBlock(const __m256i* lanes, __m256i d) {
+    const __m256i six = _mm256_set1_epi16(63), five = _mm256_set1_epi16(31);
+    const __m256i iv = _mm256_loadu_si256(lanes + 3);
+    const __m256i red = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(d, 11), iv),
+                         _mm256_loadu_si256(lanes)),
+        4);
+    const __m256i green = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi16(d, 5), six), iv),
+                         _mm256_loadu_si256(lanes + 1)),
+        4);
+    const __m256i blue = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(d, five), iv),
+                         _mm256_loadu_si256(lanes + 2)),
+        4);
+    return _mm256_or_si256(
+        _mm256_or_si256(_mm256_slli_epi16(red, 11), _mm256_slli_epi16(green, 5)), blue);
+}
+
 // blendRows16<false, true>'s pixels for whole rows of a frame with blocks: each block's
 // weighted colours were made at load, so a mixed block only weights the picture and
 // adds. The caller checked that every block lies inside the buffer.
 __attribute__((target("avx2"))) void blockRows16(const SpriteFrame& f, int firstRow, int rowStep,
                                                  int rows, uint16_t* out, ptrdiff_t outStride) {
-    const __m256i six = _mm256_set1_epi16(63), five = _mm256_set1_epi16(31);
-    const uint16_t* span = f.alphaRowSpan.data();
+    const uint16_t* cols = f.blockCol.data();
     const uint32_t* rowStart = f.blockRowStart.data();
     const uint8_t* kinds = f.blockKind.data();
     const __m256i* lanesAll = reinterpret_cast<const __m256i*>(f.blockLanes.data());
     for (int r = 0, row = firstRow; r < rows; ++r, row += rowStep, out += outStride) {
-        __m256i* o = reinterpret_cast<__m256i*>(out + span[2 * row]);
-        for (uint32_t b = rowStart[row], end = rowStart[row + 1]; b < end;
-             ++b, o = reinterpret_cast<__m256i*>(reinterpret_cast<uint16_t*>(o) + 16)) {
+        for (uint32_t b = rowStart[row], end = rowStart[row + 1]; b < end; ++b) {
+            __m256i* o = reinterpret_cast<__m256i*>(out + cols[b]);
             const __m256i* lanes = lanesAll + 4 * ptrdiff_t{b};
             if (kinds[b] == 1) {
                 _mm256_storeu_si256(o, _mm256_loadu_si256(lanes));
                 continue;
             }
             if (kinds[b] == 0) continue;
-            const __m256i d = _mm256_loadu_si256(o), iv = _mm256_loadu_si256(lanes + 3);
-            const __m256i red = _mm256_srli_epi16(
-                _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(d, 11), iv),
-                                 _mm256_loadu_si256(lanes)),
-                4);
-            const __m256i green = _mm256_srli_epi16(
-                _mm256_add_epi16(
-                    _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi16(d, 5), six), iv),
-                    _mm256_loadu_si256(lanes + 1)),
-                4);
-            const __m256i blue = _mm256_srli_epi16(
-                _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(d, five), iv),
-                                 _mm256_loadu_si256(lanes + 2)),
-                4);
-            _mm256_storeu_si256(
-                o, _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(red, 11),
-                                                   _mm256_slli_epi16(green, 5)),
-                                   blue));
+            _mm256_storeu_si256(o, weightedBlock(lanes, _mm256_loadu_si256(o)));
         }
     }
 }
 
-// Whether blitFrame's rows go by blockRows16: a frame with blocks drawn whole across
-// under a bank alpha of 15, every drawn row's blocks inside the buffer.
-bool blockRows(const SpriteFrame& f, int rows, int skip, int n, const uint16_t* out,
-               ptrdiff_t outStride, const uint16_t* outEnd, int bankAlpha) {
-    return (bankAlpha & 15) == 15 && skip == 0 && n == f.width && rows > 0 && outEnd &&
-           outStride > 0 && f.blockRowStart.size() == static_cast<size_t>(f.height) + 1 &&
+// blockRows16 for source columns [skip, skip + n) only: blocks wholly outside are left
+// out, and a block the edges cut keeps the pixels outside. The caller checked that
+// every block of a drawn row lies inside the buffer, also those reaching before skip.
+__attribute__((target("avx2"))) void blockRowsClipped16(const SpriteFrame& f, int firstRow,
+                                                        int rowStep, int rows, int skip, int n,
+                                                        uint16_t* out, ptrdiff_t outStride) {
+    const uint16_t* cols = f.blockCol.data();
+    const uint32_t* rowStart = f.blockRowStart.data();
+    const uint8_t* kinds = f.blockKind.data();
+    const __m256i* lanesAll = reinterpret_cast<const __m256i*>(f.blockLanes.data());
+    for (int r = 0, row = firstRow; r < rows; ++r, row += rowStep, out += outStride) {
+        for (uint32_t b = rowStart[row], end = rowStart[row + 1]; b < end; ++b) {
+            const int col = cols[b];
+            uint16_t* o = out + (col - skip);
+            const int lo = skip - col, hi = skip + n - col;  // the block's lanes drawn
+            if (hi <= 0) break;
+            if (lo >= 16 || kinds[b] == 0) continue;
+            const __m256i* lanes = lanesAll + 4 * ptrdiff_t{b};
+            __m256i* p = reinterpret_cast<__m256i*>(o);
+            const __m256i d = _mm256_loadu_si256(p);
+            __m256i v = kinds[b] == 1 ? _mm256_loadu_si256(lanes) : weightedBlock(lanes, d);
+            if (lo > 0 || hi < 16) {
+                const __m256i from = _mm256_loadu_si256(
+                    reinterpret_cast<const __m256i*>(lanemask::kLeading16 + 16 - std::max(lo, 0)));
+                const __m256i to = _mm256_loadu_si256(
+                    reinterpret_cast<const __m256i*>(lanemask::kLeading16 + 16 - std::min(hi, 16)));
+                v = _mm256_blendv_epi8(d, v, _mm256_andnot_si256(from, to));
+            }
+            _mm256_storeu_si256(p, v);
+        }
+    }
+}
+
+// Whether blitFrame's rows go by the blocks: a frame with blocks under a bank alpha of
+// 15, every block of a drawn row inside the buffer [outBegin, outEnd).
+bool blockRows(const SpriteFrame& f, int rows, int skip, const uint16_t* out,
+               ptrdiff_t outStride, const uint16_t* outBegin, const uint16_t* outEnd,
+               int bankAlpha) {
+    return (bankAlpha & 15) == 15 && rows > 0 && outBegin && outEnd && outStride > 0 &&
+           f.blockRowStart.size() == static_cast<size_t>(f.height) + 1 &&
            f.blockLanes.size() == kBlockLanes * f.blockKind.size() &&
-           outEnd - out >= (rows - 1) * outStride + f.blockReach;
+           f.blockCol.size() == f.blockKind.size() &&
+           (out - outBegin) + (f.blockFirst - skip) >= 0 &&
+           outEnd - out >= (rows - 1) * outStride + (f.blockReach - skip);
 }
 
 // Whether blitFrame's rows of this frame go sixteen pixels a step: frames with alpha,
@@ -444,8 +490,10 @@ void prepareFrame(SpriteFrame& f) {
     f.alphaRowSpan.clear();
     f.blockLanes.clear();
     f.blockKind.clear();
+    f.blockCol.clear();
     f.blockRowStart.clear();
     f.blockReach = 0;
+    f.blockFirst = 0;
     if (f.indexed && f.fourBit) {
         f.indexBytes.resize(n);
         for (size_t i = 0; i < n; ++i) f.indexBytes[i] = bsp::nibbleAt(f.indices.data(), i);
@@ -470,12 +518,16 @@ bool prepared(const SpriteFrame& f) {
 
 void blitFrame(const SpriteFrame& f, int firstRow, int rowStep, int rows, int skip, int n,
                uint16_t* out, ptrdiff_t outStride, const uint16_t* lut, const uint32_t* spreadLut,
-               int bankAlpha, const uint16_t* outEnd) {
+               int bankAlpha, const uint16_t* outEnd, const uint16_t* outBegin) {
 #ifdef KORVANE_BLIT_AVX2
     if (!f.indexed) {
         if (wideRows(f, nullptr, nullptr, outEnd)) {
-            if (blockRows(f, rows, skip, n, out, outStride, outEnd, bankAlpha)) {
-                blockRows16(f, firstRow, rowStep, rows, out, outStride);
+            if (blockRows(f, rows, skip, out, outStride, outBegin, outEnd, bankAlpha)) {
+                if (skip == 0 && n == f.width) {
+                    blockRows16(f, firstRow, rowStep, rows, out, outStride);
+                } else {
+                    blockRowsClipped16(f, firstRow, rowStep, rows, skip, n, out, outStride);
+                }
                 return;
             }
             blendRows16<false>(f, firstRow, rowStep, rows, skip, n, out, outStride, outEnd,
@@ -488,7 +540,7 @@ void blitFrame(const SpriteFrame& f, int firstRow, int rowStep, int rows, int sk
         return;
     }
 #else
-    (void)outEnd;
+    (void)outEnd, (void)outBegin;
 #endif
     uint32_t spreadOwn[256];
     if (lut && !spreadLut) {

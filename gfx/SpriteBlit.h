@@ -41,12 +41,12 @@ bool prepared(const SpriteFrame& f);
 // Source columns [skip, skip + n) of `rows` source rows from firstRow on (rowStep +1,
 // or -1 for a frame mirrored top to bottom), written from out on, outStride pixels a
 // row. lut is the palette of an indexed frame (null for RGB565 frames) and spreadLut
-// the same spread (or null); bankAlpha 0..15. outEnd, where given, is the end of the
-// buffer out lies in: pixels before it past a row may be read and written back as they
-// were.
+// the same spread (or null); bankAlpha 0..15. outEnd and outBegin, where given, are the
+// end and the start of the buffer out lies in: pixels between them past a row's ends may
+// be read and written back as they were.
 void blitFrame(const SpriteFrame& f, int firstRow, int rowStep, int rows, int skip, int n,
                uint16_t* out, ptrdiff_t outStride, const uint16_t* lut, const uint32_t* spreadLut,
-               int bankAlpha, const uint16_t* outEnd = nullptr);
+               int bankAlpha, const uint16_t* outEnd = nullptr, const uint16_t* outBegin = nullptr);
 
 // Frames no wider and no taller than this (the snow's flakes, small marks) are drawn by
 // blitSmall: a row is too short for the row loops to pay for their set-up.

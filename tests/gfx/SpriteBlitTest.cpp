@@ -107,6 +107,8 @@ void expectFastRowsDrawWhatThePixelLoopDraws() {
                 all.push_back({64 - size[0], 48 - size[1], bsp::kPartMirrorY});
                 all.push_back({64 - size[0], 3, 0});
                 all.push_back({0, 0, 0});
+                all.push_back({-9, 0, 0});  // cut on the left in the first row
+                all.push_back({20, 48 - size[1], 0});
                 for (size_t pi = 0; pi < all.size(); ++pi) {
                     const Place& p = all[pi];
                     std::vector<uint16_t> a(64 * 48), b(64 * 48);
