@@ -47,11 +47,12 @@ struct SpriteFrame {
     // For frames of their own colours with alpha (the HUD's), drawn under a bank alpha of
     // 15: each row's columns from its first with alpha as 16-pixel blocks, 64 lanes a
     // block (red, green and blue already times their weight, then 16 minus the weight; a
-    // solid block's colours in its first 16), of kind 0 clear, 1 solid or 2 mixed, each
-    // from its first column on.
+    // solid block's colours in its first 16), of kind 1 solid or 2 mixed (clear blocks are
+    // left out), each from its first column on, with its row.
     std::vector<uint16_t> blockLanes;
     std::vector<uint8_t> blockKind;
     std::vector<uint16_t> blockCol;
+    std::vector<uint16_t> blockRow;
     std::vector<uint32_t> blockRowStart;  // row r's blocks start here; one more at the end
     int32_t blockReach = 0;               // the column past the furthest block of any row
     int32_t blockFirst = 0;               // the first column of the nearest block of any row

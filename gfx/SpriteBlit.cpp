@@ -63,6 +63,7 @@ void buildBlocks(SpriteFrame& f) {
     f.blockLanes.clear();
     f.blockKind.clear();
     f.blockCol.clear();
+    f.blockRow.clear();
     f.blockRowStart.clear();
     f.blockReach = 0;
     f.blockFirst = f.width;
@@ -91,11 +92,13 @@ void buildBlocks(SpriteFrame& f) {
                 solid += weight == 16;
                 clear += weight == 0;
             }
+            if (clear == 16) continue;  // draws nothing
             if (solid == 16)
                 for (int i = 0; i < 16; ++i)
                     lanes[i] = f.pixels[y * w + static_cast<size_t>(from + i)];
-            f.blockKind.push_back(clear == 16 ? 0 : solid == 16 ? 1 : 2);
+            f.blockKind.push_back(solid == 16 ? 1 : 2);
             f.blockCol.push_back(static_cast<uint16_t>(from));
+            f.blockRow.push_back(static_cast<uint16_t>(y));
             f.blockLanes.insert(f.blockLanes.end(), lanes, lanes + kBlockLanes);
             f.blockReach = std::max(f.blockReach, from + 16);
             f.blockFirst = std::min(f.blockFirst, from);
@@ -374,20 +377,20 @@ KORVANE_BLIT_AVX2_INLINE __m256i weightedBlock(const __m256i* lanes, __m256i d) 
 __attribute__((target("avx2"))) void blockRows16(const SpriteFrame& f, int firstRow, int rowStep,
                                                  int rows, uint16_t* out, ptrdiff_t outStride) {
     const uint16_t* cols = f.blockCol.data();
-    const uint32_t* rowStart = f.blockRowStart.data();
+    const uint16_t* blockRow = f.blockRow.data();
     const uint8_t* kinds = f.blockKind.data();
     const __m256i* lanesAll = reinterpret_cast<const __m256i*>(f.blockLanes.data());
-    for (int r = 0, row = firstRow; r < rows; ++r, row += rowStep, out += outStride) {
-        for (uint32_t b = rowStart[row], end = rowStart[row + 1]; b < end; ++b) {
-            __m256i* o = reinterpret_cast<__m256i*>(out + cols[b]);
-            const __m256i* lanes = lanesAll + 4 * ptrdiff_t{b};
-            if (kinds[b] == 1) {
-                _mm256_storeu_si256(o, _mm256_loadu_si256(lanes));
-                continue;
-            }
-            if (kinds[b] == 0) continue;
-            _mm256_storeu_si256(o, weightedBlock(lanes, _mm256_loadu_si256(o)));
-        }
+    // The drawn rows' blocks lie together (rows bottom-up take them in the frame's order
+    // too: the blocks of one row never write each other's pixels differently), each
+    // placed by its own row.
+    const int top = rowStep > 0 ? firstRow : firstRow - rows + 1;
+    const ptrdiff_t rowStride = rowStep > 0 ? outStride : -outStride;
+    for (uint32_t b = f.blockRowStart[top], end = f.blockRowStart[top + rows]; b < end; ++b) {
+        __m256i* o = reinterpret_cast<__m256i*>(
+            out + (ptrdiff_t{blockRow[b]} - firstRow) * rowStride + cols[b]);
+        const __m256i* lanes = lanesAll + 4 * ptrdiff_t{b};
+        _mm256_storeu_si256(o, kinds[b] == 1 ? _mm256_loadu_si256(lanes)
+                                             : weightedBlock(lanes, _mm256_loadu_si256(o)));
     }
 }
 
@@ -407,7 +410,7 @@ __attribute__((target("avx2"))) void blockRowsClipped16(const SpriteFrame& f, in
             uint16_t* o = out + (col - skip);
             const int lo = skip - col, hi = skip + n - col;  // the block's lanes drawn
             if (hi <= 0) break;
-            if (lo >= 16 || kinds[b] == 0) continue;
+            if (lo >= 16) continue;
             const __m256i* lanes = lanesAll + 4 * ptrdiff_t{b};
             __m256i* p = reinterpret_cast<__m256i*>(o);
             const __m256i d = _mm256_loadu_si256(p);
@@ -433,6 +436,7 @@ bool blockRows(const SpriteFrame& f, int rows, int skip, const uint16_t* out,
            f.blockRowStart.size() == static_cast<size_t>(f.height) + 1 &&
            f.blockLanes.size() == kBlockLanes * f.blockKind.size() &&
            f.blockCol.size() == f.blockKind.size() &&
+           f.blockRow.size() == f.blockKind.size() &&
            (out - outBegin) + (f.blockFirst - skip) >= 0 &&
            outEnd - out >= (rows - 1) * outStride + (f.blockReach - skip);
 }
@@ -491,6 +495,7 @@ void prepareFrame(SpriteFrame& f) {
     f.blockLanes.clear();
     f.blockKind.clear();
     f.blockCol.clear();
+    f.blockRow.clear();
     f.blockRowStart.clear();
     f.blockReach = 0;
     f.blockFirst = 0;
