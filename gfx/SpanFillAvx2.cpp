@@ -516,6 +516,24 @@ KORVANE_AVX2_INLINE ReflectionSource reflectionSource(const Rasterizer& r) {
             runSteps(du << 8, dv << 8)};
 }
 
+// One pixel at p, u and v shifted as the lanes use them.
+KORVANE_AVX2_INLINE void reflectionPixel(const ReflectionSource& src, uint16_t* p, uint32_t u,
+                                         uint32_t v) {
+    const uint32_t i = texelIndex<8, 8>(u, v);
+    const uint32_t texel = src.tex[i];
+    if (texel == 0) return;
+    const uint32_t m = src.map[i];
+    if (m == 0) {
+        *p = static_cast<uint16_t>(texel);
+        return;
+    }
+    // The empty asm hides the quarter's range: else the compiler makes it a second
+    // time in 16 bits for half of looseAdd565 (five instructions a pixel more).
+    uint32_t q = quarter565(src.colours[m]);
+    asm("" : "+r"(q));
+    *p = looseAdd565(texel, q);
+}
+
 // One block of reflectionRow's sixteen pixels at p, offset16 - 16 pixels from the
 // colours; Masked: only the first n (4 to 15) are drawn, the lanes past them keep
 // their pixels (inside the colour buffer's guard). False, drawing nothing, where an
@@ -533,8 +551,8 @@ KORVANE_AVX2_INLINE bool reflectionBlock(const ReflectionSource& src, uint16_t* 
     if (offset16 <= 0x1000F) {
         const __m256i from = _mm256_sub_epi16(m, _mm256_set1_epi16(static_cast<short>(offset16)));
         const __m256i near = heldLanes<0xFFF0FFF0u>();
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(_mm256_and_si256(from, near), near)) != 0)
-            return false;
+        const __m256i hit = _mm256_cmpeq_epi16(_mm256_and_si256(from, near), near);
+        if (!_mm256_testz_si256(hit, hit)) return false;
     }
     __m256i t = gather16(src.tex, i);
     if (Masked) t = _mm256_and_si256(t, leading16(n));
@@ -567,8 +585,6 @@ KORVANE_AVX2_INLINE void reflectionRow(const ReflectionSource& src, uint16_t* ro
     u <<= 8;
     v <<= 8;
     uint16_t* p = row + start;
-    const uint16_t* tex = src.tex;
-    const uint16_t* map = src.map;
     const uint16_t* colours = src.colours;
     const RunSteps& k = src.k;
     int64_t n = end - start;
@@ -592,21 +608,17 @@ KORVANE_AVX2_INLINE void reflectionRow(const ReflectionSource& src, uint16_t* ro
         u = static_cast<uint32_t>(_mm256_cvtsi256_si32(l.ua));
         v = static_cast<uint32_t>(_mm256_cvtsi256_si32(l.va));
     }
-    for (; n > 0; --n, ++p, u += k.du, v += k.dv) {
-        const uint32_t i = texelIndex<8, 8>(u, v);
-        const uint32_t texel = tex[i];
-        if (texel == 0) continue;
-        const uint32_t m = map[i];
-        if (m == 0) {
-            *p = static_cast<uint16_t>(texel);
-            continue;
-        }
-        // The empty asm hides the quarter's range: else the compiler makes it a second
-        // time in 16 bits for half of looseAdd565 (five instructions a pixel more).
-        uint32_t q = quarter565(colours[m]);
-        asm("" : "+r"(q));
-        *p = looseAdd565(texel, q);
+    // Most rows left here are one to three pixels: those without a loop.
+    if (n <= 3) {
+        if (n <= 0) return;
+        reflectionPixel(src, p, u, v);
+        if (n == 1) return;
+        reflectionPixel(src, p + 1, u + k.du, v + k.dv);
+        if (n == 2) return;
+        reflectionPixel(src, p + 2, u + 2 * k.du, v + 2 * k.dv);
+        return;
     }
+    for (; n > 0; --n, ++p, u += k.du, v += k.dv) reflectionPixel(src, p, u, v);
 }
 
 KORVANE_AVX2 void reflection(Rasterizer& r, int row, const SpanEdge& left, int64_t end) {
@@ -625,7 +637,11 @@ template <bool Inside>
 KORVANE_AVX2_INLINE void reflectionRowsOf(Rasterizer& r, SpanRows& s) {
     const ReflectionSource src = reflectionSource(r);
     const int64_t width = r.width();
-    int64_t x = s.left.x, u = s.left.u, v = s.left.v, right = s.right;
+    // u and v stepped in 32 bits (the record's in full at the end, from the row the
+    // left edge starts at): in 64 bits the compiler steps x and u as one vector,
+    // stored and loaded back each row and taken apart for each row drawn.
+    int64_t x = s.left.x, right = s.right, from = s.y;
+    uint32_t u = static_cast<uint32_t>(s.left.u), v = static_cast<uint32_t>(s.left.v);
     // The rows counted by their pointers.
     uint16_t* row = r.target + s.y * width;
     uint16_t* rowEnd = r.target + s.until * width;
@@ -635,27 +651,28 @@ KORVANE_AVX2_INLINE void reflectionRowsOf(Rasterizer& r, SpanRows& s) {
             const int64_t rightX = addw(right, 0x7fff) >> 16;
             // The run is never empty here (its start is at most the rounded left x or 0).
             if (Inside ? leftX < rightX : leftX < width && rightX >= 1 && leftX < rightX)
-                reflectionRow(src, row, x, static_cast<uint32_t>(u), static_cast<uint32_t>(v),
-                              Inside || rightX < width ? rightX : width);
+                reflectionRow(src, row, x, u, v, Inside || rightX < width ? rightX : width);
             x = addw(x, s.step.x);
-            u = addw(u, s.step.u);
-            v = addw(v, s.step.v);
+            u += static_cast<uint32_t>(s.step.u);
+            v += static_cast<uint32_t>(s.step.v);
             right = addw(right, s.rightStep);
         }
         if (s.end <= s.until) break;
-        s.turn();
         if (s.leftTurns) {
-            x = s.left.x;
-            u = s.left.u;
-            v = s.left.v;
+            from = s.until;
+            x = s.nextLeft.x;
+            u = static_cast<uint32_t>(s.nextLeft.u);
+            v = static_cast<uint32_t>(s.nextLeft.v);
         } else {
-            right = s.right;
+            right = s.nextRight;
         }
+        s.turn();
         rowEnd = r.target + s.until * width;
     }
+    const int64_t rows = s.until - from;
     s.left.x = x;
-    s.left.u = u;
-    s.left.v = v;
+    s.left.u = addw(s.left.u, mulw(rows, s.step.u));
+    s.left.v = addw(s.left.v, mulw(rows, s.step.v));
     s.right = right;
     s.y = s.until;
 }
