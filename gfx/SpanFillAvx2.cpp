@@ -366,8 +366,7 @@ KORVANE_AVX2 void affineRows(Rasterizer& r, SpanRows& s) {
 template <int LU, int LV, bool Clamped>
 KORVANE_AVX2_INLINE void perspectiveRun(const Rasterizer& r, const uint16_t* tex, uint16_t* p,
                                         int64_t count, int64_t U, int64_t V, int64_t I, int64_t dU,
-                                        int64_t dV, int64_t dI) {
-    const int64_t dU16 = mulw(16, dU), dV16 = mulw(16, dV), dI16 = mulw(16, dI);
+                                        int64_t dV, int64_t dI, const int64_t* steps16) {
     const int32_t* const table = r.recip22.get();
     // Rasterizer::recip22At (clamped) from the table's pointer, held across the stores.
     auto recip = [table](int64_t i) -> int64_t {
@@ -379,10 +378,10 @@ KORVANE_AVX2_INLINE void perspectiveRun(const Rasterizer& r, const uint16_t* tex
     const int64_t z0 = recip(I >> 12);
     int64_t us = mulw(z0, U >> 10), vs = mulw(z0, V >> 10);
     for (; count >= 16; count -= 16, p += 16) {
-        I = addw(I, dI16);
+        I = addw(I, steps16[2]);
         const int64_t z1 = recip(I >> 12);
-        U = addw(U, dU16);
-        V = addw(V, dV16);
+        U = addw(U, steps16[0]);
+        V = addw(V, steps16[1]);
         const int64_t ue = mulw(z1, U >> 10), ve = mulw(z1, V >> 10);
         // The lanes unshifted: four shifts a block less for two masks.
         const uint32_t du = static_cast<uint32_t>(subw(ue, us) >> 4);
@@ -427,9 +426,10 @@ KORVANE_AVX2 void perspectiveSpan(Rasterizer& r, int row, const SpanEdge& left, 
     if (end > width) end = width;
     if (start >= end) return;
     if (I < 0 || I > 0x801FFFF) I = dI = 0;
+    const int64_t steps16[3] = {mulw(16, dU), mulw(16, dV), mulw(16, dI)};
     perspectiveRun<LU, LV, true>(r, r.texels.texels,
                                  r.target + static_cast<size_t>(row) * width + start, end - start,
-                                 U, V, I, dU, dV, dI);
+                                 U, V, I, dU, dV, dI, steps16);
 }
 
 // perspectiveSpan over a run of rows, each row drawn in line (Inside as affineRowsOf).
@@ -445,6 +445,14 @@ KORVANE_AVX2_INLINE void perspectiveRowsOf(Rasterizer& r, SpanRows& s) {
     // stack and back each row, where a read is an operand of the add.
     uint16_t* row = r.target + s.y * width;
     uint16_t* const rowEnd = r.target + s.until * width;
+    // The blocks' steps over sixteen pixels (the second set for a row whose inverse
+    // depth is held), kept in memory and read as operands: the empty asm lets the
+    // array escape, so each block reads it again after its store. In registers they
+    // left the block loop too few for the row's values, which went to the stack and
+    // back each row.
+    int64_t held[2][3] = {{mulw(16, dU), mulw(16, dV), mulw(16, dI)},
+                          {mulw(16, dU), mulw(16, dV), 0}};
+    asm("" : : "r"(held) : "memory");
     for (; row < rowEnd; row += width) {
         int64_t start = addw(left.x, 0x7fff) >> 16;
         const int64_t rightX = addw(right, 0x7fff) >> 16;
@@ -459,14 +467,20 @@ KORVANE_AVX2_INLINE void perspectiveRowsOf(Rasterizer& r, SpanRows& s) {
             }
             const int64_t count = (Inside || rightX < width ? rightX : width) - start;
             int64_t rowDI = dI;
-            if (I < 0 || I > 0x801FFFF) I = rowDI = 0;
+            const int64_t* steps16 = held[0];
+            if (I < 0 || I > 0x801FFFF) {
+                I = rowDI = 0;
+                steps16 = held[1];
+            }
             // The look-ups are at inverse depths from I to the run's end, along a line:
             // with both ends inside the table so is every one.
             const int64_t last = addw(I, mulw(count, rowDI));
             if (last >= 0 && last <= 0x801FFFF) {
-                perspectiveRun<LU, LV, false>(r, tex, row + start, count, U, V, I, dU, dV, rowDI);
+                perspectiveRun<LU, LV, false>(r, tex, row + start, count, U, V, I, dU, dV, rowDI,
+                                              steps16);
             } else {
-                perspectiveRun<LU, LV, true>(r, tex, row + start, count, U, V, I, dU, dV, rowDI);
+                perspectiveRun<LU, LV, true>(r, tex, row + start, count, U, V, I, dU, dV, rowDI,
+                                             steps16);
             }
         }
         left.x = addw(left.x, s.step.x);
