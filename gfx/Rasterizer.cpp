@@ -159,8 +159,10 @@ inline bool leanRange(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2
 // spanAffineReference's): drawn when xL is inside the width, xR at least 1 and past
 // xL; u and v (16.16 texels, 32 bits) step by the gradients, over the clipped pixels
 // too. A face one row high pays no filler set-up.
-inline void plainRow(uint16_t* row, int width, const TexelSource& t, int64_t xL, int64_t xR,
-                     uint32_t u, uint32_t v, uint32_t du, uint32_t dv) {
+inline __attribute__((always_inline)) void plainRow(uint16_t* row, int width,
+                                                    const TexelSource& t, int64_t xL, int64_t xR,
+                                                    uint32_t u, uint32_t v, uint32_t du,
+                                                    uint32_t dv) {
     if (xL >= width || xR < 1 || xL >= xR) return;
     if (xL < 0) {
         const uint32_t skipped = static_cast<uint32_t>(-xL);
@@ -632,7 +634,8 @@ inline __attribute__((always_inline)) bool Rasterizer::drawTexturedLean(const Fa
 bool Rasterizer::drawPerspectiveLean(const Face& face, int32_t x0, int32_t y0, int32_t x1,
                                      int32_t y1, int32_t x2, int32_t y2) {
     if (!leanRange(x0, y0, x1, y1, x2, y2)) return false;
-    if (std::max({x0, x1, x2}) < 0 || std::min({x0, x1, x2}) >= width_) return true;
+    const int32_t minX = std::min({x0, x1, x2}), maxX = std::max({x0, x1, x2});
+    if (maxX < 0 || minX >= width_) return true;
     const FaceCorner* k0 = &face.corners[0];
     const FaceCorner* k1 = &face.corners[1];
     const FaceCorner* k2 = &face.corners[2];
@@ -696,15 +699,13 @@ bool Rasterizer::drawPerspectiveLean(const Face& face, int32_t x0, int32_t y0, i
     const int64_t yStart = yT < 0 ? 0 : yT;
     const int64_t yEnd = std::min<int64_t>(yB, height_);
     const int64_t middle = std::min(yM, yEnd);
-    const int64_t aboveT = yStart - yT;
-    const int64_t aboveM = yM < 0 ? -yM : 0;
     // The left edge steps x, U, V and I, the right edge only x. (walkPerspective tests
     // the long edge on the left unrounded against the width: a row that passes only
     // that way starts at the width and draws nothing, as the rows form leaves it.)
     SpanRows rows;
     rows.y = yStart;
     // As in drawTexturedLean: the same edges.
-    rows.inside = std::min({x0, x1, x2}) >= 0 && std::max({x0, x1, x2}) < width_;
+    rows.inside = minX >= 0 && maxX < width_;
     // An edge from (x, U, V, I), pre-stepped by `above`.
     auto leftFrom = [](int64_t x, int64_t u, int64_t v, int64_t i, int64_t above,
                        const SpanEdge& step) {
@@ -720,39 +721,49 @@ bool Rasterizer::drawPerspectiveLean(const Face& face, int32_t x0, int32_t y0, i
     const bool upper = middle > yStart;
     rows.until = upper ? middle : yEnd;
     rows.end = yEnd;
-    if (w > 0) {
-        // The long edge on the left all the way down.
-        if (rLong >= 65536) {
-            const int64_t r4 = rLong >> 2;
-            rows.step = {slopeLong, mulw(r4, subw(uB, uT) >> 10) >> 6,
-                         mulw(r4, subw(vB, vT) >> 10) >> 6, mulw(d - a, r4) >> 4};
-        } else {
-            rows.step = shortStep(slopeLong, rLong, uT, uB, vT, vB, a, d);
-        }
-        rows.left = leftFrom(xT, uT, vT, iT, aboveT, rows.step);
-        rows.leftTurns = false;
-        rows.nextRight = addw(xM * 65536, mulw(aboveM, slopeMB));
-        rows.nextRightStep = slopeMB;
-        if (upper) {
-            rows.right = addw(xT * 65536, mulw(aboveT, slopeTM));
-            rows.rightStep = slopeTM;
-        } else {
-            rows.right = rows.nextRight;
-            rows.rightStep = slopeMB;
-        }
-    } else {
-        rows.right = addw(xT * 65536, mulw(aboveT, slopeLong));
-        rows.rightStep = slopeLong;
-        rows.leftTurns = true;
-        rows.nextStep = shortStep(slopeMB, rMB, uM, uB, vM, vB, rb, d);
-        rows.nextLeft = leftFrom(xM, uM, vM, iM, aboveM, rows.nextStep);
-        if (upper) {
-            rows.step = shortStep(slopeTM, rTM, uT, uM, vT, vM, a, rb);
+    // The edges moved by the rows above the screen: none for a top on the screen.
+    auto edges = [&](auto anyAbove) __attribute__((always_inline)) {
+        const int64_t aboveT = decltype(anyAbove)::value ? yStart - yT : 0;
+        const int64_t aboveM = decltype(anyAbove)::value && yM < 0 ? -yM : 0;
+        if (w > 0) {
+            // The long edge on the left all the way down.
+            if (rLong >= 65536) {
+                const int64_t r4 = rLong >> 2;
+                rows.step = {slopeLong, mulw(r4, subw(uB, uT) >> 10) >> 6,
+                             mulw(r4, subw(vB, vT) >> 10) >> 6, mulw(d - a, r4) >> 4};
+            } else {
+                rows.step = shortStep(slopeLong, rLong, uT, uB, vT, vB, a, d);
+            }
             rows.left = leftFrom(xT, uT, vT, iT, aboveT, rows.step);
+            rows.leftTurns = false;
+            rows.nextRight = addw(xM * 65536, mulw(aboveM, slopeMB));
+            rows.nextRightStep = slopeMB;
+            if (upper) {
+                rows.right = addw(xT * 65536, mulw(aboveT, slopeTM));
+                rows.rightStep = slopeTM;
+            } else {
+                rows.right = rows.nextRight;
+                rows.rightStep = slopeMB;
+            }
         } else {
-            rows.step = rows.nextStep;
-            rows.left = rows.nextLeft;
+            rows.right = addw(xT * 65536, mulw(aboveT, slopeLong));
+            rows.rightStep = slopeLong;
+            rows.leftTurns = true;
+            rows.nextStep = shortStep(slopeMB, rMB, uM, uB, vM, vB, rb, d);
+            rows.nextLeft = leftFrom(xM, uM, vM, iM, aboveM, rows.nextStep);
+            if (upper) {
+                rows.step = shortStep(slopeTM, rTM, uT, uM, vT, vM, a, rb);
+                rows.left = leftFrom(xT, uT, vT, iT, aboveT, rows.step);
+            } else {
+                rows.step = rows.nextStep;
+                rows.left = rows.nextLeft;
+            }
         }
+    };
+    if (yT < 0) {
+        edges(std::true_type{});
+    } else {
+        edges(std::false_type{});
     }
     fill(*this, rows);
     return true;
