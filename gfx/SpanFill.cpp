@@ -502,6 +502,22 @@ SpanIsa spanIsaInUse() {
 
 namespace {
 
+// The reflection's forms where every texel has its map entry and every entry its
+// colour (no check per pixel), else the reference.
+Filler reflectionFiller(const Rasterizer& r, const SpanForms& forms) {
+    const size_t base = r.width() < r.height()
+                            ? static_cast<size_t>(Rasterizer::kReflectionRowOffset) * r.width()
+                            : 0;
+    if (r.reflectionMap && r.reflectionMapSize >= size_t{r.texels.texelMask} + 1 &&
+        r.reflectionColours) {
+        if (base + forms.reflectionReach < r.reflectionColourCount)
+            return {forms.reflection, forms.reflectionRows};
+        if (base + kSse2Forms.reflectionReach < r.reflectionColourCount)
+            return {kSse2Forms.reflection, kSse2Forms.reflectionRows};
+    }
+    return single<&affineReference>();
+}
+
 Filler affineFiller(const Rasterizer& r) {
     const SpanForms& forms = *gForms;
     const TexelSource& texels = r.texels;
@@ -509,24 +525,13 @@ Filler affineFiller(const Rasterizer& r) {
     const uint32_t l = static_cast<uint32_t>(texels.squareLog2) - 5;
     if (l < 4) {
         if ((r.shadeMode & ~4) == 0) return {forms.plain[l], forms.plainRows[l]};
+        // The reflective car bodies (256 square) next: most of the faces left.
+        if (r.shadeMode == 1 && l == 3) return reflectionFiller(r, forms);
         switch (affineModeFor(r.shadeMode, texels, r.envTexels)) {
             case AffineMode::Plain:
                 return {forms.plain[l], forms.plainRows[l]};
-            case AffineMode::Reflection: {
-                // Every texel has its map entry and every entry its colour: no check per pixel.
-                const size_t base =
-                    r.width() < r.height()
-                        ? static_cast<size_t>(Rasterizer::kReflectionRowOffset) * r.width()
-                        : 0;
-                if (!r.reflectionMap || r.reflectionMapSize < size_t{texels.texelMask} + 1 ||
-                    !r.reflectionColours)
-                    break;
-                if (base + forms.reflectionReach < r.reflectionColourCount)
-                    return {forms.reflection, forms.reflectionRows};
-                if (base + kSse2Forms.reflectionReach < r.reflectionColourCount)
-                    return {kSse2Forms.reflection, kSse2Forms.reflectionRows};
-                break;
-            }
+            case AffineMode::Reflection:
+                return reflectionFiller(r, forms);
             case AffineMode::Environment:
                 return single<&affineShaded<8, AffineMode::Environment>>();
             case AffineMode::ColourAdd:
