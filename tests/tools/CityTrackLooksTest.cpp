@@ -12,6 +12,8 @@
 namespace {
 
 constexpr int kMargin = 4;
+constexpr int kNarrowMargin = 1;  // strips at most kNarrow wide
+constexpr int32_t kNarrow = 60;
 constexpr int32_t kHiding = 576;
 
 // The front on the wall line of segment s's side (0 left, 1 right), as the
@@ -71,7 +73,9 @@ TEST(CityTrackLooks, GroundBehindTheFrontsLeftOutOnlyWhereUnbrokenHighFrontsHide
                 const bool onRaisedEdge =
                     built.raiseOf(j, side) >= 0 || built.raiseOf((j + 1) % n, side) >= 0;
                 const int32_t hiding = onRaisedEdge ? std::min(raised, kHiding) : kHiding;
-                for (int k = j - kMargin; k <= j + kMargin; ++k) {
+                const int32_t width = side == 0 ? p.left.outer : p.right.outer;
+                const int margin = width <= kNarrow ? kNarrowMargin : kMargin;
+                for (int k = j - margin; k <= j + margin; ++k) {
                     const city::Wall* w = frontOf(d, road, ((k % n) + n) % n, side);
                     ASSERT_TRUE(w && w->texture);
                     EXPECT_GE(w->height, hiding);

@@ -75,16 +75,22 @@ constexpr int32_t kHidingFront = 576;
 // Segments kept drawn at each end of a run of such fronts: past the end of a run the
 // ground behind its first panels shows at a slant.
 constexpr int kRunMargin = 4;
+// A strip no wider than this behind the fronts shows past an end only in the run's
+// first pair: a look in through the end passes its outer edge within a few of its
+// widths along, as long as it is wider than a pixel.
+constexpr int32_t kNarrowStrip = 60;
+constexpr int kNarrowMargin = 1;
 
 const Side& sideOf(const Profile& p, int side) {
     return side == 0 ? p.left : p.right;
 }
 
-// Whether every front on segment j's side (0 left, 1 right) from kRunMargin segments
-// before to kRunMargin after is there and at least `height` high.
-bool frontsUnbroken(const Description& d, const Road& road, int j, int side, int32_t height) {
+// Whether every front on segment j's side (0 left, 1 right) from `margin` segments
+// before to `margin` after is there and at least `height` high.
+bool frontsUnbroken(const Description& d, const Road& road, int j, int side, int32_t height,
+                    int margin = kRunMargin) {
     const int n = road.segmentCount();
-    for (int k = j - kRunMargin; k <= j + kRunMargin; ++k) {
+    for (int k = j - margin; k <= j + margin; ++k) {
         const int s = ((k % n) + n) % n;
         const Wall* w = pick(sideOf(d.profiles[road.profile[s]], side).walls, s, side);
         if (!w || !w->texture || w->height < height) return false;
@@ -98,11 +104,20 @@ struct Behind {
     bool stripHidden = false;
     int32_t raise = 0;
 };
+// The margin at the ends of a run of hiding fronts for segment j's strip on a side.
+int hidingMargin(const Description& d, const Road& road, int j, int side) {
+    return sideOf(d.profiles[road.profile[j]], side).outer <= kNarrowStrip ? kNarrowMargin
+                                                                            : kRunMargin;
+}
+
 Behind behindFronts(const Description& d, const Road& road, int j, int side) {
     const int32_t raise = sideOf(d.profiles[road.profile[j]], side).raisedEdge;
     Behind b;
     if (raise > 0 && frontsUnbroken(d, road, j, side, raise)) b.stripHidden = true, b.raise = raise;
-    if (!b.stripHidden) b.stripHidden = frontsUnbroken(d, road, j, side, kHidingFront);
+    if (!b.stripHidden) {
+        b.stripHidden =
+            frontsUnbroken(d, road, j, side, kHidingFront, hidingMargin(d, road, j, side));
+    }
     return b;
 }
 
@@ -376,7 +391,8 @@ TrackFiles buildTrackFiles(const Description& d, const Road& road, const Props& 
         // fronts high enough to hide it from there leave its strip out.
         for (int side = 0; side < 2; ++side) {
             if (here[side].raise > 0 && from[side] < 0 && to[side] < 0) {
-                here[side].stripHidden = frontsUnbroken(d, road, j, side, kHidingFront);
+                here[side].stripHidden = frontsUnbroken(d, road, j, side, kHidingFront,
+                                                        hidingMargin(d, road, j, side));
             }
         }
         const trackfile::LookRecord l =

@@ -19,6 +19,7 @@ const Rgba kSand = Rgba::rgb(232, 214, 170);
 const Rgba kSea = Rgba::rgb(30, 140, 180);
 const Rgba kShallow = Rgba::rgb(70, 200, 200);
 const Rgba kLeaf = Rgba::rgb(70, 150, 50);
+const Rgba kMoss = Rgba::rgb(70, 130, 50);
 
 std::vector<Profile> profiles() {
     std::vector<Profile> p(8);
@@ -77,9 +78,10 @@ std::vector<Profile> profiles() {
         c.left.band = 30, c.left.pavement = 70, c.left.outer = 220;
         c.left.bandTexture = "hw_verge";
         c.left.pavementTexture = "hw_verge";
+        // One slope from the verge: its face shows the cliff's foot and the rock above
+        // (a wall at the foot would hide the slope's lower third, drawn for nothing).
         c.left.outerTexture = "hw_rock";
         c.left.outerRise = 1600;
-        c.left.walls = {{"hw_cliff", 480}};
         c.right.band = 30, c.right.pavement = 90, c.right.outer = 2200;
         c.right.bandTexture = "hw_verge";
         c.right.pavementTexture = "hw_verge";
@@ -124,10 +126,8 @@ std::vector<Profile> profiles() {
     p[kHairpin] = p[kCliff];
     p[kHairpin].left.outer = 60;
     p[kHairpin].left.outerRise = 900;
-    // Where the waterfalls come down, the rock leans back from the verge as one
-    // slope with no wall in front (walls are drawn over what stands before them).
+    // Where the waterfalls come down, the rock leans back farther from the verge.
     p[kFalls] = p[kCliff];
-    p[kFalls].left.walls.clear();
     p[kFalls].left.pavement = 110;
     p[kFalls].left.outer = 260;
     p[kFalls].left.outerRise = 1400;
@@ -278,6 +278,24 @@ Picture drop() {
     return p;
 }
 
+Picture cliffFace() {
+    // The rock slope from the verge up, row 0 at the foot: a finer, less mossy foot
+    // over the slope's lowest 480 of 1600, then the rock at twice its texel size.
+    constexpr int kSide = 128, kFootRows = 38;
+    const Picture foot = rock(Rgba::rgb(96, 88, 80), Rgba::rgb(58, 54, 52), kMoss, 0.25f, 11);
+    const Picture above =
+        rock(Rgba::rgb(92, 84, 76), Rgba::rgb(60, 56, 54), kMoss, 0.35f, 10, 64, 64);
+    Picture p{kSide, kSide, std::vector<uint16_t>(kSide * kSide), false};
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            p.texels[y * kSide + x] =
+                y < kFootRows ? foot.texels[(y * foot.height / kFootRows) * foot.width + x]
+                              : above.texels[(y / 2) * above.width + x / 2];
+        }
+    }
+    return p;
+}
+
 Picture waterfall(int which, int frame) {
     // Falling water streaks over dark rock; each frame moves the streaks down.
     Sheet sh(64, 64, 2, Rgba::rgb(40, 46, 50));
@@ -353,18 +371,7 @@ std::vector<Art> textures() {
          [] { return ground(Rgba::rgb(150, 140, 110), Rgba::rgb(120, 110, 90), 4, 0.5f, 9); }, 2});
     t.push_back({"hw_beach", beach, 2});
     t.push_back({"hw_drop", drop, 2});
-    t.push_back({"hw_rock",
-                 [] {
-                     return rock(Rgba::rgb(92, 84, 76), Rgba::rgb(60, 56, 54),
-                                 Rgba::rgb(70, 130, 50), 0.35f, 10, 64, 64);
-                 },
-                 1});
-    t.push_back({"hw_cliff",
-                 [] {
-                     return rock(Rgba::rgb(96, 88, 80), Rgba::rgb(58, 54, 52),
-                                 Rgba::rgb(70, 130, 50), 0.25f, 11);
-                 },
-                 1});
+    t.push_back({"hw_rock", cliffFace, 1});
     t.push_back({"hw_balustrade",
                  [] {
                      return railing(Rgba::rgb(245, 245, 240), Rgba::rgb(230, 226, 215), 0.25f, 4,
