@@ -491,14 +491,7 @@ void prepareFrame(SpriteFrame& f) {
     f.indexBytes.clear();
     f.alphaRuns.clear();
     f.alphaRowStart.clear();
-    f.alphaRowSpan.clear();
-    f.blockLanes.clear();
-    f.blockKind.clear();
-    f.blockCol.clear();
-    f.blockRow.clear();
-    f.blockRowStart.clear();
-    f.blockReach = 0;
-    f.blockFirst = 0;
+    f.alphaRowSpan.clear();  // the blocks are cleared by buildBlocks
     if (f.indexed && f.fourBit) {
         f.indexBytes.resize(n);
         for (size_t i = 0; i < n; ++i) f.indexBytes[i] = bsp::nibbleAt(f.indices.data(), i);
