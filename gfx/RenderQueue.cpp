@@ -194,7 +194,7 @@ bool mirroredPlanes(const int32_t (&p)[4][3]) {
 // Without the straight-line vectoriser: it packs x and y into vector lanes and back
 // for two additions, more instructions than it saves.
 template <bool kMesh>
-__attribute__((optimize("no-tree-slp-vectorize"))) int32_t transformMirrored(
+KORVANE_NO_SLP_VECTORIZE int32_t transformMirrored(
     const Matrix34& top, const int32_t (&planes)[4][3], Vertex* vertices, int count,
     uint32_t& small) {
     using RQ = RenderQueue;

@@ -13,6 +13,14 @@
 #include "gfx/Matrix34.h"
 #include "gfx/Vertex.h"
 
+// GCC's straight-line vectoriser off for one function; other compilers have no
+// such switch, so there it is left out.
+#if defined(__GNUC__) && !defined(__clang__)
+#define KORVANE_NO_SLP_VECTORIZE __attribute__((optimize("no-tree-slp-vectorize")))
+#else
+#define KORVANE_NO_SLP_VECTORIZE
+#endif
+
 class Rasterizer;
 class Scene;
 struct TrackStripView;

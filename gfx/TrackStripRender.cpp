@@ -307,9 +307,7 @@ struct StripPass {
 
     // The window's points transformed into the strip vertices (their camera side: the
     // tops and sprites take the sections' own points and the sums).
-    __attribute__((optimize("no-tree-slp-vectorize"))) void transformSections(Vertex* v,
-                                                                              int sections,
-                                                                              int32_t first) {
+    KORVANE_NO_SLP_VECTORIZE void transformSections(Vertex* v, int sections, int32_t first) {
         const int32_t n = track.segmentCount;
         if (!view.mirrored) {
             // Planes set by hand: the queue's own transform (the tops take it too).
