@@ -36,7 +36,6 @@ constexpr int32_t kMinSlowMotionWidth = 900;
 constexpr int32_t kCrashSlowMotions = 2;
 constexpr int32_t kOtherSlowMotions = 3;
 constexpr int32_t kDuelEventGap = 40;
-constexpr int32_t kDuelMessageEvent = 29;
 constexpr int32_t kEarlyBoostSteps = 768;
 constexpr int32_t kBoostStagger = 96;
 

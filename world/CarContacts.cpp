@@ -24,7 +24,6 @@ constexpr int64_t kCos30Dot = 14529495;            // two unit (4096) vectors wi
 constexpr int32_t kHangSteps = 18;
 constexpr int32_t kTrafficLiftSpeed = 20;
 constexpr int32_t kMinRampSpeed = 64;
-constexpr int32_t kSoundWoodblock = 9;
 constexpr int32_t kPickupNitro = 0, kPickupCash = 1, kPickupBigCash = 2;
 constexpr int32_t kRemainingPoliceDoubled = 2;  // police takedowns paid plainly before doubling
 

@@ -9,6 +9,14 @@
 #include <emmintrin.h>
 #endif
 
+// Kept out of the common path, also from GCC's cloning across calls; clang has
+// no such switch, and a plain out-of-line call is what it needs there.
+#if defined(__GNUC__) && !defined(__clang__)
+#define KORVANE_OUT_OF_LINE __attribute__((noipa))
+#else
+#define KORVANE_OUT_OF_LINE __attribute__((noinline))
+#endif
+
 namespace {
 
 // Axes are unit vectors; a box made from far-apart corners can carry garbage ones,
@@ -192,7 +200,7 @@ __attribute__((always_inline)) inline int32_t intersectAlong(
 namespace {
 
 // Any boxes: axes held to the axis range, half sizes of any sign.
-__attribute__((noipa)) int32_t intersectGeneral(const CollisionBox& a, const Vec3& motionA,
+KORVANE_OUT_OF_LINE int32_t intersectGeneral(const CollisionBox& a, const Vec3& motionA,
                                                 int32_t shareA, const CollisionBox& b,
                                                 const Vec3& motionB, int32_t shareB, Vec3& pushA,
                                                 Vec3& pushB, Vec3& contactPoint, int32_t& sideA,
@@ -294,7 +302,7 @@ namespace {
 
 // The answers of a touch, from each axis's push k and plain depth and the axis dots
 // (a1b1, a1b2, a2b1, a2b2). Out of line, so the common miss needs few registers.
-__attribute__((noipa)) int32_t touchAnswers(const CollisionBox& a, const Vec3& motionA,
+KORVANE_OUT_OF_LINE int32_t touchAnswers(const CollisionBox& a, const Vec3& motionA,
                                             int32_t shareA, const CollisionBox& b,
                                             const Vec3& motionB, int32_t shareB, Vec3& pushA,
                                             Vec3& pushB, Vec3& contactPoint, int32_t& sideA,

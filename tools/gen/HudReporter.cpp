@@ -134,7 +134,7 @@ KORVANE_GENERATOR(hudReporter) {
     const uint16_t plates[4] = {frame(plate(55)), frame(plate(110)), frame(plate(165)),
                                 frame(plate(220))};
 
-    auto part = [&b](uint16_t f, int x, int y) {
+    auto part = [](uint16_t f, int x, int y) {
         return BspPart{f, static_cast<int16_t>(x), static_cast<int16_t>(y), 0};
     };
     auto centred = [&](uint16_t f, int y) { return part(f, -b.frames[f].width / 2, y); };
