@@ -108,18 +108,18 @@ TEST_F(CameraViewStrip, PlayerViewsTracksideOverheadAndTheHelicopterChase) {
         p.flags &= ~kCarReversing;
     }
     expectLookedAt({
-        {"cockpit", 0x3dc3774d3cdfdaf8ull},
-        {"chase-near", 0xd216652bbc32ea78ull},
-        {"chase-middle", 0xe71ca05392c098a9ull},
-        {"chase-far", 0x83007821b167601dull},
+        {"cockpit", 0x6349eb78ba109312ull},
+        {"chase-near", 0x84b93b8616ac388bull},
+        {"chase-middle", 0x73688fe21e70bbcaull},
+        {"chase-far", 0x63d12c467da71136ull},
         {"cockpit-back", 0x60c65fca24a88cfull},
         {"chase-near-back", 0x95932c3df8ef2b98ull},
         {"chase-middle-back", 0x95932c3df8ef2b98ull},
         {"chase-far-back", 0x95932c3df8ef2b98ull},
         {"trackside", 0xc8897aa6a9e840a8ull},
-        {"car-side", 0x4c4c596549ecbd12ull},
-        {"overhead", 0x1d756ed89a496ac3ull},
-        {"helicopter-chase", 0xad44989262e3d0d4ull},
+        {"car-side", 0xa71dc0a672ee44eull},
+        {"overhead", 0x2dc58a8aa629de98ull},
+        {"helicopter-chase", 0x278ba136fffaa114ull},
     });
     EXPECT_TRUE(heliSent_);
 }
@@ -137,12 +137,12 @@ TEST_F(CameraViewStrip, TheStartFlybyAsTheRaceStepPlaysIt) {
     }
     EXPECT_EQ(race().camera.mode, kCameraChaseFar);
     expectLookedAt({
-        {"flyby-40", 0x4230097a34472305ull},
+        {"flyby-40", 0xa8dd556db0fb98b5ull},
         {"flyby-100", 0x254a4347a6ab5b31ull},
         {"flyby-140", 0x395221b5566a2ec8ull},
         {"flyby-180", 0x7c32a50c39cb4a72ull},
-        {"flyby-216", 0x330aa95a1d210729ull},
-        {"flyby-240", 0x469ecc47a9e345b3ull},
+        {"flyby-216", 0xc3f989aab6591586ull},
+        {"flyby-240", 0xa4af38897805bdffull},
     });
 }
 
@@ -156,7 +156,7 @@ TEST_F(CameraViewStrip, AKeyInTheFlyOverStartsTheRaceInTheChaseLens) {
     EXPECT_EQ(race().camera.mode, kCameraChaseFar);
     EXPECT_EQ(race().camera.focalLength, Camera::kDefaultFocalLength);
     shoot("flyby-skipped");
-    expectLookedAt({{"flyby-skipped", 0x6a11ecf590c7ebefull}});
+    expectLookedAt({{"flyby-skipped", 0xd3f8ed5ddbff780bull}});
 }
 
 TEST_F(CameraViewStrip, EachCrashPathPlaysOnTheCrashedCar) {
@@ -189,14 +189,14 @@ TEST_F(CameraViewStrip, EachCrashPathPlaysOnTheCrashedCar) {
     for (int path = 0; path < 5; ++path) crash(path, {1, tumble / 3, 2 * tumble / 3, tumble - 1});
     expectLookedAt({
         {"path0-1", 0x4a8b8ddcdada49a9ull},  {"path0-16", 0x820e3ca1ee2ab11aull},
-        {"path0-32", 0xe188d9e3e6b15e22ull}, {"path0-48", 0x0f6de05f91842649ull},
+        {"path0-32", 0xe188d9e3e6b15e22ull}, {"path0-48", 0x8d613dee454cfa20ull},
         {"path1-1", 0xc8d7000a386969e1ull},  {"path1-16", 0x8e50fd8e848b06d4ull},
-        {"path1-32", 0xc1239a42772018b6ull},  {"path1-48", 0x98ab2c2cff73f53cull},
+        {"path1-32", 0xc1239a42772018b6ull},  {"path1-48", 0xaae579c8c42f0731ull},
         {"path2-1", 0x076fc4bd5834b958ull},  {"path2-16", 0x2e83c8f532571c99ull},
-        {"path2-32", 0x7718f82d0a643c76ull}, {"path2-48", 0x7e36021c6c11bd15ull},
+        {"path2-32", 0xf0c286c674a75cefull}, {"path2-48", 0x25d95af860763c74ull},
         {"path3-1", 0x4e00f19648cc3478ull},  {"path3-16", 0xbe2fe9e5b990388aull},
         {"path3-32", 0x4a5f16f6867568b3ull}, {"path3-48", 0x3956844269401a8cull},
-        {"path4-1", 0xce8f1b176d0db63aull},  {"path4-16", 0x16efa5594f7cba70ull},
+        {"path4-1", 0x9b557502eeb8b8bull},  {"path4-16", 0x44e75d3d909af921ull},
         {"path4-32", 0xa8c34f65cc687aaaull}, {"path4-48", 0x2eb54d265a2c6d5dull},
     });
 }

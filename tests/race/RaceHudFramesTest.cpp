@@ -68,8 +68,8 @@ TEST(RaceHudFrames, StartMidLapAndFinishOfARaceWithThePlayersKeys) {
     shots.push_back({"finish", shot("finish")});
 
     const std::pair<const char*, uint64_t> looked[] = {
-        {"start", 0x2ca3f1dca89a6ff7ull},
-        {"mid-lap", 0x09723d5291a8ec1cull},
+        {"start", 0x2c79f2797d2c4c22ull},
+        {"mid-lap", 0x51d58889d5a54db0ull},
         {"finish", 0xaa4620416570a40dull},
     };
     ASSERT_EQ(shots.size(), std::size(looked));

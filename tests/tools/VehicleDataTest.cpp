@@ -176,7 +176,7 @@ TEST_F(VehicleData, RaceMeshesStayWithinTheirFaceBudgets) {
     // built but never raced.
     constexpr int kCarHigh = 840, kCarLow = 260, kKitLow = 320, kBikeHigh = 770, kBikeLow = 600;
     constexpr int kPolice = 270, kPoliceBike = 680, kHelicopter = 240;
-    constexpr int kTraffic = 310, kTrafficBig = 410, kCarrier = 570;
+    constexpr int kTraffic = 300, kTrafficBig = 390, kCarrier = 530;
     for (int m = 0; m < vehicle::kCatalogueVehicles; ++m) {
         const CarFile f = carFile(defaultCarLooks()[m].model);
         const bool bike = m >= 9;

@@ -189,9 +189,10 @@ void dropFlatStations(std::vector<Station>& st, float tolerance) {
 // need: a station whose upper points lie within the tolerance of the line between
 // its neighbours' is there for the arches alone (they cut the lower points), so the
 // upper strips span it and the strip below them fans from its lower points. The ends,
-// the glasshouse class boundaries and the station holding the highest point stay.
+// the glasshouse class boundaries and the stations holding the highest point stay;
+// with oneTop only the last of those (a flat roof's middle stations go).
 std::vector<char> upperStations(const std::vector<Station>& st, int edge,
-                                const std::vector<int>& points, float tolerance) {
+                                const std::vector<int>& points, float tolerance, bool oneTop) {
     std::vector<char> keep(st.size(), 1);
     float top = -1e9f;
     for (const Station& s : st)
@@ -223,7 +224,13 @@ std::vector<char> upperStations(const std::vector<Station>& st, int edge,
         size_t best = 0;
         float bestError = tolerance;
         for (size_t i = 1; i + 1 < st.size(); ++i) {
-            if (!keep[i] || holdsTop(st[i])) continue;
+            if (!keep[i]) continue;
+            if (holdsTop(st[i])) {
+                int others = 0;
+                for (size_t k = 0; k < st.size(); ++k)
+                    others += k != i && keep[k] && holdsTop(st[k]);
+                if (!oneTop || others == 0) continue;
+            }
             size_t a = i - 1, c = i + 1;
             while (!keep[a]) --a;
             while (!keep[c]) ++c;
@@ -397,8 +404,8 @@ BuiltBody buildBody(const BodyShape& s, bool low) {
     const int fan = low ? 2 : 5;
     std::vector<int> upperPoints;
     for (int j = fan + 1; j < count; ++j) upperPoints.push_back(use[j]);
-    const std::vector<char> whole = upperStations(stations, use[fan], upperPoints,
-                                                  low ? kLowUpperTolerance : kHighUpperTolerance);
+    const std::vector<char> whole = upperStations(
+        stations, use[fan], upperPoints, low ? kLowUpperTolerance : kHighUpperTolerance, low);
     const std::vector<char> lower =
         low ? flankLowerStations(stations) : std::vector<char>(stations.size(), 1);
 
@@ -529,12 +536,27 @@ BuiltBody buildBody(const BodyShape& s, bool low) {
         }
         i0 = i1;
     }
-    // Nose and tail caps: fans from a point on the middle line.
+    // Nose and tail caps: fans from a point on the middle line. Low detail fans a cap
+    // from its underside's middle point where every face of that fan turns the same
+    // way: a face fewer a side, on the faces the chase camera sees on every car ahead.
     const std::vector<int>& f = b.section.front();
     const std::vector<int>& r = b.section.back();
+    auto fansFromFoot = [&](const std::vector<int>& c) {
+        float turn = 0;
+        for (int j = 1; j + 1 < count; ++j) {
+            const V3 p = m.points[c[0]], q = m.points[c[j]], t = m.points[c[j + 1]];
+            const float k = (q.x - p.x) * (t.y - p.y) - (q.y - p.y) * (t.x - p.x);
+            if (std::fabs(k) < 1e-3f) continue;
+            if (k * turn < 0) return false;
+            turn = k;
+        }
+        return true;
+    };
+    const bool noseFoot = low && fansFromFoot(f), tailFoot = low && fansFromFoot(r);
     const V3 fc{0, (m.points[f[0]].y + m.points[f[count - 1]].y) / 2, b.z.front()};
     const V3 rc{0, (m.points[r[0]].y + m.points[r[count - 1]].y) / 2, b.z.back()};
-    const int fi = m.add(fc), ri = m.add(rc);
+    const int fi = noseFoot ? f[0] : m.add(fc), ri = tailFoot ? r[0] : m.add(rc);
+    // From the foot, the first face folds to nothing and drops out.
     for (int j = 0; j + 1 < count; ++j) {
         m.tri(fi, f[j + 1], f[j], kTagNose);
         m.tri(ri, r[j], r[j + 1], kTagTail);
@@ -719,8 +741,8 @@ namespace {
 
 // A tube along the middle line: only its x >= 0 half, the loader's mirror makes the
 // rest (a whole tube there would be drawn twice over).
-void halfTube(HalfMesh& m, V3 a, V3 b, float radius, int sides, Material mat, float bias,
-              bool capA, bool capB) {
+void halfTube(HalfMesh& m, V3 a, V3 b, float radius, int sides, Material mat, float bias, bool capA,
+              bool capB) {
     a.x = b.x = 0;
     const V3 axis = normalized(b - a);
     const V3 u{1, 0, 0};
@@ -746,8 +768,8 @@ void halfTube(HalfMesh& m, V3 a, V3 b, float radius, int sides, Material mat, fl
 
 }  // namespace
 
-void tubePart(HalfMesh& m, V3 a, V3 b, float radius, int sides, Material mat, float bias,
-              bool capA, bool capB) {
+void tubePart(HalfMesh& m, V3 a, V3 b, float radius, int sides, Material mat, float bias, bool capA,
+              bool capB) {
     if (std::fabs(a.x) < 0.5f && std::fabs(b.x) < 0.5f) {
         halfTube(m, a, b, radius, sides, mat, bias, capA, capB);
         return;
@@ -829,8 +851,8 @@ void exhaustTip(HalfMesh& m, float x, float y, float zEnd, float radius, float l
     // edge drop out.
     std::vector<int> mouth;
     for (int k = 0; k < sides; ++k) {
-        const bool inside = b[k].x <= 0 && b[(k + 1) % sides].x <= 0 &&
-                            b[(k + sides - 1) % sides].x <= 0;
+        const bool inside =
+            b[k].x <= 0 && b[(k + 1) % sides].x <= 0 && b[(k + sides - 1) % sides].x <= 0;
         if (!inside) mouth.push_back(ba[k]);
     }
     for (size_t k = 1; k + 1 < mouth.size(); ++k)
