@@ -49,8 +49,16 @@ __attribute__((noinline)) void drawOther(const Face& face, Rasterizer& r, Render
 }  // namespace
 
 void Face::draw(Scene& scene) {
-    if (!corners[0].vertex || !corners[1].vertex || !corners[2].vertex) return;
     const uint32_t f = flags;
+    // Filed after the screen tests (the corners there, projected and tested): the
+    // plain and the reflective faces of meshes, the most of all.
+    if (keptFrame == filedFrame &&
+        !(f & ((kShadeFlags & ~FaceFlag::kReflection) | FaceFlag::kPerspective |
+               FaceFlag::kNearClip))) {
+        scene.rasterizer->drawKept(*this, f);
+        return;
+    }
+    if (!corners[0].vertex || !corners[1].vertex || !corners[2].vertex) return;
     // Most faces are culled, unclipped and without a shade flag: the shade mode
     // stays as it is, so there is nothing to restore. So are the road's strips and
     // walls, unclipped and not culled (RenderQueue::drawNoCull). The calls are the last

@@ -342,6 +342,31 @@ void Rasterizer::drawProjected(const Face& face, uint32_t flags, int32_t focal) 
     drawProjectedFace<false>(face, flags, focal);
 }
 
+void Rasterizer::drawKept(const Face& face, uint32_t flags) {
+    const int32_t savedMode = shadeMode;
+    if (flags & FaceFlag::kReflection) shadeMode = 1;
+    // drawProjectedFace without the projection and the winding, already taken.
+    [&]() __attribute__((always_inline)) {
+        if ((flags & (FaceFlag::kFlat | FaceFlag::kPerspective | FaceFlag::kAdditive |
+                      FaceFlag::kShadow)) ||
+            useReferenceSpans) {
+            drawTriangle(face, flags);
+            return;
+        }
+        const Vertex& a = *face.corners[0].vertex;
+        const Vertex& b = *face.corners[1].vertex;
+        const Vertex& c = *face.corners[2].vertex;
+        if (drawTexturedLean<true>(face, TexturedSpan::Affine, a.screenX, a.screenY, b.screenX,
+                                   b.screenY, c.screenX, c.screenY))
+            return;
+        current = face.texture;
+        currentColour = face.colour;
+        if (!bindUnlessBound(face.texture, texels)) return;
+        drawSorted(face, flags);
+    }();
+    shadeMode = savedMode;
+}
+
 void Rasterizer::drawSorted(const Face& face, uint32_t flags) {
     Corner c[3];
     if (!sortTriangle(face, c)) return;
@@ -463,15 +488,17 @@ void Rasterizer::walkTextured(const Corner c[3], TexturedSpan span) {
 // Inline in drawTriangle, its only caller: one call less for most faces.
 // The face's texture is bound here, after the rejections (a binding only saves work
 // for later faces, so a rejected face need not make one).
+template <bool kKept>
 inline __attribute__((always_inline)) bool Rasterizer::drawTexturedLean(const Face& face,
                                                                         TexturedSpan span,
                                                                         int32_t x0, int32_t y0,
                                                                         int32_t x1, int32_t y1,
                                                                         int32_t x2, int32_t y2) {
     if (!leanRange(x0, y0, x1, y1, x2, y2)) return false;
-    // sortTriangle's rejections and order (ties kept in corner order).
+    // sortTriangle's rejections and order (ties kept in corner order). A kept face
+    // passed the same rejections when it was filed.
     const int32_t minX = std::min({x0, x1, x2}), maxX = std::max({x0, x1, x2});
-    if (maxX < 0 || minX >= width_) return true;
+    if (!kKept && (maxX < 0 || minX >= width_)) return true;
     const FaceCorner* k0 = &face.corners[0];
     const FaceCorner* k1 = &face.corners[1];
     const FaceCorner* k2 = &face.corners[2];
@@ -500,10 +527,10 @@ inline __attribute__((always_inline)) bool Rasterizer::drawTexturedLean(const Fa
         ct = k0, cm = k2, cb = k1;
         xT = x0, yT = y0, xM = x2, yM = y2, xB = x1, yB = y1;
     }
-    if (yT >= height_ || yB < 0 || yT == yB) return true;
+    if (!kKept && (yT >= height_ || yB < 0 || yT == yB)) return true;
     // One row below a pointed top: both edges start that row at the top corner, so
     // it has no pixels (a third of a race frame's faces are one row high).
-    if (yB - yT == 1 && yM != yT) return true;
+    if (!kKept && yB - yT == 1 && yM != yT) return true;
     if (!bindUnlessBound(face.texture, texels)) return true;
     if (shadeMode == 2) bindUnlessBound(envTexture, envTexels);
     // affineRowsSpan's first test in place: most faces are plain and square.

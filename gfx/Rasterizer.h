@@ -45,6 +45,11 @@ class Rasterizer {
     void drawCulled(const Face& face, uint32_t flags, int32_t focal);
     // RenderQueue::drawNoCull's work: drawCulled without the winding test.
     void drawProjected(const Face& face, uint32_t flags, int32_t focal);
+    // Face::draw's work for a face the queue kept by its screen tests (Face::keptFrame)
+    // whose flags have no shade bit but kReflection and take neither clipping nor
+    // perspective: its corners projected, facing the eye where the flags cull, not empty
+    // on this rasteriser's screen. Shade mode 1 for kReflection, as Face::draw sets it.
+    void drawKept(const Face& face, uint32_t flags);
     // Shadow marks hold for one frame: clear them before each 3D pass.
     void clearShadowMarks();
 
@@ -148,7 +153,9 @@ class Rasterizer {
     // walkTextured's pixels straight from the face: corners ordered by index, the
     // set-up in locals, only the edges the spans read stepped in full. False when a
     // corner lies outside the range its arithmetic is proved for (nothing drawn).
-    bool drawTexturedLean(const Face& face, TexturedSpan span, int32_t x0, int32_t y0, int32_t x1,
+    // kKept: a face of drawKept (its screen rejections already passed).
+    template <bool kKept = false>
+    inline __attribute__((always_inline)) bool drawTexturedLean(const Face& face, TexturedSpan span, int32_t x0, int32_t y0, int32_t x1,
                           int32_t y1, int32_t x2, int32_t y2);
     template <bool Cull>
     void drawProjectedFace(const Face& face, uint32_t flags, int32_t focal);

@@ -1024,6 +1024,8 @@ inline __attribute__((always_inline, target("avx2"))) void fileEightFaces(const 
             if (kScreen && !(keep & (1u << j))) continue;
             if (face.filedFrame == m.stamp) continue;
             face.filedFrame = m.stamp;
+            // Its corners were projected in place (projectVerticesAvx2) and tested.
+            if (kScreen) face.keptFrame = m.stamp;
             face.next = m.lists[bucket[j]];
             m.lists[bucket[j]] = &face;
         }

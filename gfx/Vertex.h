@@ -63,4 +63,8 @@ struct Face : public Drawable {
     FaceCorner corners[3];
     Texture* texture = nullptr;
     uint16_t colour = 0;  // RGB565, flat faces only; 0 draws nothing
+    // The filedFrame of a filing that took the draw's own tests on the corners' screen
+    // positions, which it stored in them (no corner near or out of depth, facing the eye
+    // where the flags cull, not empty on the screen): such a face's draw skips them.
+    uint32_t keptFrame = ~0u;
 };

@@ -8,6 +8,7 @@
 
 #include "gfx/Rasterizer.h"
 #include "gfx/Scene.h"
+#include "gfx/SpanFillCommon.h"
 #include "gfx/Texture.h"
 
 namespace {
@@ -589,20 +590,31 @@ TEST(RenderQueue, LaneWindingKeepsTheFilingOrderForAnyFaceCount) {
 // (most of them empty) to tens of pixels, inside the view, across a side plane or the
 // near limit, in every style, one- and double-sided, give the same pixels with those
 // tests and without; the lane filer and the scalar one file the same faces in the same
-// order; and many faces are left out.
+// order; and many faces are left out. The faces the lanes keep draw without the
+// draw's own screen tests (a third are reflective, on the car bodies' 256 square).
 TEST(RenderQueue, ScreenTestsOfSubmitMeshLeaveThePixels) {
     std::mt19937 rng(77);
     auto pick = [&rng](int32_t lo, int32_t hi) {
         return std::uniform_int_distribution<int32_t>(lo, hi)(rng);
     };
-    Texture texture;
+    Texture texture, body;
     ASSERT_TRUE(texture.allocate(64, 64));
+    ASSERT_TRUE(body.allocate(256, 256));
     for (int i = 0; i < 64 * 64; ++i) texture.pixels[i] = static_cast<uint16_t>(pick(0, 3) ? pick(1, 0xFFFF) : 0);
+    for (int i = 0; i < 256 * 256; ++i) body.pixels[i] = static_cast<uint16_t>(pick(0, 3) ? pick(1, 0xFFFF) : 0);
+    // Each texel index reflects a pixel of the picture drawn so far.
+    std::vector<uint16_t> map(65536);
+    for (uint16_t& m : map) m = static_cast<uint16_t>(pick(0, 240 * 200));
     // Without the tests; with them in the lanes (where the machine has them); scalar.
     Scene all, lanes, scalar;
     all.queue->screenDrops = false;
     scalar.queue->avx2MeshForms = false;
     Scene* scenes[3] = {&all, &lanes, &scalar};
+    for (Scene* s : scenes) {
+        s->rasterizer->reflectionMap = map.data();
+        s->rasterizer->reflectionMapSize = map.size();
+    }
+    int kept = 0;
     auto lists = [](const RenderQueue& q, const std::vector<Face>& f) {
         std::vector<std::vector<int>> out;
         for (int b = 0; b < RenderQueue::kBucketCount; ++b) {
@@ -640,11 +652,14 @@ TEST(RenderQueue, ScreenTestsOfSubmitMeshLeaveThePixels) {
                     c.u = static_cast<int32_t>(faces() % 2048);
                     c.v = static_cast<int32_t>(faces() % 2048);
                 }
-                face.texture = &texture;
+                const bool shiny = faces() % 3 == 0;
+                face.texture = shiny ? &body : &texture;
+                face.flags = shiny ? FaceFlag::kReflection : 0;
             }
         }
         for (int k = 0; k < 3; ++k) {
-            scenes[k]->rasterizer->clear(0);
+            uint16_t* picture = scenes[k]->rasterizer->colourBuffer;
+            for (size_t p = 0; p < pixels; ++p) picture[p] = static_cast<uint16_t>(p * 97 + round);
             scenes[k]->beginFrame(Vec3(), 0, 0, 0);
             scenes[k]->queue->submitMesh(v[k].data(), 40, f[k].data(), 70,
                                          scenes[k]->rasterizer.get(), style, doubleSided, true);
@@ -655,6 +670,8 @@ TEST(RenderQueue, ScreenTestsOfSubmitMeshLeaveThePixels) {
             ASSERT_EQ(f[2][i].flags, f[0][i].flags) << "round " << round << " face " << i;
             filedAll += f[0][i].filedFrame == all.queue->frame;
             filedTested += f[1][i].filedFrame == lanes.queue->frame;
+            kept += f[1][i].filedFrame == lanes.queue->frame && f[1][i].keptFrame == f[1][i].filedFrame;
+            ASSERT_NE(f[0][i].keptFrame, f[0][i].filedFrame) << "round " << round << " face " << i;
         }
         for (Scene* s : scenes) s->flush();
         for (int k = 1; k < 3; ++k) {
@@ -667,6 +684,9 @@ TEST(RenderQueue, ScreenTestsOfSubmitMeshLeaveThePixels) {
     // Most faces a pixel or two across draw nothing: many are left out, not all.
     EXPECT_LT(filedTested, filedAll * 3 / 4);
     EXPECT_GT(filedTested, filedAll / 8);
+    if (machineHasAvx2()) {
+        EXPECT_GT(kept, filedTested / 4);
+    }
 }
 
 TEST(RenderQueue, MeshStylesKeepEnvironmentOnlyOnMarkedFaces) {
