@@ -180,6 +180,25 @@ void addLamp(Props& props, const Road& road, int s, double f, double across, dou
     o.radius = static_cast<int16_t>(std::lround(height / 4));
 }
 
+void addWallLantern(Props& props, const Road& road, int s, double f, double across, double back,
+                    double height, double reach, uint8_t texture, int textureWidth) {
+    trackfile::ObjectRecord& o = props.add(road, s, f, across, 'A');
+    Mesh m(o, Props::headingAt(road, s));
+    m.use(texture, textureWidth);
+    // The bracket from inside the front to inside the head.
+    const double wall = reach < 0 ? back : -back;
+    const double from = std::min(wall, reach), to = std::max(wall, reach);
+    m.box({0, (from + to) / 2, height - 6}, 4, (to - from) / 2 + 2, 6, 8, 4, true, false);
+    m.box({0, reach, height - 14}, 10, 8, 10, 16, 8, true);  // the head
+    const Local head{0, reach, height - 16};
+    while (m.vertexCount() < 31) m.vertex(head);
+    m.vertex(head);
+    m.vertex(head);
+    m.vertex(head);
+    m.vertex(head);
+    o.radius = static_cast<int16_t>(std::lround(height / 4));
+}
+
 void addPickup(Props& props, const Road& road, int s, double f, double across, char type) {
     trackfile::ObjectRecord& o = props.add(road, s, f, across, type);
     Mesh m(o, 0);

@@ -88,6 +88,11 @@ namespace city {
 // the road (negative: toward point 0); the glows sit at vertices 31 and 34.
 void addLamp(Props& props, const Road& road, int s, double f, double across, double height,
              double reach, uint8_t texture, int textureWidth);
+// A lantern ('A') hung on a front standing `back` units beyond `across` (on the side
+// away from `reach`): a bracket at `height` from inside the front out to the head
+// `reach` units toward the road, no pole; glows and radius as addLamp's.
+void addWallLantern(Props& props, const Road& road, int s, double f, double across, double back,
+                    double height, double reach, uint8_t texture, int textureWidth);
 // A pickup ('N', 'Q', 'K') on a lane; its sprite shows at vertex 0, above the road.
 void addPickup(Props& props, const Road& road, int s, double f, double across, char type);
 // A breakable ('D') box-like prop: a box of the given half sizes and height.

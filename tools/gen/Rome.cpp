@@ -324,8 +324,8 @@ void props(const Road& road, Props& p) {
         }
         if (id == kLane && s % 4 == 2) {
             // Lanterns on the palace walls.
-            addLamp(p, road, s, 0.5, pr.halfRoad + pr.left.band + pr.left.pavement - 8, 300, -40,
-                    lamp, 32);
+            addWallLantern(p, road, s, 0.5, pr.halfRoad + pr.left.band + pr.left.pavement - 8, 8,
+                           300, -40, lamp, 32);
         }
         if (id == kSquare) {
             // Café tables with their chairs and parasols on both sides of the square.
