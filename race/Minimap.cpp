@@ -40,7 +40,7 @@ int32_t roundUp16(int32_t n) {
 }
 
 inline __attribute__((always_inline, target("avx2"))) __m256i tint16(__m256i v, __m256i keepBits,
-                                                                      __m256i add) {
+                                                                     __m256i add) {
     return _mm256_srli_epi16(_mm256_add_epi16(_mm256_and_si256(v, keepBits), add), 1);
 }
 
@@ -64,6 +64,48 @@ __attribute__((target("avx2"))) void tintRows16(uint16_t* p, int32_t stride, int
         const __m256i v = _mm256_loadu_si256(q);
         _mm256_storeu_si256(q, _mm256_blendv_epi8(v, tint16(v, keepBits, add), last));
     }
+}
+#endif
+
+#ifdef KORVANE_MINIMAP_AVX2
+// mapEdges in double lanes (x and z of both edges): for 32-bit points and a map
+// matrix's entries (below 2^14) every product and sum lies below 2^48, so they are
+// exact; the floor of a division by 2^14 is exact; and a quotient by 400 of a whole
+// number below 2^35 rounds by less than 2^-17, while one that is not whole lies at
+// least 1/400 from a whole number, so its truncation is the integer division's.
+// The car's place and the matrix, in the lanes' order, set once a map.
+struct EdgeLanes {
+    alignas(32) double x[4], z[4], a[4], b[4];
+    EdgeLanes(const Vec3& position, const Matrix34& m) {
+        for (int i = 0; i < 4; ++i) {
+            x[i] = position.x;
+            z[i] = position.z;
+            a[i] = (i & 1) ? m.r[0][2] : m.r[0][0];
+            b[i] = (i & 1) ? m.r[2][2] : m.r[2][0];
+        }
+    }
+};
+__attribute__((target("avx2"), noinline)) Minimap::MapEdges mapEdgesLanes(const EdgeLanes& l,
+                                                                          const Minimap::Edges& e) {
+    // The two points' x0 y0 z0 x1 and z0 x1 y1 z1: lanes x0 x0 x1 x1 and z0 z0 z1 z1.
+    static_assert(sizeof(Minimap::Edges) == 6 * sizeof(int32_t) && sizeof(Point2D) == 8,
+                  "two packed points");
+    const __m128i xyzx = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&e[0].x));
+    const __m128i zxyz = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&e[0].z));
+    const __m256d dx =
+        _mm256_sub_pd(_mm256_cvtepi32_pd(_mm_shuffle_epi32(xyzx, 0xF0)), _mm256_load_pd(l.x));
+    const __m256d dz =
+        _mm256_sub_pd(_mm256_cvtepi32_pd(_mm_shuffle_epi32(zxyz, 0xF0)), _mm256_load_pd(l.z));
+    const __m256d sum = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dx, _mm256_load_pd(l.a)),
+                                                    _mm256_mul_pd(dz, _mm256_load_pd(l.b))),
+                                      _mm256_set1_pd(8192.0));
+    const __m256d whole = _mm256_floor_pd(_mm256_mul_pd(sum, _mm256_set1_pd(1.0 / 16384.0)));
+    const __m256d q = _mm256_round_pd(_mm256_div_pd(whole, _mm256_set1_pd(400.0)),
+                                      _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    const __m256d placed = _mm256_add_pd(q, _mm256_setr_pd(kCentreX, kCentreY, kCentreX, kCentreY));
+    Minimap::MapEdges t;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(t.p), _mm256_cvttpd_epi32(placed));
+    return t;
 }
 #endif
 
@@ -122,11 +164,20 @@ void Minimap::draw(RawImage& screen, const Vec3& position, int32_t heading, int3
     if (n > 0) {
         // drawTrackStep's walks, each segment's edges turned and placed on the map once.
         const int32_t start = wrapSegment(segment, n);
+#ifdef KORVANE_MINIMAP_AVX2
+        const bool lanes = edgeLanes();
+        const EdgeLanes carLanes(position, m);
+        auto place = [&](int32_t s) {
+            return lanes ? mapEdgesLanes(carLanes, edges[static_cast<size_t>(s)])
+                         : mapEdges(s, position, m, false);
+        };
+#else
+        auto place = [&](int32_t s) { return mapEdges(s, position, m, false); };
+#endif
         for (int32_t step : {1, -1}) {
-            MapEdges a = mapEdges(start, position, m);
+            MapEdges a = place(start);
             for (int32_t k = 0; k < n; ++k) {
-                const MapEdges b =
-                    mapEdges(wrapSegment(int64_t{start} + step * (k + 1), n), position, m);
+                const MapEdges b = place(wrapSegment(int64_t{start} + step * (k + 1), n));
                 const bool outer = line(a.p[0], b.p[0]);
                 const bool inner = line(a.p[1], b.p[1]);
                 if (!outer && !inner) break;
@@ -199,8 +250,21 @@ void Minimap::tintBox(RawImage& screen) {
     }
 }
 
-Minimap::MapEdges Minimap::mapEdges(int32_t segment, const Vec3& position,
-                                    const Matrix34& m) const {
+bool Minimap::edgeLanes() const {
+#ifdef KORVANE_MINIMAP_AVX2
+    return !referenceEdges && spanIsaInUse() == SpanIsa::Avx2;
+#else
+    return false;
+#endif
+}
+
+Minimap::MapEdges Minimap::mapEdges(int32_t segment, const Vec3& position, const Matrix34& m,
+                                    bool lanes) const {
+#ifdef KORVANE_MINIMAP_AVX2
+    if (lanes) return mapEdgesLanes(EdgeLanes(position, m), edges[static_cast<size_t>(segment)]);
+#else
+    (void)lanes;
+#endif
     // m is a map matrix: it turns about y and moves nothing, so y and the translation
     // drop out; its entries are below 2^14, so for any 32-bit points the places lie far
     // inside 32 bits (about 2^24) and need no saturation.

@@ -44,15 +44,20 @@ class Minimap {
     std::vector<Edges> edges;
     std::vector<uint16_t> dot;  // kDotSide x kDotSide mask pixels (0 where the file had none)
     uint16_t dotColour = kStartColour;
+    // The edges placed one by one in 64-bit integers even where double lanes serve.
+    bool referenceEdges = false;
 
-  private:
     // Both edges of one segment turned and scaled as drawTrackStep turns them, and
     // placed on the screen as drawLine places them.
     struct MapEdges {
         Point2D p[2];
     };
-    // m is mapMatrix's (a turn about y, no translation).
-    MapEdges mapEdges(int32_t segment, const Vec3& position, const Matrix34& m) const;
+    // m is mapMatrix's (a turn about y, no translation); lanes as edgeLanes() says.
+    MapEdges mapEdges(int32_t segment, const Vec3& position, const Matrix34& m, bool lanes) const;
+    // Whether mapEdges may place in double lanes (the AVX2 forms in use).
+    bool edgeLanes() const;
+
+  private:
     static void tintBox(RawImage& screen);
     void copyDot(const RawImage& mask);
 };

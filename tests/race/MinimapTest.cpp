@@ -196,3 +196,47 @@ TEST(Minimap, BothFormsDrawTheSameMap) {
 }
 
 }  // namespace
+
+namespace {
+
+// The edges placed in double lanes are the 64-bit integer places: every place within
+// about 150,000 units of the car along each axis for a few headings (every rounding
+// step of the shift and of the division by 400, on both sides of 0), and random points
+// and cars across the whole 32-bit range at random headings.
+TEST(Minimap, EdgeLanesPlaceAsTheIntegers) {
+    const SpanIsa before = spanIsaInUse();
+    if (!useSpanIsa(SpanIsa::Avx2)) GTEST_SKIP() << "no AVX2 here";
+    Minimap map(RawImage{});
+    map.setRoad({{Vec3(0, 0, 0), Vec3(0, 0, 0)}});
+    ASSERT_TRUE(map.edgeLanes());
+    auto samePlaces = [&map](const Vec3& position, const Matrix34& m) {
+        const Minimap::MapEdges lanes = map.mapEdges(0, position, m, true);
+        const Minimap::MapEdges plain = map.mapEdges(0, position, m, false);
+        for (int i = 0; i < 2; ++i)
+            if (lanes.p[i].x != plain.p[i].x || lanes.p[i].y != plain.p[i].y) return false;
+        return true;
+    };
+    for (int32_t heading : {0, 301, 1024 + 77, 2900}) {
+        const Matrix34 m = Minimap::mapMatrix(heading);
+        for (int32_t d = -150000; d <= 150000; ++d) {
+            map.edges[0] = {Vec3(d, 0, 7 - d / 3), Vec3(-d / 5, 0, d)};
+            ASSERT_TRUE(samePlaces(Vec3(0, 0, 0), m)) << "heading " << heading << " d " << d;
+        }
+    }
+    uint64_t seed = 0x9E3779B97F4A7C15u;
+    auto next = [&seed] {
+        seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17;
+        return static_cast<int32_t>(static_cast<uint32_t>(seed));
+    };
+    for (int trial = 0; trial < 200000; ++trial) {
+        const Matrix34 m = Minimap::mapMatrix(next() & 4095);
+        map.edges[0] = {Vec3(next(), 0, next()), Vec3(next(), 0, next())};
+        const Vec3 at(next() >> (trial & 15), next(), next() >> (trial & 15));
+        ASSERT_TRUE(samePlaces(at, m)) << "trial " << trial;
+    }
+    map.referenceEdges = true;
+    EXPECT_FALSE(map.edgeLanes());
+    useSpanIsa(before);
+}
+
+}  // namespace
