@@ -199,6 +199,20 @@ void SpriteBank::drawFrame(Surface& surface, int x, int y, const SpriteFrame& f,
     const int wx1 = std::min({clip.x + clip.w, int{surface.width}, int{cr.x1}});
     const int wy1 = std::min({clip.y + clip.h, int{surface.height}, int{cr.y1}});
 
+    if (flags == 0 && f.blocksReady && alpha == 15 && colourEffect == kEffectNone &&
+        !referenceBlit) {
+        // The HUD's usual frame, straight to its blocks: the way the general path below
+        // takes, without its set-up.
+        const int dx0 = std::max(x, wx0), dy0 = std::max(y, wy0);
+        const int dx1 = std::min(x + f.width, wx1), dy1 = std::min(y + f.height, wy1);
+        if (dx1 <= dx0 || dy1 <= dy0) return;
+        uint16_t* out = surface.pixels + static_cast<ptrdiff_t>(dy0) * surface.width + dx0;
+        if (spriteblit::blitBlocks(
+                f, dy0 - y, dy1 - dy0, dx0 - x, dx1 - dx0, out, surface.width, surface.pixels,
+                surface.pixels + static_cast<ptrdiff_t>(surface.width) * surface.height))
+            return;
+    }
+
     const bool rotate = flags & bsp::kPartRotate;
     const bool mirrorX = flags & bsp::kPartMirrorX;
     const bool rowsUp = flags & (bsp::kPartMirrorY | bsp::kPartRotate);

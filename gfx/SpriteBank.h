@@ -56,6 +56,7 @@ struct SpriteFrame {
     std::vector<uint32_t> blockRowStart;  // row r's blocks start here; one more at the end
     int32_t blockReach = 0;               // the column past the furthest block of any row
     int32_t blockFirst = 0;               // the first column of the nearest block of any row
+    uint8_t blocksReady = 0;              // the blocks were made (and fit the frame's sizes)
 };
 
 struct SpritePart {

@@ -67,6 +67,7 @@ void buildBlocks(SpriteFrame& f) {
     f.blockRowStart.clear();
     f.blockReach = 0;
     f.blockFirst = f.width;
+    f.blocksReady = 0;
     const size_t w = static_cast<size_t>(f.width), h = static_cast<size_t>(f.height);
     if (f.indexed || !f.hasAlpha || w * h > kMaxBlockedPixels) return;
     const detail::WeightRow& weights = kWeights[15];
@@ -105,6 +106,8 @@ void buildBlocks(SpriteFrame& f) {
         }
     }
     f.blockRowStart.push_back(static_cast<uint32_t>(f.blockKind.size()));
+    f.blocksReady =
+        f.pixels.size() >= w * h && f.alphaBytes.size() >= w * h && f.alphaRowSpan.size() == 2 * h;
 }
 
 void buildRowSpans(SpriteFrame& f) {
@@ -250,18 +253,18 @@ void solidPixels(uint16_t* out, int n, const uint16_t* rgb, const uint8_t* idx, 
 KORVANE_BLIT_AVX2_INLINE __m256i blendLanes16(__m256i s, __m256i d, __m256i w) {
     const __m256i iv = _mm256_sub_epi16(_mm256_set1_epi16(16), w);
     const __m256i six = _mm256_set1_epi16(63), five = _mm256_set1_epi16(31);
-    const __m256i r = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(s, 11), w),
-                         _mm256_mullo_epi16(_mm256_srli_epi16(d, 11), iv)),
-        4);
+    const __m256i r =
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(s, 11), w),
+                                           _mm256_mullo_epi16(_mm256_srli_epi16(d, 11), iv)),
+                          4);
     const __m256i g = _mm256_srli_epi16(
         _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi16(s, 5), six), w),
                          _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi16(d, 5), six), iv)),
         4);
-    const __m256i b = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(s, five), w),
-                         _mm256_mullo_epi16(_mm256_and_si256(d, five), iv)),
-        4);
+    const __m256i b =
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(s, five), w),
+                                           _mm256_mullo_epi16(_mm256_and_si256(d, five), iv)),
+                          4);
     return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(r, 11), _mm256_slli_epi16(g, 5)), b);
 }
 
@@ -278,16 +281,16 @@ KORVANE_BLIT_AVX2_INLINE __m256i colours16(const uint16_t* rgb, const uint8_t* i
     const __m128i i8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(idx));
     const int* table = reinterpret_cast<const int*>(spreadLut);
     const __m256i lo = unspread8(_mm256_i32gather_epi32(table, _mm256_cvtepu8_epi32(i8), 4));
-    const __m256i hi = unspread8(
-        _mm256_i32gather_epi32(table, _mm256_cvtepu8_epi32(_mm_srli_si128(i8, 8)), 4));
+    const __m256i hi =
+        unspread8(_mm256_i32gather_epi32(table, _mm256_cvtepu8_epi32(_mm_srli_si128(i8, 8)), 4));
     return _mm256_permute4x64_epi64(_mm256_packus_epi32(lo, hi), 0xD8);
 }
 
 // Sixteen pixels whose alpha lanes outside `keep` count as 0.
 template <bool Lut, bool Bank15>
 KORVANE_BLIT_AVX2_INLINE void blend16(uint16_t* out, const uint16_t* rgb, const uint8_t* idx,
-                                      const uint32_t* spreadLut, const uint8_t* alpha,
-                                      __m256i keep, __m256i bank) {
+                                      const uint32_t* spreadLut, const uint8_t* alpha, __m256i keep,
+                                      __m256i bank) {
     __m256i a = _mm256_and_si256(
         _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(alpha))), keep);
     if (_mm256_testz_si256(a, a)) return;
@@ -329,14 +332,14 @@ __attribute__((target("avx2"))) void blendRows16(const SpriteFrame& f, int first
         const int m = c1 - c0;
         int i = 0;
         for (; i + 16 <= m; i += 16)
-            blend16<Lut, Bank15>(o + i, Lut ? nullptr : rgb + i, Lut ? idx + i : nullptr,
-                                 spreadLut, alpha + i, all, bank);
+            blend16<Lut, Bank15>(o + i, Lut ? nullptr : rgb + i, Lut ? idx + i : nullptr, spreadLut,
+                                 alpha + i, all, bank);
         if (i == m) continue;
         if (at + i + 16 <= total && outEnd - (o + i) >= 16) {
             const __m256i keep = _mm256_loadu_si256(
                 reinterpret_cast<const __m256i*>(lanemask::kLeading16 + 16 - (m - i)));
-            blend16<Lut, Bank15>(o + i, Lut ? nullptr : rgb + i, Lut ? idx + i : nullptr,
-                                 spreadLut, alpha + i, keep, bank);
+            blend16<Lut, Bank15>(o + i, Lut ? nullptr : rgb + i, Lut ? idx + i : nullptr, spreadLut,
+                                 alpha + i, keep, bank);
             continue;
         }
         for (; i < m; ++i) {
@@ -355,20 +358,20 @@ __attribute__((target("avx2"))) void blendRows16(const SpriteFrame& f, int first
 KORVANE_BLIT_AVX2_INLINE __m256i weightedBlock(const __m256i* lanes, __m256i d) {
     const __m256i six = _mm256_set1_epi16(63), five = _mm256_set1_epi16(31);
     const __m256i iv = _mm256_loadu_si256(lanes + 3);
-    const __m256i red = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(d, 11), iv),
-                         _mm256_loadu_si256(lanes)),
-        4);
+    const __m256i red =
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(d, 11), iv),
+                                           _mm256_loadu_si256(lanes)),
+                          4);
     const __m256i green = _mm256_srli_epi16(
         _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi16(d, 5), six), iv),
                          _mm256_loadu_si256(lanes + 1)),
         4);
-    const __m256i blue = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(d, five), iv),
-                         _mm256_loadu_si256(lanes + 2)),
-        4);
-    return _mm256_or_si256(
-        _mm256_or_si256(_mm256_slli_epi16(red, 11), _mm256_slli_epi16(green, 5)), blue);
+    const __m256i blue =
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(d, five), iv),
+                                           _mm256_loadu_si256(lanes + 2)),
+                          4);
+    return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(red, 11), _mm256_slli_epi16(green, 5)),
+                           blue);
 }
 
 // blendRows16<false, true>'s pixels for whole rows of a frame with blocks: each block's
@@ -429,14 +432,12 @@ __attribute__((target("avx2"))) void blockRowsClipped16(const SpriteFrame& f, in
 
 // Whether blitFrame's rows go by the blocks: a frame with blocks under a bank alpha of
 // 15, every block of a drawn row inside the buffer [outBegin, outEnd).
-bool blockRows(const SpriteFrame& f, int rows, int skip, const uint16_t* out,
-               ptrdiff_t outStride, const uint16_t* outBegin, const uint16_t* outEnd,
-               int bankAlpha) {
+bool blockRows(const SpriteFrame& f, int rows, int skip, const uint16_t* out, ptrdiff_t outStride,
+               const uint16_t* outBegin, const uint16_t* outEnd, int bankAlpha) {
     return (bankAlpha & 15) == 15 && rows > 0 && outBegin && outEnd && outStride > 0 &&
            f.blockRowStart.size() == static_cast<size_t>(f.height) + 1 &&
            f.blockLanes.size() == kBlockLanes * f.blockKind.size() &&
-           f.blockCol.size() == f.blockKind.size() &&
-           f.blockRow.size() == f.blockKind.size() &&
+           f.blockCol.size() == f.blockKind.size() && f.blockRow.size() == f.blockKind.size() &&
            (out - outBegin) + (f.blockFirst - skip) >= 0 &&
            outEnd - out >= (rows - 1) * outStride + (f.blockReach - skip);
 }
@@ -446,8 +447,9 @@ bool blockRows(const SpriteFrame& f, int rows, int skip, const uint16_t* out,
 bool wideRows(const SpriteFrame& f, const uint16_t* lut, const uint32_t* spreadLut,
               const uint16_t* outEnd) {
     const size_t total = static_cast<size_t>(f.width) * static_cast<size_t>(f.height);
-    const size_t sourceSize =
-        !lut ? f.pixels.size() : f.fourBit ? f.indexBytes.size() : f.indices.size();
+    const size_t sourceSize = !lut        ? f.pixels.size()
+                              : f.fourBit ? f.indexBytes.size()
+                                          : f.indices.size();
     return f.hasAlpha && outEnd && (!lut || spreadLut) && sourceSize >= total &&
            f.alphaBytes.size() >= total &&
            f.alphaRowSpan.size() == 2 * static_cast<size_t>(f.height) &&
@@ -514,6 +516,28 @@ bool prepared(const SpriteFrame& f) {
     return f.prepared != 0;
 }
 
+bool blitBlocks(const SpriteFrame& f, int firstRow, int rows, int skip, int n, uint16_t* out,
+                ptrdiff_t outStride, const uint16_t* outBegin, const uint16_t* outEnd) {
+#ifdef KORVANE_BLIT_AVX2
+    // blitFrame's conditions for its block rows (blocksReady holds its frame checks).
+    if (!f.blocksReady || !f.prepared || f.indexed || !f.hasAlpha || small(f.width, f.height) ||
+        rows <= 0 || outStride <= 0 || spanIsaInUse() != SpanIsa::Avx2 ||
+        (out - outBegin) + (f.blockFirst - skip) < 0 ||
+        outEnd - out < (rows - 1) * outStride + (f.blockReach - skip))
+        return false;
+    if (skip == 0 && n == f.width) {
+        blockRows16(f, firstRow, 1, rows, out, outStride);
+    } else {
+        blockRowsClipped16(f, firstRow, 1, rows, skip, n, out, outStride);
+    }
+    return true;
+#else
+    (void)f, (void)firstRow, (void)rows, (void)skip, (void)n, (void)out, (void)outStride,
+        (void)outBegin, (void)outEnd;
+    return false;
+#endif
+}
+
 void blitFrame(const SpriteFrame& f, int firstRow, int rowStep, int rows, int skip, int n,
                uint16_t* out, ptrdiff_t outStride, const uint16_t* lut, const uint32_t* spreadLut,
                int bankAlpha, const uint16_t* outEnd, const uint16_t* outBegin) {
@@ -528,8 +552,8 @@ void blitFrame(const SpriteFrame& f, int firstRow, int rowStep, int rows, int sk
                 }
                 return;
             }
-            blendRows16<false>(f, firstRow, rowStep, rows, skip, n, out, outStride, outEnd,
-                               nullptr, nullptr, bankAlpha);
+            blendRows16<false>(f, firstRow, rowStep, rows, skip, n, out, outStride, outEnd, nullptr,
+                               nullptr, bankAlpha);
             return;
         }
     } else if (lut && wideRows(f, lut, spreadLut, outEnd)) {

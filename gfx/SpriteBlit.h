@@ -48,6 +48,13 @@ void blitFrame(const SpriteFrame& f, int firstRow, int rowStep, int rows, int sk
                uint16_t* out, ptrdiff_t outStride, const uint16_t* lut, const uint32_t* spreadLut,
                int bankAlpha, const uint16_t* outEnd = nullptr, const uint16_t* outBegin = nullptr);
 
+// blitFrame's rows in source order under a bank alpha of 15 for a prepared frame of its
+// own colours with blocks, straight to its block rows, where the AVX2 forms are in use
+// and every block of a drawn row lies inside [outBegin, outEnd); false, drawing nothing,
+// where blitFrame would take another way (or blitSmall would serve).
+bool blitBlocks(const SpriteFrame& f, int firstRow, int rows, int skip, int n, uint16_t* out,
+                ptrdiff_t outStride, const uint16_t* outBegin, const uint16_t* outEnd);
+
 // Frames no wider and no taller than this (the snow's flakes, small marks) are drawn by
 // blitSmall: a row is too short for the row loops to pay for their set-up.
 constexpr int kSmallFrameSide = 7;
