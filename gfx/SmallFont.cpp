@@ -6,7 +6,14 @@
 
 #include "core/ByteReader.h"
 #include "core/DataFiles.h"
+#include "gfx/LeadingLanes.h"
+#include "gfx/SpanFillCommon.h"
 #include "gfx/SurfaceBlend.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define KORVANE_STRIP_AVX2 1
+#endif
 
 SmallFont::SmallFont(const char* baseName) : sheet((std::string(baseName) + "2.rle").c_str()) {
     std::vector<uint8_t> metrics;
@@ -113,8 +120,8 @@ bool StripImage::litColumnsFit() const {
            litImageHeight == image.height && litFrameWidth == frameWidth && litHeight == height;
 }
 
-template <typename Put>
-void StripImage::walk(RawImage& target, int frame, int32_t x, int32_t y, Put put) const {
+template <typename Row>
+void StripImage::walkRows(RawImage& target, int frame, int32_t x, int32_t y, Row row) const {
     if (image.empty() || target.empty() || frame < 0 || frameWidth <= 0) return;
     int64_t left = static_cast<int64_t>(frame) * frameWidth;
     if (left + frameWidth > image.width) return;
@@ -132,22 +139,108 @@ void StripImage::walk(RawImage& target, int frame, int32_t x, int32_t y, Put put
         uint16_t* dst = target.pixels + ty * target.width;
         const int64_t c0 = lit ? std::max<int64_t>(cFirst, lit[2 * k]) : cFirst;
         const int64_t c1 = lit ? std::min<int64_t>(cEnd, lit[2 * k + 1]) : cEnd;
-        for (int64_t c = c0; c < c1; ++c) {
-            if (src[c] == 0) continue;
-            const int64_t tx = x + c;
-            dst[tx] = put(src[c], dst[tx], static_cast<int32_t>(tx), k);
-        }
+        if (c0 < c1) row(src, dst, c0, c1, k);
     }
 }
+
+template <typename Put>
+void StripImage::walk(RawImage& target, int frame, int32_t x, int32_t y, Put put) const {
+    walkRows(target, frame, x, y,
+             [&](const uint16_t* src, uint16_t* dst, int64_t c0, int64_t c1, int32_t k) {
+                 for (int64_t c = c0; c < c1; ++c) {
+                     if (src[c] == 0) continue;
+                     const int64_t tx = x + c;
+                     dst[tx] = put(src[c], dst[tx], static_cast<int32_t>(tx), k);
+                 }
+             });
+}
+
+#ifdef KORVANE_STRIP_AVX2
+namespace {
+
+// mix565Eighths on sixteen pixels, each channel on its own in 16-bit lanes (a sum
+// stays below 8 * 64), the zero source pixels keeping the target's.
+inline __attribute__((always_inline, target("avx2"))) __m256i mixEighths16(__m256i s, __m256i t,
+                                                                           __m256i ws, __m256i wt,
+                                                                           __m256i keep) {
+    const __m256i six = _mm256_set1_epi16(63), five = _mm256_set1_epi16(31);
+#define KORVANE_MIX8(a, b) \
+    _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, ws), _mm256_mullo_epi16(b, wt)), 3)
+    const __m256i red = KORVANE_MIX8(_mm256_srli_epi16(s, 11), _mm256_srli_epi16(t, 11));
+    const __m256i green = KORVANE_MIX8(_mm256_and_si256(_mm256_srli_epi16(s, 5), six),
+                                       _mm256_and_si256(_mm256_srli_epi16(t, 5), six));
+    const __m256i blue = KORVANE_MIX8(_mm256_and_si256(s, five), _mm256_and_si256(t, five));
+#undef KORVANE_MIX8
+    const __m256i out = _mm256_or_si256(
+        _mm256_or_si256(_mm256_slli_epi16(red, 11), _mm256_slli_epi16(green, 5)), blue);
+    return _mm256_blendv_epi8(out, t,
+                              _mm256_or_si256(keep, _mm256_cmpeq_epi16(s, _mm256_setzero_si256())));
+}
+
+// One row's n pixels from src over dst, sixteen a step: a row's last partial block is
+// the sixteen ending at its end, its lanes already drawn kept; a row shorter than
+// sixteen reads and writes back sixteen where both buffers hold them, else goes pixel
+// by pixel (false: the caller draws it).
+// One block of sixteen at dst from src, the lanes in keep left as they are.
+inline __attribute__((always_inline, target("avx2"))) void mixBlock16(const uint16_t* src,
+                                                                      uint16_t* dst, __m256i ws,
+                                                                      __m256i wt, __m256i keep) {
+    __m256i* d = reinterpret_cast<__m256i*>(dst);
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
+    _mm256_storeu_si256(d, mixEighths16(s, _mm256_loadu_si256(d), ws, wt, keep));
+}
+
+// One row's n pixels from src over dst, sixteen a step: a row's last partial block is
+// the sixteen ending at its end, its lanes already drawn kept; a row shorter than
+// sixteen reads and writes back sixteen where both buffers hold them, else goes pixel
+// by pixel (false: the caller draws it).
+__attribute__((target("avx2"))) bool mixRow16(const uint16_t* src, uint16_t* dst, int64_t n, int w8,
+                                              const uint16_t* srcEnd, const uint16_t* dstEnd) {
+    const __m256i ws = _mm256_set1_epi16(static_cast<short>(w8));
+    const __m256i wt = _mm256_set1_epi16(static_cast<short>(8 - w8));
+    if (n < 16) {
+        if (srcEnd - src < 16 || dstEnd - dst < 16) return false;
+        // Lanes n.. keep.
+        const __m256i first =
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanemask::kLeading16 + 16 - n));
+        mixBlock16(src, dst, ws, wt, _mm256_xor_si256(first, _mm256_set1_epi16(-1)));
+        return true;
+    }
+    int64_t i = 0;
+    for (; i + 16 <= n; i += 16) mixBlock16(src + i, dst + i, ws, wt, _mm256_setzero_si256());
+    if (i < n)  // lanes before i - (n - 16) were drawn by the last whole block
+        mixBlock16(src + n - 16, dst + n - 16, ws, wt,
+                   _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanemask::kLeading16 + 16 -
+                                                                       (i - (n - 16)))));
+    return true;
+}
+
+}  // namespace
+#endif
 
 void StripImage::drawFrameBlended(RawImage& target, int frame, int32_t x, int32_t y,
                                   int mode) const {
     static const int kWeights[8] = {0, 2, 3, 4, 5, 6, 7, 8};  // source share in eighths
     if (mode < 1 || mode > 7) return;
     int w8 = kWeights[mode];
-    walk(target, frame, x, y, [w8](uint16_t s, uint16_t t, int32_t, int32_t) {
+    auto put = [w8](uint16_t s, uint16_t t, int32_t, int32_t) {
         return w8 == 8 ? s : mix565Eighths(s, t, w8);
-    });
+    };
+#ifdef KORVANE_STRIP_AVX2
+    if (!referenceWalk && spanIsaInUse() == SpanIsa::Avx2) {
+        const uint16_t* srcEnd = image.pixels + int64_t{image.width} * image.height;
+        const uint16_t* dstEnd = target.pixels + int64_t{target.width} * target.height;
+        walkRows(target, frame, x, y,
+                 [&](const uint16_t* src, uint16_t* dst, int64_t c0, int64_t c1, int32_t k) {
+                     if (mixRow16(src + c0, dst + (x + c0), c1 - c0, w8, srcEnd, dstEnd)) return;
+                     for (int64_t c = c0; c < c1; ++c)
+                         if (src[c] != 0)
+                             dst[x + c] = put(src[c], dst[x + c], static_cast<int32_t>(x + c), k);
+                 });
+        return;
+    }
+#endif
+    walk(target, frame, x, y, put);
 }
 
 void StripImage::drawFrameHighlighted(RawImage& target, int frame, int32_t x, int32_t y,

@@ -47,6 +47,8 @@ class StripImage {
     int32_t frameWidth = 0;
     int32_t height = 0;
     RawImage image;
+    // The blended frames pixel by pixel even where sixteen a step serve (the AVX2 forms).
+    bool referenceWalk = false;
 
     // Finds each frame row's columns that have pixels, for the image, frame width and
     // height as they are now (the constructor does; a strip changed later draws without
@@ -54,6 +56,10 @@ class StripImage {
     void findLitColumns();
 
   private:
+    // Each drawn stored row k: row(src, dst, c0, c1, k) for its columns [c0, c1) on the
+    // target, src the row's first pixel and dst the target row (column c at dst[x + c]).
+    template <typename Row>
+    void walkRows(RawImage& target, int frame, int32_t x, int32_t y, Row row) const;
     template <typename Put>
     void walk(RawImage& target, int frame, int32_t x, int32_t y, Put put) const;
     bool litColumnsFit() const;

@@ -8,6 +8,7 @@
 #include "core/AppContext.h"
 #include "gfx/FontRegistry.h"
 #include "gfx/SmallFont.h"
+#include "gfx/SpanFillCommon.h"
 #include "gfx/Surface.h"
 
 namespace {
@@ -18,7 +19,8 @@ const uint16_t kWhite = fontWiden4444(0x0FFF);
 struct Sheet {
     int w, rows;
     std::vector<uint8_t> px;
-    Sheet(int width, int height) : w(width), rows(height), px(static_cast<size_t>(width) * height * 4) {}
+    Sheet(int width, int height)
+        : w(width), rows(height), px(static_cast<size_t>(width) * height * 4) {}
     void set(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
         uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
         p[0] = r, p[1] = g, p[2] = b, p[3] = a;
@@ -132,8 +134,8 @@ TEST(Font, RampsByMode) {
 
     Font one(nullptr, nullptr, kFontTwoRamps);
     one.setColours(0x0F00, 0, true);
-    EXPECT_EQ(one.ramp[0], 0u);                         // black
-    EXPECT_EQ(one.ramp[63], kWhite);                      // up to white
+    EXPECT_EQ(one.ramp[0], 0u);                      // black
+    EXPECT_EQ(one.ramp[63], kWhite);                 // up to white
     EXPECT_EQ(one.ramp[31], fontWiden4444(0x0F00));  // the foreground at the middle
 }
 
@@ -234,8 +236,16 @@ TEST(StripImage, BlendModesMixPerChannel) {
 TEST(StripImage, FrameDrawnBottomUpSkippingZerosAndCutAtTheTargetsEdges) {
     // Two 3 x 3 frames side by side; frame 1's stored rows, row 0 drawn lowest:
     //   k0: A B 0   k1: C 0 D   k2: E F G
-    enum : uint16_t { A = 0x1111, B = 0x2222, C = 0x3333, D = 0x4444, E = 0x5555, F = 0x6666,
-                      G = 0x7777, T = 0x8000 };
+    enum : uint16_t {
+        A = 0x1111,
+        B = 0x2222,
+        C = 0x3333,
+        D = 0x4444,
+        E = 0x5555,
+        F = 0x6666,
+        G = 0x7777,
+        T = 0x8000
+    };
     uint16_t sheet[18] = {9, 9, 9, A, B, 0, 9, 9, 9, C, 0, D, 9, 9, 9, E, F, G};
     StripImage strip("no such file", 2);
     strip.image.wrap(sheet, 6, 3);
@@ -275,45 +285,68 @@ TEST(StripImage, FrameDrawnBottomUpSkippingZerosAndCutAtTheTargetsEdges) {
     EXPECT_EQ(px[1 * 4 + 1], T);
 }
 
-// Random strips with clear runs at both ends of their rows and inside them: drawn with
-// each row's lit columns, every frame at every place gives the pixels of the plain walk.
-TEST(StripImage, LitColumnsDrawWhatThePlainWalkDraws) {
-    constexpr int kFrames = 3, kFrameW = 21, kH = 9, kTW = 40, kTH = 30;
-    uint32_t seed = 777;
+// Random strips with clear runs at both ends of their rows and inside them, frames
+// narrower and wider than sixteen: drawn with each row's lit columns or without, and
+// sixteen pixels a step where the AVX2 forms are in use, every frame at every place and
+// in every mode gives the pixels of the plain walk pixel by pixel (places against the
+// target's last pixels and the strip's too).
+void expectBlendedStripsDrawWhatThePlainWalkDraws(int frameW) {
+    constexpr int kFrames = 3, kH = 9, kTW = 40, kTH = 30;
+    uint32_t seed = 777 + frameW;
     auto next = [&seed](uint32_t range) {
         seed = seed * 1103515245u + 12345u;
         return (seed >> 8) % range;
     };
-    std::vector<uint16_t> sheet(kFrames * kFrameW * kH);
+    std::vector<uint16_t> sheet(kFrames * frameW * kH);
     for (int k = 0; k < kH; ++k)
         for (int f = 0; f < kFrames; ++f) {
             const int first = static_cast<int>(next(12));
-            const int past = kFrameW - static_cast<int>(next(12));
-            for (int c = 0; c < kFrameW; ++c)
-                sheet[k * kFrames * kFrameW + f * kFrameW + c] =
+            const int past = frameW - static_cast<int>(next(12));
+            for (int c = 0; c < frameW; ++c)
+                sheet[k * kFrames * frameW + f * frameW + c] =
                     c < first || c >= past || next(4) == 0 ? 0
                                                            : static_cast<uint16_t>(1 + next(65535));
         }
-    StripImage lit("no such file", kFrames), plain("no such file", kFrames);
-    for (StripImage* s : {&lit, &plain}) {
-        s->image.wrap(sheet.data(), kFrames * kFrameW, kH);
-        s->frameWidth = kFrameW;
+    StripImage lit("no such file", kFrames), wide("no such file", kFrames),
+        plain("no such file", kFrames);
+    for (StripImage* s : {&lit, &wide, &plain}) {
+        s->image.wrap(sheet.data(), kFrames * frameW, kH);
+        s->frameWidth = frameW;
         s->height = kH;
     }
     lit.findLitColumns();
+    plain.referenceWalk = true;
     for (int frame = 0; frame < kFrames; ++frame)
-        for (int32_t x : {-25, -13, -3, 0, 5, 19, 25, 37})
-            for (int32_t y : {-5, 0, 10, 25})
-                for (int mode : {7, 3}) {
-                    std::vector<uint16_t> a(kTW * kTH), b;
-                    for (size_t i = 0; i < a.size(); ++i) a[i] = static_cast<uint16_t>(i * 40503u);
-                    b = a;
-                    RawImage ta(a.data(), kTW, kTH), tb(b.data(), kTW, kTH);
+        for (int32_t x : {-frameW - 4, -25, -13, -3, 0, 5, 19, 25, kTW - frameW, 37})
+            for (int32_t y : {-5, 0, 10, kTH - kH, 25})
+                for (int mode = 1; mode <= 7; ++mode) {
+                    std::vector<uint16_t> want(kTW * kTH);
+                    for (size_t i = 0; i < want.size(); ++i)
+                        want[i] = static_cast<uint16_t>(i * 40503u);
+                    std::vector<uint16_t> a = want, b = want;
+                    RawImage ta(a.data(), kTW, kTH), tb(b.data(), kTW, kTH),
+                        tw(want.data(), kTW, kTH);
                     lit.drawFrameBlended(ta, frame, x, y, mode);
-                    plain.drawFrameBlended(tb, frame, x, y, mode);
-                    ASSERT_EQ(a, b) << "frame " << frame << " at " << x << "," << y << " mode "
-                                    << mode;
+                    wide.drawFrameBlended(tb, frame, x, y, mode);
+                    plain.drawFrameBlended(tw, frame, x, y, mode);
+                    ASSERT_EQ(a, want)
+                        << "lit, frame " << frame << " at " << x << "," << y << " mode " << mode;
+                    ASSERT_EQ(b, want)
+                        << "frame " << frame << " at " << x << "," << y << " mode " << mode;
                 }
+}
+
+TEST(StripImage, BlendedFramesDrawWhatThePlainWalkDraws) {
+    const SpanIsa before = spanIsaInUse();
+    for (SpanIsa isa : {SpanIsa::Sse2, SpanIsa::Avx2}) {
+        if (!useSpanIsa(isa)) continue;
+        SCOPED_TRACE(isa == SpanIsa::Avx2 ? "AVX2" : "SSE2");
+        for (int frameW : {9, 21, 32, 38}) {
+            SCOPED_TRACE(testing::Message() << "frames " << frameW << " wide");
+            expectBlendedStripsDrawWhatThePlainWalkDraws(frameW);
+        }
+    }
+    useSpanIsa(before);
 }
 
 // Metrics with the glyph height and one glyph as given, over a sheet of 16 x 8.
@@ -367,8 +400,8 @@ TEST(SmallFont, MetricsMustBeTheWholeTableAndFitTheSheet) {
 TEST(SmallFont, DrawsFromTheSheetBottomUpAndCutsAtTheEdges) {
     // Sheet 4 x 3; the glyph 'a' is columns 1..2 of the two bottom rows (y = 0).
     uint16_t sheetPixels[3 * 4] = {
-        1, 2, 3, 4,  // row 0 (top)
-        5, 6, 0, 8,  // row 1
+        1, 2,  3,  4,  // row 0 (top)
+        5, 6,  0,  8,  // row 1
         9, 10, 11, 12,
     };
     SmallFont f;
@@ -396,7 +429,10 @@ TEST(SmallFont, DrawsFromTheSheetBottomUpAndCutsAtTheEdges) {
                                                          E, E, E, E, E, E,  //
                                                          E, E, E, E, E, E}));
     // A character without a glyph moves the pen by the spacing alone.
-    EXPECT_EQ(draw("\x01" "a", 0, 1)[7], 10);
+    EXPECT_EQ(draw("\x01"
+                   "a",
+                   0, 1)[7],
+              10);
 }
 
 }  // namespace
