@@ -10,8 +10,9 @@
 TEST(PixelBlock, WideCopyCopiesTheBlockAndNothingPastIt) {
     std::vector<uint16_t> src(1200), dst(1200);
     for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<uint16_t>(i * 40503u + 7u);
-    for (size_t n : {size_t{0}, size_t{1}, size_t{7}, size_t{31}, size_t{127}, size_t{128},
-                     size_t{129}, size_t{300}, size_t{1000}})
+    for (size_t n : {size_t{0}, size_t{1}, size_t{7}, size_t{15}, size_t{16}, size_t{31},
+                     size_t{127}, size_t{128}, size_t{129}, size_t{240}, size_t{255}, size_t{256},
+                     size_t{257}, size_t{300}, size_t{527}, size_t{1000}})
         for (size_t from : {size_t{0}, size_t{1}, size_t{3}})
             for (size_t to : {size_t{0}, size_t{2}, size_t{5}}) {
                 std::fill(dst.begin(), dst.end(), 0xBEEF);
