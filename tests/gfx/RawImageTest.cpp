@@ -8,6 +8,7 @@
 
 #include "gfx/Random.h"
 #include "gfx/RawImageLines.h"
+#include "gfx/SpanFillCommon.h"
 #include "gfx/SurfaceBlend.h"
 #include "tests/core/ArchiveTestFolder.h"
 #include "tests/gfx/SurfaceTestCanvas.h"
@@ -165,6 +166,44 @@ TEST(RawImage, BlitsClipExactlyAndStayInside) {
     EXPECT_EQ(c.at(7, 4), 0);
 }
 
+// The blended blit goes sixteen pixels a step with the AVX2 forms: random pictures with
+// keyed pixels, narrower and wider than sixteen, at places cut on every side and against
+// the target's last pixels, at every alpha, give the pixels of the plain walk.
+TEST(RawImage, BlendedBlitsDrawTheSameWithEitherForm) {
+    const SpanIsa before = spanIsaInUse();
+    Lcg rng{0xB1E7u};
+    for (int trial = 0; trial < 400; ++trial) {
+        const int sw = 1 + static_cast<int>(rng.nextBelow(40)),
+                  sh = 1 + static_cast<int>(rng.nextBelow(12));
+        std::vector<uint16_t> px(static_cast<size_t>(sw * sh));
+        for (uint16_t& p : px)
+            p = rng.nextBelow(4) == 0 ? 0 : static_cast<uint16_t>(rng.nextBelow(65536));
+        const RawImage src(px.data(), sw, sh);
+        constexpr int kW = 48, kH = 20;
+        const int x = static_cast<int>(rng.nextBelow(kW + 2 * sw)) - sw;
+        const int y = static_cast<int>(rng.nextBelow(kH + 2 * sh)) - sh;
+        const int w = rng.nextBelow(3) == 0 ? -1 : static_cast<int>(rng.nextBelow(sw + 3));
+        const int rows = rng.nextBelow(3) == 0 ? -1 : static_cast<int>(rng.nextBelow(sh + 3));
+        const int alpha = static_cast<int>(rng.nextBelow(18)) - 1;
+        std::vector<uint16_t> want;
+        for (SpanIsa isa : {SpanIsa::Sse2, SpanIsa::Avx2}) {
+            if (!useSpanIsa(isa)) continue;
+            std::vector<uint16_t> out(kW * kH);
+            for (size_t i = 0; i < out.size(); ++i) out[i] = static_cast<uint16_t>(i * 40503u);
+            RawImage dst(out.data(), kW, kH);
+            dst.blitBlendFlippedV(src, x, y, w, rows, alpha);
+            if (want.empty()) {
+                want = out;
+            } else {
+                ASSERT_EQ(out, want)
+                    << "trial " << trial << ": " << sw << " x " << sh << " at " << x << "," << y
+                    << " w " << w << " rows " << rows << " alpha " << alpha;
+            }
+        }
+    }
+    useSpanIsa(before);
+}
+
 using RawImageFileTest = ArchiveTestFolder;
 
 TEST_F(RawImageFileTest, LoadsAnOwnedCopyOfATexture) {
@@ -262,7 +301,7 @@ TEST(RawImageLines, InsideFormDrawsTheGeneralLinesPixels) {
     int drawn = 0;
     for (const auto& box : boxes) {
         for (int i = 0; i < 400; ++i) {
-            const int reach = i % 4 == 0 ? 200000 : i % 4 == 1 ? 90 : 6;
+            const int reach = i % 4 == 0 ? 200000 : i % 4 == 1 ? 90 : i % 8 == 2 ? 1 : 6;
             auto end = [&](Point2D near) {
                 return Point2D{near.x + static_cast<int32_t>(rng.nextBelow(2 * reach + 1)) - reach,
                                near.y + static_cast<int32_t>(rng.nextBelow(2 * reach + 1)) - reach};
