@@ -100,7 +100,20 @@ inline int drawInBox(uint16_t* pixels, int64_t stride, Point2D p0, Point2D p1, P
                      Point2D max, uint16_t colour) {
     const int c0 = outcode(p0, min, max), c1 = outcode(p1, min, max);
     if (c0 & c1) return 0;
-    if ((c0 | c1) != 0 && !clipSegment(p0, p1, min, max)) return 0;
+    if ((c0 | c1) == 0) {
+        // A step of at most one pixel either way (most of the minimap's lines): the walk
+        // draws its top end alone, or nothing for a single point.
+        const int64_t dx = int64_t{p1.x} - p0.x, dy = int64_t{p1.y} - p0.y;
+        if (static_cast<uint64_t>(dx + 1) < 3 && static_cast<uint64_t>(dy + 1) < 3) {
+            if (dx != 0 || dy != 0) {
+                const Point2D top = dy > 0 || (dy == 0 && dx > 0) ? p0 : p1;
+                pixels[top.y * stride + top.x] = colour;
+            }
+            return 1;
+        }
+    } else if (!clipSegment(p0, p1, min, max)) {
+        return 0;
+    }
     walkAA<false>(
         p0, p1, 0, 0, [&](int64_t x, int64_t y, int64_t) { pixels[y * stride + x] = colour; },
         [&](int64_t x, int64_t y, int64_t nx, int64_t ny, int f, int64_t) {
