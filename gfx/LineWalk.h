@@ -94,11 +94,26 @@ inline int64_t walkAA(Point2D p0, Point2D p1, int64_t w, int64_t h, Plain plain,
     return major;
 }
 
-// drawLineAAInside's line where the caller knows the rectangle, and one pixel past max
-// both ways, lies inside the pixels (stride pixels a row) and min is not negative.
-inline int drawInBox(uint16_t* pixels, int64_t stride, Point2D p0, Point2D p1, Point2D min,
-                     Point2D max, uint16_t colour) {
-    const int c0 = outcode(p0, min, max), c1 = outcode(p1, min, max);
+// drawInBox's lines that clip or step more than one pixel: out of line, so that the
+// short ones stay small where they are inlined.
+inline __attribute__((noinline)) int drawInBoxWalk(uint16_t* pixels, int64_t stride, Point2D p0,
+                                                   Point2D p1, Point2D min, Point2D max,
+                                                   uint16_t colour, bool clip) {
+    if (clip && !clipSegment(p0, p1, min, max)) return 0;
+    walkAA<false>(
+        p0, p1, 0, 0, [&](int64_t x, int64_t y, int64_t) { pixels[y * stride + x] = colour; },
+        [&](int64_t x, int64_t y, int64_t nx, int64_t ny, int f, int64_t) {
+            uint16_t& p = pixels[y * stride + x];
+            p = blend565::blend(colour, p, 16 - f);
+            uint16_t& q = pixels[ny * stride + nx];
+            q = blend565::blend(colour, q, 1 + f);
+        });
+    return 1;
+}
+
+// drawInBox with the ends' outcodes against the rectangle already known.
+inline int drawCodedInBox(uint16_t* pixels, int64_t stride, Point2D p0, int c0, Point2D p1, int c1,
+                          Point2D min, Point2D max, uint16_t colour) {
     if (c0 & c1) return 0;
     if ((c0 | c1) == 0) {
         // A step of at most one pixel either way (most of the minimap's lines): the walk
@@ -111,18 +126,16 @@ inline int drawInBox(uint16_t* pixels, int64_t stride, Point2D p0, Point2D p1, P
             }
             return 1;
         }
-    } else if (!clipSegment(p0, p1, min, max)) {
-        return 0;
     }
-    walkAA<false>(
-        p0, p1, 0, 0, [&](int64_t x, int64_t y, int64_t) { pixels[y * stride + x] = colour; },
-        [&](int64_t x, int64_t y, int64_t nx, int64_t ny, int f, int64_t) {
-            uint16_t& p = pixels[y * stride + x];
-            p = blend565::blend(colour, p, 16 - f);
-            uint16_t& q = pixels[ny * stride + nx];
-            q = blend565::blend(colour, q, 1 + f);
-        });
-    return 1;
+    return drawInBoxWalk(pixels, stride, p0, p1, min, max, colour, (c0 | c1) != 0);
+}
+
+// drawLineAAInside's line where the caller knows the rectangle, and one pixel past max
+// both ways, lies inside the pixels (stride pixels a row) and min is not negative.
+inline int drawInBox(uint16_t* pixels, int64_t stride, Point2D p0, Point2D p1, Point2D min,
+                     Point2D max, uint16_t colour) {
+    return drawCodedInBox(pixels, stride, p0, outcode(p0, min, max), p1, outcode(p1, min, max), min,
+                          max, colour);
 }
 
 }  // namespace lineaa

@@ -73,6 +73,23 @@ __attribute__((target("avx2"))) void tintRows16(uint16_t* p, int32_t stride, int
 // exact; the floor of a division by 2^14 is exact; and a quotient by 400 of a whole
 // number below 2^35 rounds by less than 2^-17, while one that is not whole lies at
 // least 1/400 from a whole number, so its truncation is the integer division's.
+// An outcode from a place's bits: x past the box, y past it, x before it, y before it.
+constexpr int kOutcodes[16] = {0,
+                               kOutRight,
+                               kOutBelow,
+                               kOutRight | kOutBelow,
+                               kOutLeft,
+                               kOutLeft | kOutRight,
+                               kOutLeft | kOutBelow,
+                               kOutLeft | kOutRight | kOutBelow,
+                               kOutAbove,
+                               kOutAbove | kOutRight,
+                               kOutAbove | kOutBelow,
+                               kOutAbove | kOutRight | kOutBelow,
+                               kOutAbove | kOutLeft,
+                               kOutAbove | kOutLeft | kOutRight,
+                               kOutAbove | kOutLeft | kOutBelow,
+                               kOutAbove | kOutLeft | kOutRight | kOutBelow};
 // The car's place and the matrix, in the lanes' order, set once a map.
 struct EdgeLanes {
     alignas(32) double x[4], z[4], a[4], b[4];
@@ -104,7 +121,15 @@ __attribute__((target("avx2"), noinline)) Minimap::MapEdges mapEdgesLanes(const 
                                       _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
     const __m256d placed = _mm256_add_pd(q, _mm256_setr_pd(kCentreX, kCentreY, kCentreX, kCentreY));
     Minimap::MapEdges t;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(t.p), _mm256_cvttpd_epi32(placed));
+    const __m128i xy = _mm256_cvttpd_epi32(placed);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(t.p), xy);
+    // lineaa::outcode of both places: past the box's far corner, before its near one.
+    const int past = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(
+        xy, _mm_setr_epi32(Minimap::kRight, Minimap::kBottom, Minimap::kRight, Minimap::kBottom))));
+    const int before = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(
+        xy, _mm_setr_epi32(Minimap::kLeft, Minimap::kTop, Minimap::kLeft, Minimap::kTop))));
+    t.code[0] = kOutcodes[(past & 3) | (before & 3) << 2];
+    t.code[1] = kOutcodes[past >> 2 | (before & 12)];
     return t;
 }
 #endif
@@ -156,9 +181,10 @@ void Minimap::draw(RawImage& screen, const Vec3& position, int32_t heading, int3
     // The box and the pixel past it lie inside any screen of the game: the lines are
     // drawn straight into its rows (a smaller screen goes the general way).
     const bool roomy = !screen.empty() && kRight + 1 < screen.width && kBottom + 1 < screen.height;
-    auto line = [&](Point2D a, Point2D b) {
+    auto line = [&](Point2D a, int codeA, Point2D b, int codeB) __attribute__((always_inline)) {
         const Point2D lo{kLeft, kTop}, hi{kRight, kBottom};
-        return (roomy ? lineaa::drawInBox(screen.pixels, screen.width, a, b, lo, hi, kRoadColour)
+        return (roomy ? lineaa::drawCodedInBox(screen.pixels, screen.width, a, codeA, b, codeB, lo,
+                                               hi, kRoadColour)
                       : drawLineAA(screen, a, b, lo, hi, kRoadColour)) != 0;
     };
     if (n > 0) {
@@ -178,8 +204,8 @@ void Minimap::draw(RawImage& screen, const Vec3& position, int32_t heading, int3
             MapEdges a = place(start);
             for (int32_t k = 0; k < n; ++k) {
                 const MapEdges b = place(wrapSegment(int64_t{start} + step * (k + 1), n));
-                const bool outer = line(a.p[0], b.p[0]);
-                const bool inner = line(a.p[1], b.p[1]);
+                const bool outer = line(a.p[0], a.code[0], b.p[0], b.code[0]);
+                const bool inner = line(a.p[1], a.code[1], b.p[1], b.code[1]);
                 if (!outer && !inner) break;
                 a = b;
             }
@@ -277,6 +303,7 @@ Minimap::MapEdges Minimap::mapEdges(int32_t segment, const Vec3& position, const
                                        kCentreX),
                   static_cast<int32_t>(floorShift(dx * xz + dz * zz + 8192, kUnitShift) / kMapUnit +
                                        kCentreY)};
+        t.code[i] = lineaa::outcode(t.p[i], {kLeft, kTop}, {kRight, kBottom});
     }
     return t;
 }

@@ -48,9 +48,11 @@ class Minimap {
     bool referenceEdges = false;
 
     // Both edges of one segment turned and scaled as drawTrackStep turns them, and
-    // placed on the screen as drawLine places them.
+    // placed on the screen as drawLine places them, with each place's outcode against
+    // the box.
     struct MapEdges {
         Point2D p[2];
+        int code[2];
     };
     // m is mapMatrix's (a turn about y, no translation); lanes as edgeLanes() says.
     MapEdges mapEdges(int32_t segment, const Vec3& position, const Matrix34& m, bool lanes) const;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gfx/FixedMath.h"
+#include "gfx/LineWalk.h"
 #include "gfx/SpanFillCommon.h"
 #include "gfx/SurfaceBlend.h"
 #include "race/Minimap.h"
@@ -213,7 +214,11 @@ TEST(Minimap, EdgeLanesPlaceAsTheIntegers) {
         const Minimap::MapEdges lanes = map.mapEdges(0, position, m, true);
         const Minimap::MapEdges plain = map.mapEdges(0, position, m, false);
         for (int i = 0; i < 2; ++i)
-            if (lanes.p[i].x != plain.p[i].x || lanes.p[i].y != plain.p[i].y) return false;
+            if (lanes.p[i].x != plain.p[i].x || lanes.p[i].y != plain.p[i].y ||
+                lanes.code[i] != plain.code[i] ||
+                plain.code[i] != lineaa::outcode(plain.p[i], {Minimap::kLeft, Minimap::kTop},
+                                                 {Minimap::kRight, Minimap::kBottom}))
+                return false;
         return true;
     };
     for (int32_t heading : {0, 301, 1024 + 77, 2900}) {
