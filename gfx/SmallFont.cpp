@@ -177,10 +177,6 @@ inline __attribute__((always_inline, target("avx2"))) __m256i mixEighths16(__m25
                               _mm256_or_si256(keep, _mm256_cmpeq_epi16(s, _mm256_setzero_si256())));
 }
 
-// One row's n pixels from src over dst, sixteen a step: a row's last partial block is
-// the sixteen ending at its end, its lanes already drawn kept; a row shorter than
-// sixteen reads and writes back sixteen where both buffers hold them, else goes pixel
-// by pixel (false: the caller draws it).
 // One block of sixteen at dst from src, the lanes in keep left as they are.
 inline __attribute__((always_inline, target("avx2"))) void mixBlock16(const uint16_t* src,
                                                                       uint16_t* dst, __m256i ws,
@@ -190,29 +186,42 @@ inline __attribute__((always_inline, target("avx2"))) void mixBlock16(const uint
     _mm256_storeu_si256(d, mixEighths16(s, _mm256_loadu_si256(d), ws, wt, keep));
 }
 
-// One row's n pixels from src over dst, sixteen a step: a row's last partial block is
-// the sixteen ending at its end, its lanes already drawn kept; a row shorter than
+// Rows' runs of n pixels from src over dst, sixteen a step: a run's last partial block
+// is the sixteen ending at its end, its lanes already drawn kept; a run shorter than
 // sixteen reads and writes back sixteen where both buffers hold them, else goes pixel
-// by pixel (false: the caller draws it).
-__attribute__((target("avx2"))) bool mixRow16(const uint16_t* src, uint16_t* dst, int64_t n, int w8,
-                                              const uint16_t* srcEnd, const uint16_t* dstEnd) {
+// by pixel.
+struct MixRun {
+    const uint16_t* src;
+    uint16_t* dst;
+    int64_t n;
+};
+__attribute__((target("avx2"))) void mixRuns16(const MixRun* runs, int count, int w8,
+                                               const uint16_t* srcEnd, const uint16_t* dstEnd) {
     const __m256i ws = _mm256_set1_epi16(static_cast<short>(w8));
     const __m256i wt = _mm256_set1_epi16(static_cast<short>(8 - w8));
-    if (n < 16) {
-        if (srcEnd - src < 16 || dstEnd - dst < 16) return false;
-        // Lanes n.. keep.
-        const __m256i first =
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanemask::kLeading16 + 16 - n));
-        mixBlock16(src, dst, ws, wt, _mm256_xor_si256(first, _mm256_set1_epi16(-1)));
-        return true;
+    for (const MixRun* r = runs; r < runs + count; ++r) {
+        const uint16_t* src = r->src;
+        uint16_t* dst = r->dst;
+        const int64_t n = r->n;
+        if (n < 16) {
+            if (srcEnd - src < 16 || dstEnd - dst < 16) {
+                for (int64_t c = 0; c < n; ++c)
+                    if (src[c] != 0) dst[c] = w8 == 8 ? src[c] : mix565Eighths(src[c], dst[c], w8);
+                continue;
+            }
+            // Lanes n.. keep.
+            const __m256i first =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanemask::kLeading16 + 16 - n));
+            mixBlock16(src, dst, ws, wt, _mm256_xor_si256(first, _mm256_set1_epi16(-1)));
+            continue;
+        }
+        int64_t i = 0;
+        for (; i + 16 <= n; i += 16) mixBlock16(src + i, dst + i, ws, wt, _mm256_setzero_si256());
+        if (i < n)  // lanes before i - (n - 16) were drawn by the last whole block
+            mixBlock16(src + n - 16, dst + n - 16, ws, wt,
+                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanemask::kLeading16 +
+                                                                           16 - (i - (n - 16)))));
     }
-    int64_t i = 0;
-    for (; i + 16 <= n; i += 16) mixBlock16(src + i, dst + i, ws, wt, _mm256_setzero_si256());
-    if (i < n)  // lanes before i - (n - 16) were drawn by the last whole block
-        mixBlock16(src + n - 16, dst + n - 16, ws, wt,
-                   _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanemask::kLeading16 + 16 -
-                                                                       (i - (n - 16)))));
-    return true;
 }
 
 }  // namespace
@@ -230,13 +239,18 @@ void StripImage::drawFrameBlended(RawImage& target, int frame, int32_t x, int32_
     if (!referenceWalk && spanIsaInUse() == SpanIsa::Avx2) {
         const uint16_t* srcEnd = image.pixels + int64_t{image.width} * image.height;
         const uint16_t* dstEnd = target.pixels + int64_t{target.width} * target.height;
+        // The rows' runs gathered, then drawn by one call a batch.
+        MixRun runs[64];
+        int count = 0;
         walkRows(target, frame, x, y,
-                 [&](const uint16_t* src, uint16_t* dst, int64_t c0, int64_t c1, int32_t k) {
-                     if (mixRow16(src + c0, dst + (x + c0), c1 - c0, w8, srcEnd, dstEnd)) return;
-                     for (int64_t c = c0; c < c1; ++c)
-                         if (src[c] != 0)
-                             dst[x + c] = put(src[c], dst[x + c], static_cast<int32_t>(x + c), k);
+                 [&](const uint16_t* src, uint16_t* dst, int64_t c0, int64_t c1, int32_t) {
+                     runs[count++] = {src + c0, dst + (x + c0), c1 - c0};
+                     if (count == 64) {
+                         mixRuns16(runs, count, w8, srcEnd, dstEnd);
+                         count = 0;
+                     }
                  });
+        if (count > 0) mixRuns16(runs, count, w8, srcEnd, dstEnd);
         return;
     }
 #endif

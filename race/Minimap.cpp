@@ -202,8 +202,13 @@ void Minimap::draw(RawImage& screen, const Vec3& position, int32_t heading, int3
 #endif
         for (int32_t step : {1, -1}) {
             MapEdges a = place(start);
+            // Segment start + step * (k + 1), wrapped: one step from the last.
+            int32_t next = start;
             for (int32_t k = 0; k < n; ++k) {
-                const MapEdges b = place(wrapSegment(int64_t{start} + step * (k + 1), n));
+                next += step;
+                if (next == n) next = 0;
+                if (next < 0) next = n - 1;
+                const MapEdges b = place(next);
                 const bool outer = line(a.p[0], a.code[0], b.p[0], b.code[0]);
                 const bool inner = line(a.p[1], a.code[1], b.p[1], b.code[1]);
                 if (!outer && !inner) break;
