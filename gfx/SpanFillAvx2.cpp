@@ -364,10 +364,10 @@ KORVANE_AVX2 void affineRows(Rasterizer& r, SpanRows& s) {
 // Clamped: the inverse depth may leave the table along the run (recip22At clamps
 // each look-up); else every look-up is known to be inside it.
 template <int LU, int LV, bool Clamped>
-KORVANE_AVX2_INLINE void perspectiveRun(const Rasterizer& r, const uint16_t* tex, uint16_t* p,
-                                        int64_t count, int64_t U, int64_t V, int64_t I, int64_t dU,
-                                        int64_t dV, int64_t dI, const int64_t* steps16) {
-    const int32_t* const table = r.recip22.get();
+KORVANE_AVX2_INLINE void perspectiveRun(const int32_t* table, const int32_t* div256,
+                                        const uint16_t* tex, uint16_t* p, int64_t count, int64_t U,
+                                        int64_t V, int64_t I, int64_t dU, int64_t dV, int64_t dI,
+                                        const int64_t* steps16) {
     // Rasterizer::recip22At (clamped) from the table's pointer, held across the stores.
     auto recip = [table](int64_t i) -> int64_t {
         constexpr int64_t kLast = Rasterizer::kRecip22Size - 1;
@@ -395,7 +395,7 @@ KORVANE_AVX2_INLINE void perspectiveRun(const Rasterizer& r, const uint16_t* tex
         asm("" : "+r"(U), "+r"(V), "+r"(I), "+r"(count));
     }
     if (count >= 2) {
-        const int64_t k = r.div256[count];
+        const int64_t k = div256[count];
         const int64_t z1 = recip(addw(I, mulw(count, dI)) >> 12);
         const int64_t ue = mulw(z1, addw(U, mulw(count, dU)) >> 10);
         const int64_t ve = mulw(z1, addw(V, mulw(count, dV)) >> 10);
@@ -427,7 +427,7 @@ KORVANE_AVX2 void perspectiveSpan(Rasterizer& r, int row, const SpanEdge& left, 
     if (start >= end) return;
     if (I < 0 || I > 0x801FFFF) I = dI = 0;
     const int64_t steps16[3] = {mulw(16, dU), mulw(16, dV), mulw(16, dI)};
-    perspectiveRun<LU, LV, true>(r, r.texels.texels,
+    perspectiveRun<LU, LV, true>(r.recip22.get(), r.div256, r.texels.texels,
                                  r.target + static_cast<size_t>(row) * width + start, end - start,
                                  U, V, I, dU, dV, dI, steps16);
 }
@@ -438,15 +438,18 @@ KORVANE_AVX2_INLINE void perspectiveRowsOf(Rasterizer& r, SpanRows& s) {
     const int64_t dU = r.gradientU, dV = r.gradientV, dI = r.gradientI;
     const int64_t width = r.width();
     const uint16_t* tex = r.texels.texels;
-    SpanEdge left = s.left;
+    const int32_t* const table = r.recip22.get();
+    // The left edge's x, U, V and I as the four lanes of one vector, stepped by one add a
+    // row: as four values they went to the stack and back each row around the blocks.
+    static_assert(sizeof(SpanEdge) == 4 * sizeof(int64_t), "an edge is four 64-bit lanes");
+    __m256i left = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&s.left));
     int64_t right = s.right;
     // The rows counted by their pointers, the end held (the stores may alias s). The
-    // steps are read from the record each row: held in registers they went to the
-    // stack and back each row, where a read is an operand of the add.
+    // steps are read from the record each row, where a read is an operand of the add.
     uint16_t* row = r.target + s.y * width;
     uint16_t* const rowEnd = r.target + s.until * width;
     // The blocks' steps over sixteen pixels (the second set for a row whose inverse
-    // depth is held), kept in memory and read as operands: the empty asm lets the
+    // depth is held at 0), kept in memory and read as operands: the empty asm lets the
     // array escape, so each block reads it again after its store. In registers they
     // left the block loop too few for the row's values, which went to the stack and
     // back each row.
@@ -454,42 +457,45 @@ KORVANE_AVX2_INLINE void perspectiveRowsOf(Rasterizer& r, SpanRows& s) {
                           {mulw(16, dU), mulw(16, dV), 0}};
     asm("" : : "r"(held) : "memory");
     for (; row < rowEnd; row += width) {
-        int64_t start = addw(left.x, 0x7fff) >> 16;
+        const int64_t leftX = addw(_mm256_extract_epi64(left, 0), 0x7fff) >> 16;
         const int64_t rightX = addw(right, 0x7fff) >> 16;
-        if (Inside ? start < rightX : start < width && rightX >= 1 && start < rightX) {
-            // perspectiveSpan's start and end; the run is never empty here.
-            int64_t U = left.u, V = left.v, I = left.i;
-            if (start < 0) {
-                U = subw(U, mulw(start, dU));
-                V = subw(V, mulw(start, dV));
-                I = subw(I, mulw(start, dI));
-                start = 0;
-            }
-            const int64_t count = (Inside || rightX < width ? rightX : width) - start;
-            int64_t rowDI = dI;
-            const int64_t* steps16 = held[0];
-            if (I < 0 || I > 0x801FFFF) {
-                I = rowDI = 0;
-                steps16 = held[1];
+        // perspectiveSpan's start and end: a row is drawn when its run is not empty
+        // (the same rows as a left x inside the width, a right x at least 1 and past
+        // the left one).
+        const int64_t start = Inside || leftX >= 0 ? leftX : 0;
+        const int64_t count = (Inside || rightX < width ? rightX : width) - start;
+        if (count > 0) {
+            int64_t U = _mm256_extract_epi64(left, 1), V = _mm256_extract_epi64(left, 2),
+                    I = _mm256_extract_epi64(left, 3);
+            if (!Inside && leftX < 0) {
+                U = subw(U, mulw(leftX, dU));
+                V = subw(V, mulw(leftX, dV));
+                I = subw(I, mulw(leftX, dI));
             }
             // The look-ups are at inverse depths from I to the run's end, along a line:
-            // with both ends inside the table so is every one.
-            const int64_t last = addw(I, mulw(count, rowDI));
-            if (last >= 0 && last <= 0x801FFFF) {
-                perspectiveRun<LU, LV, false>(r, tex, row + start, count, U, V, I, dU, dV, rowDI,
-                                              steps16);
+            // with both ends inside the table so is every one. The other rows (none in
+            // most frames) take the clamped form.
+            const int64_t last = addw(I, mulw(count, dI));
+            if (static_cast<uint64_t>(I) <= 0x801FFFF && static_cast<uint64_t>(last) <= 0x801FFFF) {
+                perspectiveRun<LU, LV, false>(table, r.div256, tex, row + start, count, U, V, I, dU,
+                                              dV, dI, held[0]);
             } else {
-                perspectiveRun<LU, LV, true>(r, tex, row + start, count, U, V, I, dU, dV, rowDI,
-                                             steps16);
+                // A row starting outside the table is drawn at its first entry.
+                int64_t rowDI = dI;
+                const int64_t* steps16 = held[0];
+                if (I < 0 || I > 0x801FFFF) {
+                    I = rowDI = 0;
+                    steps16 = held[1];
+                }
+                perspectiveRun<LU, LV, true>(table, r.div256, tex, row + start, count, U, V, I, dU,
+                                             dV, rowDI, steps16);
             }
         }
-        left.x = addw(left.x, s.step.x);
-        left.u = addw(left.u, s.step.u);
-        left.v = addw(left.v, s.step.v);
-        left.i = addw(left.i, s.step.i);
+        left =
+            _mm256_add_epi64(left, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&s.step)));
         right = addw(right, s.rightStep);
     }
-    s.left = left;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(&s.left), left);
     s.right = right;
     s.y = s.until;
 }
