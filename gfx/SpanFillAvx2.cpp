@@ -473,10 +473,11 @@ KORVANE_AVX2_INLINE void perspectiveRowsOf(Rasterizer& r, SpanRows& s) {
                 I = subw(I, mulw(leftX, dI));
             }
             // The look-ups are at inverse depths from I to the run's end, along a line:
-            // with both ends inside the table so is every one. The other rows (none in
-            // most frames) take the clamped form.
+            // with both ends inside the table so is every one. Both at most the last
+            // index when their bits joined are (a few rows more than needed take the
+            // clamped form, the same pixels: none in most frames).
             const int64_t last = addw(I, mulw(count, dI));
-            if (static_cast<uint64_t>(I) <= 0x801FFFF && static_cast<uint64_t>(last) <= 0x801FFFF) {
+            if ((static_cast<uint64_t>(I) | static_cast<uint64_t>(last)) <= 0x801FFFF) {
                 perspectiveRun<LU, LV, false>(table, r.div256, tex, row + start, count, U, V, I, dU,
                                               dV, dI, held[0]);
             } else {
@@ -649,50 +650,51 @@ KORVANE_AVX2 void reflection(Rasterizer& r, int row, const SpanEdge& left, int64
                   static_cast<uint32_t>(left.u), static_cast<uint32_t>(left.v), end);
 }
 
+// An edge's x, u and v as the first three 64-bit lanes (xuv set in those), the fourth 0.
+KORVANE_AVX2_INLINE __m256i edgeXuv(const SpanEdge& e, __m256i xuv) {
+    return _mm256_maskload_epi64(reinterpret_cast<const long long*>(&e), xuv);
+}
+
 // reflection over both parts of a triangle in one loop, each row drawn in line
 // (Inside as affineRowsOf), the edge that turns at the middle corner swapped in by
-// SpanRows::turn. The steps are read from the record each row: held in registers
-// they went to the stack and back each row, where a read is an operand of the add.
+// SpanRows::turn.
 template <bool Inside>
 KORVANE_AVX2_INLINE void reflectionRowsOf(Rasterizer& r, SpanRows& s) {
     const ReflectionSource src = reflectionSource(r);
     const int64_t width = r.width();
-    // u and v stepped in 32 bits (the record's in full at the end, from the row the
-    // left edge starts at): in 64 bits the compiler steps x and u as one vector,
-    // stored and loaded back each row and taken apart for each row drawn.
-    int64_t x = s.left.x, right = s.right, from = s.y;
-    uint32_t u = static_cast<uint32_t>(s.left.u), v = static_cast<uint32_t>(s.left.v);
+    // x, u and v as three 64-bit lanes of one vector, stepped by one add a row and read
+    // in their low 32 bits (u, v): as three values they went to the stack and back each
+    // row. The fourth lane, i, is neither read nor written (the affine walkers step no i).
+    const __m256i xuv = _mm256_setr_epi64x(-1, -1, -1, 0);
+    __m256i left = edgeXuv(s.left, xuv), step = edgeXuv(s.step, xuv);
+    int64_t right = s.right;
     // The rows counted by their pointers.
     uint16_t* row = r.target + s.y * width;
     uint16_t* rowEnd = r.target + s.until * width;
     for (;;) {
         for (; row < rowEnd; row += width) {
+            const int64_t x = _mm256_extract_epi64(left, 0);
             const int64_t leftX = addw(x, 0x7fff) >> 16;
             const int64_t rightX = addw(right, 0x7fff) >> 16;
             // The run is never empty here (its start is at most the rounded left x or 0).
             if (Inside ? leftX < rightX : leftX < width && rightX >= 1 && leftX < rightX)
-                reflectionRow(src, row, x, u, v, Inside || rightX < width ? rightX : width);
-            x = addw(x, s.step.x);
-            u += static_cast<uint32_t>(s.step.u);
-            v += static_cast<uint32_t>(s.step.v);
+                reflectionRow(src, row, x, static_cast<uint32_t>(_mm256_extract_epi64(left, 1)),
+                              static_cast<uint32_t>(_mm256_extract_epi64(left, 2)),
+                              Inside || rightX < width ? rightX : width);
+            left = _mm256_add_epi64(left, step);
             right = addw(right, s.rightStep);
         }
         if (s.end <= s.until) break;
         if (s.leftTurns) {
-            from = s.until;
-            x = s.nextLeft.x;
-            u = static_cast<uint32_t>(s.nextLeft.u);
-            v = static_cast<uint32_t>(s.nextLeft.v);
+            left = edgeXuv(s.nextLeft, xuv);
+            step = edgeXuv(s.nextStep, xuv);
         } else {
             right = s.nextRight;
         }
         s.turn();
         rowEnd = r.target + s.until * width;
     }
-    const int64_t rows = s.until - from;
-    s.left.x = x;
-    s.left.u = addw(s.left.u, mulw(rows, s.step.u));
-    s.left.v = addw(s.left.v, mulw(rows, s.step.v));
+    _mm256_maskstore_epi64(reinterpret_cast<long long*>(&s.left), xuv, left);
     s.right = right;
     s.y = s.until;
 }

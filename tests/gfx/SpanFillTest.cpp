@@ -427,8 +427,14 @@ TEST_P(SpanFillForms, RowsFormsMatchTheRowFormRowByRow) {
                 auto& xs = inside ? onScreen : near;
                 const int64_t x0 = xs(rng), x1 = xs(rng), r0 = xs(rng), r1 = xs(rng);
                 const bool withI = kind == Perspective;
+                // Inverse depths in the table's first eighth, in one perspective run in
+                // three about its end (rows that start or end past it).
+                auto depth = [&, aboutTheEnd = n / 3 % 3 == 2] {
+                    return aboutTheEnd ? 0x7F00000 + static_cast<int64_t>(rng() % 0x240000)
+                                       : static_cast<int64_t>(rng() % 0x1000000);
+                };
                 s.left = {x0, static_cast<int32_t>(rng()), static_cast<int32_t>(rng()),
-                          withI ? static_cast<int64_t>(rng() % 0x1000000) : 0};
+                          withI ? depth() : 0};
                 s.step = {(x1 - x0) / rows, static_cast<int32_t>(rng() % 2000000) - 1000000,
                           static_cast<int32_t>(rng() % 2000000) - 1000000,
                           withI ? static_cast<int64_t>(rng() % 40000) - 20000 : 0};
@@ -443,7 +449,7 @@ TEST_P(SpanFillForms, RowsFormsMatchTheRowFormRowByRow) {
                 const int64_t more = s.end - s.until;
                 const int64_t x2 = xs(rng), x3 = xs(rng), r2 = xs(rng), r3 = xs(rng);
                 s.nextLeft = {x2, static_cast<int32_t>(rng()), static_cast<int32_t>(rng()),
-                              withI ? static_cast<int64_t>(rng() % 0x1000000) : 0};
+                              withI ? depth() : 0};
                 s.nextStep = {(x3 - x2) / (more > 0 ? more : 1),
                               static_cast<int32_t>(rng() % 2000000) - 1000000,
                               static_cast<int32_t>(rng() % 2000000) - 1000000,
