@@ -231,6 +231,14 @@ void Rasterizer::clearShadowMarks() {
 }
 
 bool Rasterizer::bindTexture(const Texture* texture, TexelSource& out) {
+    if (texture) {
+        const TexelSource& kept = texture->binding;
+        if (kept.texels && kept.texels == texture->pixels && kept.width == texture->width &&
+            kept.height == texture->height) {
+            out = kept;
+            return true;
+        }
+    }
     out = TexelSource();
     if (!texture || !texture->pixels) return false;
     const int w = texture->width, h = texture->height;
@@ -244,6 +252,7 @@ bool Rasterizer::bindTexture(const Texture* texture, TexelSource& out) {
     out.texelMask = static_cast<uint32_t>(w) * static_cast<uint32_t>(h) - 1;
     out.squareLog2 =
         out.wrapsSquare() && out.widthLog2 >= 1 && out.widthLog2 <= 8 ? out.widthLog2 : 0;
+    texture->binding = out;
     return true;
 }
 
@@ -365,6 +374,21 @@ void Rasterizer::drawKept(const Face& face, uint32_t flags) {
         drawSorted(face, flags);
     }();
     shadeMode = savedMode;
+}
+
+inline Rasterizer::RowsSpan Rasterizer::reflectiveRows() {
+    const ReflectiveChoice& c = reflective_;
+    if (c.map == reflectionMap && c.mapSize == reflectionMapSize && c.colours == reflectionColours &&
+        c.colourCount == reflectionColourCount && c.texelMask == texels.texelMask &&
+        c.forms == kPlainAffineRows[3] && c.rows)
+        return c.rows;
+    return chooseReflectiveRows();
+}
+
+Rasterizer::RowsSpan Rasterizer::chooseReflectiveRows() {
+    reflective_ = {reflectionMap, reflectionMapSize,  reflectionColours, reflectionColourCount,
+                   texels.texelMask, kPlainAffineRows[3], affineRowsSpan()};
+    return reflective_.rows;
 }
 
 void Rasterizer::drawSorted(const Face& face, uint32_t flags) {
@@ -582,8 +606,10 @@ inline __attribute__((always_inline)) bool Rasterizer::drawTexturedLean(const Fa
     const int64_t scale = acrossScale(recip18.get(), w);
     gradientU = (((uM - uT) - (((uB - uT) * f + 0x7fff) >> 16)) * scale) >> 6;
     gradientV = (((vM - vT) - (((vB - vT) * f + 0x7fff) >> 16)) * scale) >> 6;
-    const RowsSpan fill = span == TexturedSpan::Affine     ? (plain ? kPlainAffineRows[plainLog2]
-                                                                    : affineRowsSpan())
+    const RowsSpan fill = span == TexturedSpan::Affine
+                              ? (plain ? kPlainAffineRows[plainLog2]
+                                       : shadeMode == 1 && plainLog2 == 3 ? reflectiveRows()
+                                                                          : affineRowsSpan())
                           : span == TexturedSpan::Additive ? additiveRowsSpan()
                                                            : shadowRowsSpan();
     SpanRows rows;

@@ -166,6 +166,21 @@ class Rasterizer {
     void drawSorted(const Face& face, uint32_t flags);
     void spanTextured(TexturedSpan span, int row, const SpanEdge& left, int64_t end);
 
+    // affineRowsSpan for shade mode 1 on a 256 square (the reflective car bodies): the
+    // choice kept with everything it was made from, the instruction set's forms by
+    // their plain 256 form (useSpanIsa sets both).
+    RowsSpan reflectiveRows();
+    RowsSpan chooseReflectiveRows();
+    struct ReflectiveChoice {
+        const uint16_t* map = nullptr;
+        size_t mapSize = 0;
+        const uint16_t* colours = nullptr;
+        size_t colourCount = 0;
+        uint32_t texelMask = 0;
+        RowsSpan forms = nullptr;
+        RowsSpan rows = nullptr;
+    } reflective_;
+
     int width_;
     int height_;
     std::unique_ptr<uint16_t[]> storage_;

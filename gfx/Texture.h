@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/ByteReader.h"
+#include "gfx/SpanFill.h"
 
 class Texture {
   public:
@@ -59,6 +60,9 @@ class Texture {
     // table, so measure again after the texels change. Null until measured.
     void measureLitSpans();
     std::unique_ptr<uint8_t[]> litSpans;
+    // Rasterizer::bindTexture's last binding of this texture: it holds while the
+    // texels and sides are the ones it was made from (it follows from them alone).
+    mutable TexelSource binding;
 
   private:
     void clear();

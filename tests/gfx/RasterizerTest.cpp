@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/SpanFillCommon.h"
 #include "tests/gfx/RasterTestSupport.h"
 
 using namespace rastertest;
@@ -484,4 +485,89 @@ TEST(Rasterizer, OneRowFacesMatchTheReferenceWalk) {
         }
     }
     EXPECT_GT(drawn, 4 * 1500 / 4);
+}
+
+// The reflective bodies' row form is kept while what it was chosen from stands: one
+// rasteriser draws body faces one after another, the map, its size, the colours'
+// count, the texture's height and the instruction set changed between them, and each
+// face gets the pixels of a rasteriser that chooses afresh.
+TEST(Rasterizer, TheKeptReflectiveRowFormFollowsWhatItWasChosenFrom) {
+    std::mt19937 rng(11);
+    auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    auto square = noiseTexture(256, 256, 5), tall = noiseTexture(256, 512, 6);
+    std::vector<uint16_t> maps[2] = {std::vector<uint16_t>(131072),
+                                     std::vector<uint16_t>(131072)};
+    for (auto& m : maps)
+        for (uint16_t& e : m) e = static_cast<uint16_t>(pick(0, 65535));
+    const SpanIsa isa = spanIsaInUse();
+    Rasterizer kept;
+    for (int i = 0; i < 240 * 320; ++i) kept.colourBuffer[i] = static_cast<uint16_t>(i * 97);
+    for (int n = 0; n < 300; ++n) {
+        if (n % 40 == 20) useSpanIsa(n % 80 == 20 ? SpanIsa::Sse2 : SpanIsa::Avx2);
+        const std::vector<uint16_t>& map = maps[pick(0, 1)];
+        const size_t mapSize = pick(0, 3) ? (pick(0, 1) ? 65536 : 131072) : 30000;
+        const size_t colourCount = pick(0, 3) ? 240 * 320 : 40000;
+        Texture* texture = pick(0, 2) ? square.get() : tall.get();
+        // A face the queue would keep: on the screen, two rows high or more.
+        Point p[3];
+        do {
+            for (Point& q : p) q = {pick(0, 239), pick(0, 319), pick(0, 8191), pick(0, 8191), 300};
+        } while (std::max({p[0].y, p[1].y, p[2].y}) - std::min({p[0].y, p[1].y, p[2].y}) < 2);
+        Triangle t(p[0], p[1], p[2], texture);
+        Rasterizer fresh;
+        std::copy_n(kept.colourBuffer, 240 * 320, fresh.colourBuffer);
+        for (Rasterizer* r : {&kept, &fresh}) {
+            r->reflectionMap = map.data();
+            r->reflectionMapSize = mapSize;
+            r->reflectionColours = r->colourBuffer;
+            r->reflectionColourCount = colourCount;
+            r->drawKept(t.face, FaceFlag::kReflection | FaceFlag::kCullBack);
+        }
+        ASSERT_EQ(frameHash(kept), frameHash(fresh)) << "face " << n;
+    }
+    useSpanIsa(isa);
+}
+
+// A texture keeps its binding while its texels and sides stand: after the texels move
+// (an animated slot), the sides change or the texels go, each binding is the one the
+// raw texels and sides give.
+TEST(Rasterizer, AKeptBindingFollowsTheTexelsAndSides) {
+    Texture t;
+    ASSERT_TRUE(t.allocate(64, 64));
+    std::vector<uint16_t> other(256 * 256, 1);
+    auto expect = [&t](const char* step) {
+        Rasterizer r;
+        const bool bound = r.bindTexels(t.pixels, t.width, t.height);
+        TexelSource out;
+        out.widthMask = 12345;
+        ASSERT_EQ(Rasterizer::bindTexture(&t, out), bound) << step;
+        const TexelSource& e = r.texels;
+        EXPECT_EQ(out.texels, e.texels) << step;
+        EXPECT_EQ(out.width, e.width) << step;
+        EXPECT_EQ(out.height, e.height) << step;
+        EXPECT_EQ(out.widthLog2, e.widthLog2) << step;
+        EXPECT_EQ(out.widthMask, e.widthMask) << step;
+        EXPECT_EQ(out.rowMask, e.rowMask) << step;
+        EXPECT_EQ(out.texelMask, e.texelMask) << step;
+        EXPECT_EQ(out.squareLog2, e.squareLog2) << step;
+    };
+    expect("first");
+    expect("again");
+    uint16_t* own = t.pixels;
+    t.pixels = other.data();
+    expect("moved texels");
+    t.height = 16;
+    expect("lower");
+    t.width = 128;
+    expect("wider");
+    t.width = 96;
+    expect("not a power of two");
+    t.width = 64;
+    t.height = 64;
+    t.pixels = nullptr;
+    expect("no texels");
+    t.pixels = own;
+    expect("its own again");
+    ASSERT_TRUE(t.allocate(32, 256));
+    expect("allocated anew");
 }
