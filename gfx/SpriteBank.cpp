@@ -270,10 +270,11 @@ void SpriteBank::drawFrame(Surface& surface, int x, int y, const SpriteFrame& f,
     if (!rotate && colStep == -1 && effect == kEffectNone && !referenceBlit &&
         spriteblit::prepared(f)) {
         // Mirrored rows (the soft-key marker): the prepared frame's pixels right to left.
-        spriteblit::blitMirrored(f, static_cast<int>(rowStart / w), rowsUp ? -1 : 1, dy1 - dy0,
-                                 static_cast<int>(rowStart % w), dx1 - dx0,
-                                 surface.pixels + static_cast<ptrdiff_t>(dy0) * surface.width + dx0,
-                                 surface.width, lut, bankAlpha);
+        spriteblit::blitMirrored(
+            f, static_cast<int>(rowStart / w), rowsUp ? -1 : 1, dy1 - dy0,
+            static_cast<int>(rowStart % w), dx1 - dx0,
+            surface.pixels + static_cast<ptrdiff_t>(dy0) * surface.width + dx0, surface.width, lut,
+            bankAlpha, surface.pixels + static_cast<ptrdiff_t>(surface.width) * surface.height);
         return;
     }
     const uint8_t* idx = f.indices.data();

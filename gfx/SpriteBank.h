@@ -57,6 +57,10 @@ struct SpriteFrame {
     int32_t blockReach = 0;               // the column past the furthest block of any row
     int32_t blockFirst = 0;               // the first column of the nearest block of any row
     uint8_t blocksReady = 0;              // the blocks were made (and fit the frame's sizes)
+    // Each block's place, row * blockAtStride + column, for the last surface width the
+    // blocks were drawn on (made by the first draw at a width, dropped with the blocks).
+    mutable std::vector<int32_t> blockAt;
+    mutable int32_t blockAtStride = 0;
 };
 
 struct SpritePart {

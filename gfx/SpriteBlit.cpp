@@ -68,6 +68,8 @@ void buildBlocks(SpriteFrame& f) {
     f.blockReach = 0;
     f.blockFirst = f.width;
     f.blocksReady = 0;
+    f.blockAt.clear();
+    f.blockAtStride = 0;
     const size_t w = static_cast<size_t>(f.width), h = static_cast<size_t>(f.height);
     if (f.indexed || !f.hasAlpha || w * h > kMaxBlockedPixels) return;
     const detail::WeightRow& weights = kWeights[15];
@@ -397,6 +399,23 @@ __attribute__((target("avx2"))) void blockRows16(const SpriteFrame& f, int first
     }
 }
 
+// blockRows16's rows in source order with each block's place made for this stride
+// beforehand (blockAt).
+__attribute__((target("avx2"))) void blockRowsAt16(const SpriteFrame& f, int firstRow, int rows,
+                                                   uint16_t* out, ptrdiff_t outStride) {
+    const int32_t* at = f.blockAt.data();
+    const uint8_t* kinds = f.blockKind.data();
+    const __m256i* lanesAll = reinterpret_cast<const __m256i*>(f.blockLanes.data());
+    const ptrdiff_t first = ptrdiff_t{firstRow} * outStride;
+    for (uint32_t b = f.blockRowStart[firstRow], end = f.blockRowStart[firstRow + rows]; b < end;
+         ++b) {
+        __m256i* o = reinterpret_cast<__m256i*>(out + (at[b] - first));
+        const __m256i* lanes = lanesAll + 4 * ptrdiff_t{b};
+        _mm256_storeu_si256(o, kinds[b] == 1 ? _mm256_loadu_si256(lanes)
+                                             : weightedBlock(lanes, _mm256_loadu_si256(o)));
+    }
+}
+
 // blockRows16 for source columns [skip, skip + n) only: blocks wholly outside are left
 // out, and a block the edges cut keeps the pixels outside. The caller checked that
 // every block of a drawn row lies inside the buffer, also those reaching before skip.
@@ -454,6 +473,68 @@ bool wideRows(const SpriteFrame& f, const uint16_t* lut, const uint32_t* spreadL
            f.alphaBytes.size() >= total &&
            f.alphaRowSpan.size() == 2 * static_cast<size_t>(f.height) &&
            spanIsaInUse() == SpanIsa::Avx2;
+}
+
+// Sixteen source pixels ending at rgb and alpha (the lanes turned round: lane k reads
+// rgb[-k]) blended over out by their weights, the lanes in keep left as they are.
+KORVANE_BLIT_AVX2_INLINE void mirrored16(uint16_t* out, const uint16_t* rgb, const uint8_t* alpha,
+                                         __m128i weights, __m256i keep) {
+    const __m256i turnWords =
+        _mm256_setr_epi8(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1, 14, 15, 12, 13, 10,
+                         11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1);
+    const __m128i turnBytes = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+    const __m256i s = _mm256_shuffle_epi8(
+        _mm256_permute4x64_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(rgb - 15)),
+                                 0x4E),
+        turnWords);
+    const __m128i a = _mm_shuffle_epi8(
+        weights,
+        _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(alpha - 15)), turnBytes));
+    __m256i* o = reinterpret_cast<__m256i*>(out);
+    const __m256i d = _mm256_loadu_si256(o);
+    _mm256_storeu_si256(o,
+                        _mm256_blendv_epi8(blendLanes16(s, d, _mm256_cvtepu8_epi16(a)), d, keep));
+}
+
+// blitPlain<-1>'s pixels sixteen a step for a frame of its own colours with alpha: a
+// row's last partial block is the sixteen ending at its end, its lanes already drawn
+// kept; a row under sixteen reads sixteen where the frame holds them before its pixels
+// and writes back sixteen where the buffer holds them, else goes pixel by pixel. The
+// weights are those of blitPlain's table (a weight of 0 keeps, 16 copies).
+__attribute__((target("avx2"))) void mirroredRows16(const SpriteFrame& f, int firstRow, int rowStep,
+                                                    int rows, int lastCol, int n, uint16_t* out,
+                                                    ptrdiff_t outStride, int bankAlpha,
+                                                    const uint16_t* outEnd) {
+    const WeightRow& w = kWeights[static_cast<size_t>(bankAlpha & 15)];
+    const __m128i weights = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w.data()));
+    const ptrdiff_t srcStep = rowStep * ptrdiff_t{f.width};
+    const __m256i none = _mm256_setzero_si256();
+    ptrdiff_t at = firstRow * ptrdiff_t{f.width} + lastCol;  // the row's first source pixel
+    for (int r = 0; r < rows; ++r, out += outStride, at += srcStep) {
+        const uint16_t* rgb = f.pixels.data() + at;
+        const uint8_t* alpha = f.alphaBytes.data() + at;
+        if (n >= 16) {
+            int i = 0;
+            for (; i + 16 <= n; i += 16) mirrored16(out + i, rgb - i, alpha - i, weights, none);
+            if (i < n)  // lanes before i - (n - 16) were drawn by the last whole block
+                mirrored16(out + n - 16, rgb - (n - 16), alpha - (n - 16), weights,
+                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(
+                               lanemask::kLeading16 + 16 - (i - (n - 16)))));
+            continue;
+        }
+        if (at >= 15 && outEnd && outEnd - out >= 16) {
+            // Lanes n.. keep.
+            const __m256i drawn =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanemask::kLeading16 + 16 - n));
+            mirrored16(out, rgb, alpha, weights, _mm256_xor_si256(drawn, _mm256_set1_epi16(-1)));
+            continue;
+        }
+        for (int i = 0; i < n; ++i) {
+            const int weight = w[alpha[-i]];
+            if (!weight) continue;
+            out[i] = weight == 16 ? rgb[-i] : blend565::blend(rgb[-i], out[i], weight);
+        }
+    }
 }
 
 template <bool Lut>
@@ -525,7 +606,17 @@ bool blitBlocks(const SpriteFrame& f, int firstRow, int rows, int skip, int n, u
         (out - outBegin) + (f.blockFirst - skip) < 0 ||
         outEnd - out < (rows - 1) * outStride + (f.blockReach - skip))
         return false;
-    if (skip == 0 && n == f.width) {
+    // A blocked frame has at most 160 x 160 pixels and a surface's rows are 16-bit, so
+    // the places lie below 2^31.
+    if (skip == 0 && n == f.width && outStride <= 0xFFFF) {
+        if (f.blockAtStride != outStride || f.blockAt.size() != f.blockKind.size()) {
+            f.blockAt.resize(f.blockKind.size());
+            for (size_t b = 0; b < f.blockAt.size(); ++b)
+                f.blockAt[b] = static_cast<int32_t>(f.blockRow[b] * outStride + f.blockCol[b]);
+            f.blockAtStride = static_cast<int32_t>(outStride);
+        }
+        blockRowsAt16(f, firstRow, rows, out, outStride);
+    } else if (skip == 0 && n == f.width) {
         blockRows16(f, firstRow, 1, rows, out, outStride);
     } else {
         blockRowsClipped16(f, firstRow, 1, rows, skip, n, out, outStride);
@@ -665,7 +756,18 @@ void blitSmall(const SpriteFrame& f, int firstRow, int rowStep, int rows, int sk
 }
 
 void blitMirrored(const SpriteFrame& f, int firstRow, int rowStep, int rows, int lastCol, int n,
-                  uint16_t* out, ptrdiff_t outStride, const uint16_t* lut, int bankAlpha) {
+                  uint16_t* out, ptrdiff_t outStride, const uint16_t* lut, int bankAlpha,
+                  const uint16_t* outEnd) {
+#ifdef KORVANE_BLIT_AVX2
+    const size_t total = static_cast<size_t>(f.width) * static_cast<size_t>(f.height);
+    if (!f.indexed && f.hasAlpha && f.pixels.size() >= total && f.alphaBytes.size() >= total &&
+        spanIsaInUse() == SpanIsa::Avx2) {
+        mirroredRows16(f, firstRow, rowStep, rows, lastCol, n, out, outStride, bankAlpha, outEnd);
+        return;
+    }
+#else
+    (void)outEnd;
+#endif
     blitPlain<-1>(f, firstRow, rowStep, rows, lastCol, n, out, outStride, lut, bankAlpha);
 }
 

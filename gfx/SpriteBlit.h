@@ -66,9 +66,12 @@ void blitSmall(const SpriteFrame& f, int firstRow, int rowStep, int rows, int sk
                uint16_t* out, ptrdiff_t outStride, const uint16_t* lut, int bankAlpha);
 
 // blitSmall's pixels for a frame mirrored left to right: source columns lastCol,
-// lastCol - 1, ... of each row, n of them.
+// lastCol - 1, ... of each row, n of them; sixteen a step for frames of their own colours
+// with alpha where the AVX2 forms are in use (outEnd, where given, the end of the buffer
+// out lies in: a short row's sixteen may be read and written back before it).
 void blitMirrored(const SpriteFrame& f, int firstRow, int rowStep, int rows, int lastCol, int n,
-                  uint16_t* out, ptrdiff_t outStride, const uint16_t* lut, int bankAlpha);
+                  uint16_t* out, ptrdiff_t outStride, const uint16_t* lut, int bankAlpha,
+                  const uint16_t* outEnd = nullptr);
 
 // A small frame laid out for one surface width, to be drawn whole many times (the snow's
 // flakes): the pixels that can show (alpha not 0), each with its offset from the frame's

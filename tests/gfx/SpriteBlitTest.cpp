@@ -109,6 +109,9 @@ void expectFastRowsDrawWhatThePixelLoopDraws() {
                 all.push_back({0, 0, 0});
                 all.push_back({-9, 0, 0});  // cut on the left in the first row
                 all.push_back({20, 48 - size[1], 0});
+                all.push_back({64 - size[0], 48 - size[1], bsp::kPartMirrorX});
+                all.push_back({-3, 48 - size[1], bsp::kPartMirrorX | bsp::kPartMirrorY});
+                all.push_back({0, 0, bsp::kPartMirrorX});
                 for (size_t pi = 0; pi < all.size(); ++pi) {
                     const Place& p = all[pi];
                     std::vector<uint16_t> a(64 * 48), b(64 * 48);
@@ -126,6 +129,17 @@ void expectFastRowsDrawWhatThePixelLoopDraws() {
                     fast.drawFrame(sa, p.x, p.y, 0, p.flags);
                     reference.drawFrame(sb, p.x, p.y, 0, p.flags);
                     ASSERT_EQ(a, b) << "alpha " << bankAlpha << " at " << p.x << "," << p.y;
+                }
+                // Drawn whole on a wider surface, then on the first again: the blocks'
+                // places made for one width are made anew for the other.
+                for (int surfaceW : {100, 64}) {
+                    std::vector<uint16_t> a(surfaceW * 48), b(surfaceW * 48);
+                    for (size_t i = 0; i < a.size(); ++i)
+                        a[i] = b[i] = static_cast<uint16_t>(i * 2654435761u >> 9);
+                    Surface sa(a.data(), surfaceW, 48), sb(b.data(), surfaceW, 48);
+                    fast.drawFrame(sa, 3, 2, 0, 0);
+                    reference.drawFrame(sb, 3, 2, 0, 0);
+                    ASSERT_EQ(a, b) << "alpha " << bankAlpha << " on " << surfaceW << " wide";
                 }
                 // A stamp drawn whole where the frame lies inside the window.
                 std::vector<uint16_t> a(64 * 48), b(64 * 48);
