@@ -108,18 +108,18 @@ TEST_F(CameraViewStrip, PlayerViewsTracksideOverheadAndTheHelicopterChase) {
         p.flags &= ~kCarReversing;
     }
     expectLookedAt({
-        {"cockpit", 0x6349eb78ba109312ull},
-        {"chase-near", 0x84b93b8616ac388bull},
-        {"chase-middle", 0x73688fe21e70bbcaull},
-        {"chase-far", 0x63d12c467da71136ull},
+        {"cockpit", 0xffd53efe5b270f2cull},
+        {"chase-near", 0x0db3b4b07d28b361ull},
+        {"chase-middle", 0x2b1c55c78044cb61ull},
+        {"chase-far", 0x9b8781bdaac3ff0bull},
         {"cockpit-back", 0x60c65fca24a88cfull},
         {"chase-near-back", 0x95932c3df8ef2b98ull},
         {"chase-middle-back", 0x95932c3df8ef2b98ull},
         {"chase-far-back", 0x95932c3df8ef2b98ull},
         {"trackside", 0xc8897aa6a9e840a8ull},
-        {"car-side", 0xa71dc0a672ee44eull},
-        {"overhead", 0x2dc58a8aa629de98ull},
-        {"helicopter-chase", 0x278ba136fffaa114ull},
+        {"car-side", 0xe7533233aebf7d47ull},
+        {"overhead", 0x112289736d20f1cdull},
+        {"helicopter-chase", 0xa0a40c2a61f8087bull},
     });
     EXPECT_TRUE(heliSent_);
 }
@@ -137,12 +137,12 @@ TEST_F(CameraViewStrip, TheStartFlybyAsTheRaceStepPlaysIt) {
     }
     EXPECT_EQ(race().camera.mode, kCameraChaseFar);
     expectLookedAt({
-        {"flyby-40", 0xa8dd556db0fb98b5ull},
+        {"flyby-40", 0xe4d8f68d6a05aaf6ull},
         {"flyby-100", 0x254a4347a6ab5b31ull},
         {"flyby-140", 0x395221b5566a2ec8ull},
         {"flyby-180", 0x7c32a50c39cb4a72ull},
-        {"flyby-216", 0xc3f989aab6591586ull},
-        {"flyby-240", 0xa4af38897805bdffull},
+        {"flyby-216", 0x118adf3f6f835bc2ull},
+        {"flyby-240", 0x8a12a8223c87b8c5ull},
     });
 }
 
@@ -156,7 +156,7 @@ TEST_F(CameraViewStrip, AKeyInTheFlyOverStartsTheRaceInTheChaseLens) {
     EXPECT_EQ(race().camera.mode, kCameraChaseFar);
     EXPECT_EQ(race().camera.focalLength, Camera::kDefaultFocalLength);
     shoot("flyby-skipped");
-    expectLookedAt({{"flyby-skipped", 0xd3f8ed5ddbff780bull}});
+    expectLookedAt({{"flyby-skipped", 0xcfce4ea9b3eec289ull}});
 }
 
 TEST_F(CameraViewStrip, EachCrashPathPlaysOnTheCrashedCar) {
@@ -189,14 +189,14 @@ TEST_F(CameraViewStrip, EachCrashPathPlaysOnTheCrashedCar) {
     for (int path = 0; path < 5; ++path) crash(path, {1, tumble / 3, 2 * tumble / 3, tumble - 1});
     expectLookedAt({
         {"path0-1", 0x4a8b8ddcdada49a9ull},  {"path0-16", 0x820e3ca1ee2ab11aull},
-        {"path0-32", 0xe188d9e3e6b15e22ull}, {"path0-48", 0x8d613dee454cfa20ull},
+        {"path0-32", 0xe188d9e3e6b15e22ull}, {"path0-48", 0x84d217b78f99883bull},
         {"path1-1", 0xc8d7000a386969e1ull},  {"path1-16", 0x8e50fd8e848b06d4ull},
-        {"path1-32", 0xc1239a42772018b6ull},  {"path1-48", 0xaae579c8c42f0731ull},
+        {"path1-32", 0xc1239a42772018b6ull},  {"path1-48", 0x83e3013de466207dull},
         {"path2-1", 0x076fc4bd5834b958ull},  {"path2-16", 0x2e83c8f532571c99ull},
-        {"path2-32", 0xf0c286c674a75cefull}, {"path2-48", 0x25d95af860763c74ull},
+        {"path2-32", 0xb73ebe2fa2c78d21ull}, {"path2-48", 0x49b25c1e6ee4df87ull},
         {"path3-1", 0x4e00f19648cc3478ull},  {"path3-16", 0xbe2fe9e5b990388aull},
         {"path3-32", 0x4a5f16f6867568b3ull}, {"path3-48", 0x3956844269401a8cull},
-        {"path4-1", 0x9b557502eeb8b8bull},  {"path4-16", 0x44e75d3d909af921ull},
+        {"path4-1", 0xa8f6081ba16555cfull},  {"path4-16", 0xd3852386e3a139b7ull},
         {"path4-32", 0xa8c34f65cc687aaaull}, {"path4-48", 0x2eb54d265a2c6d5dull},
     });
 }

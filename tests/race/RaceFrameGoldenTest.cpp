@@ -77,17 +77,17 @@ void effectsRun(RaceScene& r, Game& g, int32_t mode) {
 TEST(RaceFrameGolden, LookedAtFrames) {
     const Shot shots[] = {
         {"city0-trackside", 0, false, 0, 100, nullptr, 13622615549088052570u},
-        {"city0-rev", 0, true, 3, 100, chase, 8399058884058560649u},
-        {"city1", 1, false, 5, 100, chase, 17144397905552562682u},
-        {"city2", 2, false, 8, 100, chase, 17051721176397899432u},
-        {"city3", 3, false, 2, 100, chase, 16730999956715218491u},
-        {"city3-rev", 3, true, 6, 100, chase, 18034335109004280599u},
+        {"city0-rev", 0, true, 3, 100, chase, 12302207531906246580u},
+        {"city1", 1, false, 5, 100, chase, 16990367079112400809u},
+        {"city2", 2, false, 8, 100, chase, 3072605059257224095u},
+        {"city3", 3, false, 2, 100, chase, 2044857063823722218u},
+        {"city3-rev", 3, true, 6, 100, chase, 9823694844257230774u},
         {"city4", 4, false, 10, 100, chase, 12590453532233667582u},
         {"city5", 5, false, 12, 100, chase, 18076539425763404400u},
-        {"flyby-early", 1, false, 4, 12, nullptr, 2923991210704706716u},
-        {"flyby-late", 1, false, 4, 44, nullptr, 984136808958958796u},
+        {"flyby-early", 1, false, 4, 12, nullptr, 17300225849147998385u},
+        {"flyby-late", 1, false, 4, 44, nullptr, 12946760089577363644u},
         {"cockpit", 1, false, 7, 100, [](RaceScene& r, Game&) { view(r, kCameraCockpit); },
-         16185881333645190447u},
+         9386683266679960391u},
         {"night-lights", 2, false, 1, 100,
          [](RaceScene& r, Game&) {
              r.playerLightsOn = 1;
@@ -107,9 +107,9 @@ TEST(RaceFrameGolden, LookedAtFrames) {
          },
          9537457799461101543u},
         {"car-effects", 2, false, 0, 100,
-         [](RaceScene& r, Game& g) { effectsRun(r, g, kCameraChaseNear); }, 5705104450370159051u},
+         [](RaceScene& r, Game& g) { effectsRun(r, g, kCameraChaseNear); }, 17571174871300472858u},
         {"car-effects-side", 3, false, 4, 100,
-         [](RaceScene& r, Game& g) { effectsRun(r, g, kCameraTrackside); }, 15932820670382936302u},
+         [](RaceScene& r, Game& g) { effectsRun(r, g, kCameraTrackside); }, 7243610405163862353u},
         {"bike-crash", 4, false, 10, 100,
          [](RaceScene& r, Game&) {
              Car& p = *r.playerCar();
@@ -122,8 +122,8 @@ TEST(RaceFrameGolden, LookedAtFrames) {
              view(r, kCameraChaseMiddle);
          },
          13580292738406502205u},
-        {"city2-racing", 2, false, 8, 560, nullptr, 3652088702300907038u, true},
-        {"city5-racing-bike", 5, true, 11, 480, nullptr, 14067655551905275516u, true},
+        {"city2-racing", 2, false, 8, 560, nullptr, 3695849504084851450u, true},
+        {"city5-racing-bike", 5, true, 11, 480, nullptr, 9358959900417273068u, true},
     };
     TestDataFolder data;
     RaceHarness::Options o;

@@ -68,9 +68,9 @@ TEST(RaceHudFrames, StartMidLapAndFinishOfARaceWithThePlayersKeys) {
     shots.push_back({"finish", shot("finish")});
 
     const std::pair<const char*, uint64_t> looked[] = {
-        {"start", 0x2c79f2797d2c4c22ull},
-        {"mid-lap", 0x51d58889d5a54db0ull},
-        {"finish", 0xaa4620416570a40dull},
+        {"start", 0x8a6042024235ec99ull},
+        {"mid-lap", 0xa3863472bf923561ull},
+        {"finish", 0x862bcfd0ee665543ull},
     };
     ASSERT_EQ(shots.size(), std::size(looked));
     for (size_t i = 0; i < shots.size(); ++i)

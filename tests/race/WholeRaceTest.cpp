@@ -96,7 +96,7 @@ TEST_P(WholeRaces, RunToTheirEndTheSameTwice) {
 // One race of each type: city 0's four and the money race of city 1.
 INSTANTIATE_TEST_SUITE_P(
     EveryRaceType, WholeRaces,
-    ::testing::Values(WholeRace{"circuit", 0, 0, 1, false, 0xd86984fc367fffffull},
+    ::testing::Values(WholeRace{"circuit", 0, 0, 1, false, 0xad75c5a4a3c6a2b1ull},
                       WholeRace{"takedowns", 0, 1, 1, false, 0},
                       WholeRace{"police", 0, 2, 1, false, 0}, WholeRace{"duel", 0, 3, -1, false, 0},
                       WholeRace{"money", 1, 2, 1, false, 0}),

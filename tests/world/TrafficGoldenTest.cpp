@@ -96,8 +96,8 @@ TEST(TrafficGolden, EveryVehicleByDayAndAtNight) {
         bool night;
         const char* file;
         uint64_t hash;
-    } sheets[] = {{false, "traffic-day.png", 1173864737542346520u},
-                  {true, "traffic-night.png", 7947624408256016682u}};
+    } sheets[] = {{false, "traffic-day.png", 11984188555453853299u},
+                  {true, "traffic-night.png", 12352203048043065704u}};
     Steps race;
     for (const auto& s : sheets) {
         TestDataFolder data;
@@ -146,7 +146,7 @@ TEST(TrafficGolden, ATumbleOnTheRoadPlainAndMirrored) {
     }
     testpng::write565(buildPath("traffic-crash.png"), sheet.data(), kColumns * kCropW, 2 * kCropH,
                       2);
-    EXPECT_EQ(pixelHash565(sheet), 14832983458140790957u);
+    EXPECT_EQ(pixelHash565(sheet), 4745305794951245766u);
 }
 
 }  // namespace

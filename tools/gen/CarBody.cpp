@@ -425,6 +425,17 @@ BuiltBody buildBody(const BodyShape& s, bool low) {
                 idx.push_back(idx.back());
                 continue;
             }
+            // Low detail's underside keeps its middle line down under the arches: each
+            // arch is closed by faces sloping from the middle line up to its edge. Of
+            // the arch's rise one face a side faces the chase camera (hidden behind the
+            // tail), where the full-width tunnel had two.
+            if (low && use[j] == 0) {
+                const float bottom = bodyAt(s, st.z).bottom;
+                if (st.p[0].y > bottom + 1e-3f) {
+                    idx.push_back(m.add({0, bottom, st.z}));
+                    continue;
+                }
+            }
             idx.push_back(m.add(st.p[use[j]]));
         }
         b.z.push_back(st.z);
@@ -491,12 +502,19 @@ BuiltBody buildBody(const BodyShape& s, bool low) {
             m.quad(head[i], p1, q1, head[j], kTagUnder);
         }
         m.tri(middle(run), edge(k), edge(k + 1), kTagUnder);
+        // A run's fan stops at an edge point an arch lifts (one fan over the arch would
+        // stand as a wall from the run's first point up to it).
+        const bool lifted = m.points[edge(k + 1)].y > height(run) + 0.05f;
         if (k + 2 < under.size() && std::fabs(height(k + 1) - height(run)) < 0.05f &&
-            std::fabs(height(k + 2) - height(run)) < 0.05f && turns(run, k + 1))
+            std::fabs(height(k + 2) - height(run)) < 0.05f && !lifted && turns(run, k + 1))
             continue;
         m.tri(middle(run), edge(k + 1), middle(k + 1), kTagUnder);
         run = k + 1;
     }
+    // The arches' sloping closures are painted as the underside they belong to.
+    if (low)
+        for (Tri& t : m.tris)
+            if (t.tag == kTagUnder) t.view = static_cast<int>(View::Bottom);
     auto tagOf = [&](int j, size_t i0, size_t i1) {
         return stripTag((use[j] == 1 && use[j + 1] != 2) || use[j] == 9 ? 2 : use[j], b.cabin[i0],
                         b.cabin[i1]);

@@ -88,7 +88,7 @@ View HalfMesh::viewOf(const Tri& t) const {
 
 int HalfMesh::chartOf(const Tri& t, const Atlas& atlas) const {
     if (t.chart >= 0) return t.chart;
-    return atlas.main[static_cast<int>(viewOf(t))];
+    return atlas.main[t.view >= 0 ? t.view : static_cast<int>(viewOf(t))];
 }
 
 V3 HalfMesh::minimum() const {

@@ -74,6 +74,7 @@ struct Tri {
     int v[3] = {0, 0, 0};  // counter-clockwise seen from outside
     uint8_t mode = kModeBody;
     int chart = -1;  // -1: the atlas' main chart of the face's view
+    int view = -1;   // with chart -1: the view whose main chart it takes (-1: by its normal)
     int tag = 0;     // what the painter draws
     bool fixedUv = false;
     uint8_t uv[3][2] = {};  // with fixedUv: the stored bytes (wheel and tyre faces)
