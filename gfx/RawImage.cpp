@@ -5,6 +5,7 @@
 #include "gfx/LeadingLanes.h"
 #include "gfx/SpanFillCommon.h"
 #include "gfx/SurfaceBlend.h"
+#include "gfx/SurfaceBlendLanes.h"
 #include "gfx/Texture.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -61,16 +62,7 @@ inline __attribute__((always_inline, target("avx2"))) void blendBlock16(const ui
     __m256i* p = reinterpret_cast<__m256i*>(dst);
     const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
     const __m256i d = _mm256_loadu_si256(p);
-    const __m256i six = _mm256_set1_epi16(63), five = _mm256_set1_epi16(31);
-#define KORVANE_BLEND16(a, b) \
-    _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, ws), _mm256_mullo_epi16(b, wd)), 4)
-    const __m256i red = KORVANE_BLEND16(_mm256_srli_epi16(s, 11), _mm256_srli_epi16(d, 11));
-    const __m256i green = KORVANE_BLEND16(_mm256_and_si256(_mm256_srli_epi16(s, 5), six),
-                                          _mm256_and_si256(_mm256_srli_epi16(d, 5), six));
-    const __m256i blue = KORVANE_BLEND16(_mm256_and_si256(s, five), _mm256_and_si256(d, five));
-#undef KORVANE_BLEND16
-    const __m256i out = _mm256_or_si256(
-        _mm256_or_si256(_mm256_slli_epi16(red, 11), _mm256_slli_epi16(green, 5)), blue);
+    const __m256i out = blend565::weighChannels16<4>(s, d, ws, wd);
     const __m256i kept = _mm256_or_si256(keep, _mm256_cmpeq_epi16(s, _mm256_setzero_si256()));
     _mm256_storeu_si256(p, _mm256_blendv_epi8(out, d, kept));
 }

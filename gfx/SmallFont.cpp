@@ -9,6 +9,7 @@
 #include "gfx/LeadingLanes.h"
 #include "gfx/SpanFillCommon.h"
 #include "gfx/SurfaceBlend.h"
+#include "gfx/SurfaceBlendLanes.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
@@ -163,16 +164,7 @@ namespace {
 inline __attribute__((always_inline, target("avx2"))) __m256i mixEighths16(__m256i s, __m256i t,
                                                                            __m256i ws, __m256i wt,
                                                                            __m256i keep) {
-    const __m256i six = _mm256_set1_epi16(63), five = _mm256_set1_epi16(31);
-#define KORVANE_MIX8(a, b) \
-    _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, ws), _mm256_mullo_epi16(b, wt)), 3)
-    const __m256i red = KORVANE_MIX8(_mm256_srli_epi16(s, 11), _mm256_srli_epi16(t, 11));
-    const __m256i green = KORVANE_MIX8(_mm256_and_si256(_mm256_srli_epi16(s, 5), six),
-                                       _mm256_and_si256(_mm256_srli_epi16(t, 5), six));
-    const __m256i blue = KORVANE_MIX8(_mm256_and_si256(s, five), _mm256_and_si256(t, five));
-#undef KORVANE_MIX8
-    const __m256i out = _mm256_or_si256(
-        _mm256_or_si256(_mm256_slli_epi16(red, 11), _mm256_slli_epi16(green, 5)), blue);
+    const __m256i out = blend565::weighChannels16<3>(s, t, ws, wt);
     return _mm256_blendv_epi8(out, t,
                               _mm256_or_si256(keep, _mm256_cmpeq_epi16(s, _mm256_setzero_si256())));
 }

@@ -161,6 +161,20 @@ void addPickups(Props& props, const Road& road, const std::vector<Profile>& prof
 
 namespace city {
 
+namespace {
+
+// A lamp's head at the arm's end, then padding up to the glow vertices: 31 and 34
+// are the lamp, just under the head.
+void addLampHead(trackfile::ObjectRecord& o, Mesh& m, double height, double reach) {
+    m.box({0, reach, height - 14}, 10, 8, 10, 16, 8, true);
+    const Local head{0, reach, height - 16};
+    while (m.vertexCount() < 31) m.vertex(head);
+    for (int i = 0; i < 4; ++i) m.vertex(head);
+    o.radius = static_cast<int16_t>(std::lround(height / 4));
+}
+
+}  // namespace
+
 void addLamp(Props& props, const Road& road, int s, double f, double across, double height,
              double reach, uint8_t texture, int textureWidth) {
     trackfile::ObjectRecord& o = props.add(road, s, f, across, 'A');
@@ -169,15 +183,7 @@ void addLamp(Props& props, const Road& road, int s, double f, double across, dou
     m.box({0, 0, 0}, 6, 6, height, 8, 60, false);  // the pole
     // The arm, its ends inside the pole and the head.
     m.box({0, reach / 2, height - 6}, 4, std::fabs(reach) / 2 + 2, 6, 8, 4, true, false);
-    m.box({0, reach, height - 14}, 10, 8, 10, 16, 8, true);  // the head
-    // Padding up to the glow vertices: 31 and 34 are the lamp, just under the head.
-    const Local head{0, reach, height - 16};
-    while (m.vertexCount() < 31) m.vertex(head);
-    m.vertex(head);
-    m.vertex(head);
-    m.vertex(head);
-    m.vertex(head);
-    o.radius = static_cast<int16_t>(std::lround(height / 4));
+    addLampHead(o, m, height, reach);
 }
 
 void addWallLantern(Props& props, const Road& road, int s, double f, double across, double back,
@@ -189,14 +195,7 @@ void addWallLantern(Props& props, const Road& road, int s, double f, double acro
     const double wall = reach < 0 ? back : -back;
     const double from = std::min(wall, reach), to = std::max(wall, reach);
     m.box({0, (from + to) / 2, height - 6}, 4, (to - from) / 2 + 2, 6, 8, 4, true, false);
-    m.box({0, reach, height - 14}, 10, 8, 10, 16, 8, true);  // the head
-    const Local head{0, reach, height - 16};
-    while (m.vertexCount() < 31) m.vertex(head);
-    m.vertex(head);
-    m.vertex(head);
-    m.vertex(head);
-    m.vertex(head);
-    o.radius = static_cast<int16_t>(std::lround(height / 4));
+    addLampHead(o, m, height, reach);
 }
 
 void addPickup(Props& props, const Road& road, int s, double f, double across, char type) {
